@@ -1,0 +1,47 @@
+// Shared set-up for the operator benchmarks: a canvas of the benchmark's size (state.range(0))
+// filled with a busy pattern, and one record run per iteration.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "generator/generator.h"
+#include "generator/program_builder.h"
+
+namespace orvane::gen::bench {
+
+inline std::unique_ptr<Generator> MakeBenchGenerator(std::int32_t size) {
+    auto g = std::make_unique<Generator>();
+    AllocateCanvas(*g, size, size);
+    g->canvas.WrapEdges = 1;
+    std::uint32_t s = 7;
+    for (std::uint8_t* buf : {g->canvas.ImageBuffer.get(), g->canvas.StoreBuffer.get()})
+        for (std::int32_t i = 0; i < g->canvas.ByteCount; ++i) {
+            s = s * 1103515245u + 12345u;
+            buf[i] = std::uint8_t(s >> 16);
+        }
+    return g;
+}
+
+// Runs the record once per iteration on a canvas of state.range(0) squared.
+inline void RunRecordBenchmark(benchmark::State& state, std::int32_t opcode, const std::vector<std::int32_t>& params) {
+    auto g = MakeBenchGenerator(std::int32_t(state.range(0)));
+    const std::vector<std::uint8_t> record = BuildRecord(opcode, params);
+    for (auto _ : state) {
+        RunRecord(*g, record);
+        benchmark::DoNotOptimize(g->canvas.ImageBuffer.get()[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+
+}  // namespace orvane::gen::bench
+
+// Registers an operator benchmark at 256 x 256 and 1024 x 1024.
+#define ORVANE_OP_BENCHMARK(Name, opcode, ...)                                                  \
+    static void BM_##Name(benchmark::State& state) {                                             \
+        orvane::gen::bench::RunRecordBenchmark(state, opcode, std::vector<std::int32_t>{__VA_ARGS__}); \
+    }                                                                                            \
+    BENCHMARK(BM_##Name)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond)

@@ -1,0 +1,164 @@
+// The texture generator's whole state: canvas, lookup tables and every register, in one struct
+// that each routine receives as `Generator& g`. No globals: two generators can run side by side.
+//
+// Entry points (core):
+//   AllocateCanvas(g, w, h)          (re)create buffers and tables           canvas.cpp
+//   RunGenerator(g, program, patch)  walk a program, then alpha 64 everywhere program.cpp
+//   ExecuteOp(g, args)               run one record's operator              program.cpp
+//   CompositeLayer(g, source)        blend a buffer onto the image or store  composite.cpp
+//   GenSeed, GenRandom, RgbToHsv, HsvToRgb, ClearLayer, BrushMask, ColouredBrush   helpers.cpp
+//
+// Pixel layout, everywhere: 4 bytes per pixel, byte 0 blue, 1 green, 2 red, 3 alpha;
+// pixel (x, y) starts at RowOffsets[y] + 4*x; row 0 is the top of the image.
+//
+// The struct is large (tables of several hundred KiB): create it on the heap
+// (std::make_unique<Generator>()).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "generator/op_args.h"
+
+namespace orvane::gen {
+
+// A canvas pixel buffer; absent when ptr is null.
+struct PixelBuffer {
+    std::unique_ptr<std::uint8_t[]> ptr;
+    std::size_t size = 0;  // allocated bytes: (Width + 4) * (Height + 4) * 4
+    std::uint8_t* get() const { return ptr.get(); }
+    explicit operator bool() const { return ptr != nullptr; }
+};
+
+struct Canvas {
+    std::int32_t Width = 0;      // pixels; written by AllocateCanvas only
+    std::int32_t Height = 0;     // pixels; written by AllocateCanvas only
+    std::int32_t Stride = 0;     // bytes per row, Width * 4
+    std::int32_t ByteCount = 0;  // Width * Height * 4, the bytes operators touch
+    PixelBuffer ImageBuffer;     // the image being built; becomes the texture
+    PixelBuffer LayerBuffer;     // scratch layer painted by drawing operators, then composited
+    PixelBuffer StoreBuffer;     // saved copy of the image for later combination
+    std::array<std::int32_t, 32768> RowOffsets{};  // RowOffsets[r] = r * Stride
+    std::int32_t WrapEdges = 0;  // 1: coordinates wrap (image tiles); else clip/clamp. Set by caller.
+};
+
+// Limits of canvas sizes that every operator must handle without leaving its buffers.
+constexpr std::int32_t kMinCanvasSize = 16;
+constexpr std::int32_t kMaxCanvasSize = 1024;
+
+struct Generator {
+    // ---- [SECTION] canvas and shared tables (canvas.cpp) ----
+    Canvas canvas;
+    std::array<std::uint8_t, 256> LumaBlue{};   // floor(i * 0.122)
+    std::array<std::uint8_t, 256> LumaGreen{};  // floor(i * 0.632)
+    std::array<std::uint8_t, 256> LumaRed{};    // floor(i * 0.246)
+    std::array<std::uint8_t, 65536> OverlayTable{};  // index a * 256 + b
+    std::array<std::uint8_t, 65536> ScaleTable{};    // floor(b * (255 - a) / 255)
+    std::array<std::uint8_t, 256 * 256 * 4> SpotImage{};  // grey radial light spot, 1024 bytes a row
+
+    // ---- [SECTION] driver registers (program.cpp) ----
+    std::int32_t CurrentOpcode = 0;    // payload word 0 of the record being executed
+    std::int32_t CurrentSkip = 0;      // payload word 1 of the record being executed
+    std::uint8_t* DrawTarget = nullptr;  // buffer the brush stamps paint into: the LayerBuffer
+
+    // ---- [SECTION] composite registers (composite.cpp; set by the calling operator) ----
+    std::int32_t BlendAmount = 0;   // strength 0..255
+    std::int32_t OffsetX = 0;       // destination x takes source x + OffsetX
+    std::int32_t OffsetY = 0;       // destination y takes source y + OffsetY
+    std::uint32_t BlendMode = 0;    // 0..11; others leave the destination unchanged
+    std::array<std::int32_t, 256> BlendRamp{};  // i * BlendAmount / 255, rebuilt every call
+
+    // ---- [SECTION] random and HSV registers (helpers.cpp) ----
+    std::uint32_t RandomState = 0;  // state of GenRandom
+    std::int32_t HsvChannel0 = 0;   // pixel byte 0 (blue) in and out
+    std::int32_t HsvChannel1 = 0;   // pixel byte 1 (green)
+    std::int32_t HsvChannel2 = 0;   // pixel byte 2 (red)
+    float HsvHue = 0.0f;            // degrees after RgbToHsv (-1 for grey); sectors after HsvToRgb
+    float HsvSaturation = 0.0f;     // 0..1
+    float HsvValue = 0.0f;          // 0..255
+
+    // ---- [SECTION] brush registers and tables (helpers.cpp; set by operators) ----
+    std::int32_t BrushSize = 0;       // brush radius n, 0..128
+    float BrushHardness = 0.0f;       // falloff 0..1
+    std::array<std::uint8_t, 4096> BrushProfile{};          // weight by distance * 5
+    std::array<std::uint8_t, 256 * 256> BrushMask{};        // (2n)^2 weights, row by row
+    std::array<std::uint8_t, 256 * 256 * 4> ColouredBrush{};  // mask * colour, bytes 0..2 per entry
+    std::array<std::uint8_t, 3> BrushColour{};              // colour last given to ColouredBrush
+
+    // ---- [SECTION] operator families' own registers and tables ----
+    // Each family keeps its fields below, under its own marker, with a one-line comment each.
+
+    // [ops/brush.cpp] brush strokes, lines, circles, curves
+
+    // [ops/twirl.cpp] tile twirl and bulge
+
+    // [ops/filter.cpp] in-place filters, ToneTables
+
+    // [ops/plasma.cpp] plasma
+
+    // [ops/colour_grid.cpp] colour grid
+
+    // [ops/store.cpp] store buffer operators
+
+    // [ops/warp.cpp] displacement warps, samplers, SampleCursor
+
+    // [ops/neighbour.cpp] neighbourhood filters
+
+    // [ops/tile.cpp] tiling and mirroring
+
+    // [ops/relief.cpp] relief shading
+
+    // [ops/generated_layers.cpp] spots, cells, wave grids
+
+    // [ops/flip.cpp] flips and shifts
+
+    // [ops/colour.cpp] colour adjustments
+
+    // [ops/blur.cpp] sharpen, median, motion blur, noise warp
+
+    // [ops/kaleidoscope.cpp] kaleidoscope and textured triangles
+
+    // [ops/walk.cpp] brush walks and spray
+
+    // [ops/layer.cpp] pattern, gradient and image layers
+};
+
+// ---- canvas.cpp ----
+// (Re)creates the three zeroed buffers and the tables. Returns true on failure (out of memory),
+// leaving earlier buffers recorded; the caller reports it. Sizes outside 1..32767 fail.
+bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height);
+// Frees the three buffers (the saver's exit path).
+void FreeCanvas(Generator& g);
+
+// ---- helpers.cpp ----
+void GenSeed(Generator& g, std::int32_t seed);
+std::int16_t GenRandom(Generator& g, std::int32_t range);
+void RgbToHsv(Generator& g);
+void HsvToRgb(Generator& g);
+void ClearLayer(Generator& g);
+// Builds BrushProfile and BrushMask from BrushSize and BrushHardness.
+void BrushMask(Generator& g);
+// Fills ColouredBrush from BrushMask and remembers the colour in BrushColour.
+void ColouredBrush(Generator& g, std::int32_t c0, std::int32_t c1, std::int32_t c2);
+
+// ---- composite.cpp ----
+// Which buffer CompositeLayer reads; Image means "image onto the store".
+enum class CompositeSource { Layer, Store, ImageToStore };
+void CompositeLayer(Generator& g, CompositeSource source);
+
+// ---- program.cpp ----
+// What the saver's driver writes into the first operator record before a run.
+struct ProgramPatch {
+    std::uint32_t tick = 0;      // payload word 2 (the first operator's seed)
+    std::int32_t fullness = 60;  // payload words 4 and 5 become fullness + 5
+};
+// Walks the program (header, then its counted records). With a patch, the first operator record
+// is patched in place first. Stops early at a record that does not fit the program, so a
+// malformed program can never make the driver read outside it. Ends with alpha 64 everywhere.
+void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const ProgramPatch* patch);
+// Runs the operator of one record (nothing for an opcode outside 1..49 or a set skip flag).
+void ExecuteOp(Generator& g, const OpArgs& args);
+
+}  // namespace orvane::gen

@@ -1,0 +1,8 @@
+// Operators: Plasma. Not built yet: each record passes without effect.
+#include "generator/ops/ops.h"
+
+namespace orvane::gen {
+
+void Plasma(Generator&, const OpArgs&) {}
+
+}  // namespace orvane::gen

@@ -1,0 +1,99 @@
+// The program driver: RunGenerator walks the header and its operator records, ExecuteOp
+// dispatches one record through the opcode table. ValidateProgram checks a program's framing.
+#include "generator/program.h"
+
+#include "generator/generator.h"
+#include "generator/ops/ops.h"
+
+namespace orvane::gen {
+namespace {
+
+std::uint32_t ReadWord(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void WriteWord(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+}
+
+// A record's length as the driver steps over it: its size word with the two low bits cleared.
+std::size_t StepOf(const std::uint8_t* record) { return ReadWord(record) & ~std::uint32_t(3); }
+
+}  // namespace
+
+void ExecuteOp(Generator& g, const OpArgs& args) {
+    g.CurrentOpcode = args.Word(0);
+    g.CurrentSkip = args.Word(1);
+    g.DrawTarget = g.canvas.LayerBuffer.get();
+    const OpEntry* op = FindOp(g.CurrentOpcode);
+    if (op == nullptr || g.CurrentSkip != 0) return;
+    op->run(g, args);
+}
+
+void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const ProgramPatch* patch) {
+    if (program != nullptr && size >= kHeaderMinBytes) {
+        const std::uint32_t count = ReadWord(program + 12);
+        std::size_t at = StepOf(program);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            // A record must hold its size word and lie inside the program; the driver stops at
+            // the first that does not rather than read beyond the program.
+            if (at + 4 > size) break;
+            const std::size_t step = StepOf(program + at);
+            if (step < 4 || step > size - at) break;
+            std::uint8_t* record = program + at;
+            if (i == 0 && patch != nullptr) {
+                // Payload words 2, 4 and 5 (record bytes 12, 20, 24), as far as the program holds them.
+                const std::size_t room = size - at;
+                const auto fullness = std::uint32_t(patch->fullness + 5);
+                if (room >= 16) WriteWord(record + 12, patch->tick);
+                if (room >= 24) WriteWord(record + 20, fullness);
+                if (room >= 28) WriteWord(record + 24, fullness);
+            }
+            OpArgs args;
+            args.data = record + 4;
+            args.recordBytes = step - 4;
+            args.availableBytes = size - at - 4;
+            ExecuteOp(g, args);
+            at += step;
+        }
+    }
+    // Every pixel's alpha ends at 64, whatever the operators wrote there.
+    std::uint8_t* image = g.canvas.ImageBuffer.get();
+    if (image == nullptr) return;
+    for (std::int32_t i = 3; i < g.canvas.ByteCount; i += 4) image[i] = 64;
+}
+
+std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size) {
+    if (size < kHeaderMinBytes)
+        return ProgramError{0, 0, "header is " + std::to_string(size) + " bytes, shorter than its 16-byte fields"};
+    const std::size_t headerStep = StepOf(program);
+    if (headerStep < kHeaderMinBytes || headerStep > size)
+        return ProgramError{0, 0, "header size " + std::to_string(ReadWord(program)) + " does not fit the " +
+                                      std::to_string(size) + "-byte program"};
+    const std::uint32_t count = ReadWord(program + 12);
+    std::size_t at = headerStep;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::int64_t record = std::int64_t(i) + 1;
+        if (at + 4 > size)
+            return ProgramError{record, at, "missing: the header counts " + std::to_string(count) +
+                                                " records, the program ends after " + std::to_string(i)};
+        const std::uint32_t sizeWord = ReadWord(program + at);
+        const std::size_t step = sizeWord & ~std::uint32_t(3);
+        if (step < 4)
+            return ProgramError{record, at, "record size " + std::to_string(sizeWord) + " is below 4"};
+        if (step > size - at)
+            return ProgramError{record, at, "record size " + std::to_string(sizeWord) + " reaches past the end of the " +
+                                                std::to_string(size) + "-byte program"};
+        OpArgs args;
+        args.data = program + at + 4;
+        args.recordBytes = step - 4;
+        args.availableBytes = size - at - 4;
+        if (const OpEntry* op = FindOp(args.Word(0)); op != nullptr && op->check != nullptr && args.Word(1) == 0)
+            if (const char* why = op->check(args))
+                return ProgramError{record, at, std::string(op->name) + ": " + why};
+        at += step;
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvane::gen

@@ -1,0 +1,24 @@
+// Program files: checking that a byte sequence is a well-formed generator program before it runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvane::gen {
+
+constexpr std::size_t kHeaderMinBytes = 16;  // size word, magic, unused word, record count
+
+struct ProgramError {
+    std::int64_t record;  // 0 the header, 1.. the operator records
+    std::size_t offset;   // byte offset of that record in the program
+    std::string message;  // what is wrong, one line
+};
+
+// The first framing fault of a program (header shorter than its fields, a record size below 4 or
+// reaching past the end, fewer records than the header counts, a record too short for the data
+// its operator carries), or nothing when the program is well formed.
+std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size);
+
+}  // namespace orvane::gen

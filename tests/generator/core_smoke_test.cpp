@@ -1,0 +1,1 @@
+#include "tests/generator/test_util.h"

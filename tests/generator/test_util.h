@@ -1,0 +1,51 @@
+// Small fixtures shared by the generator tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "generator/generator.h"
+#include "generator/program_builder.h"
+
+namespace orvane::gen::test {
+
+// A fresh generator with an allocated, zeroed canvas.
+inline std::unique_ptr<Generator> MakeGenerator(std::int32_t w = 256, std::int32_t h = 256, std::int32_t wrap = 1) {
+    auto g = std::make_unique<Generator>();
+    EXPECT_FALSE(AllocateCanvas(*g, w, h));
+    g->canvas.WrapEdges = wrap;
+    return g;
+}
+
+// Pointer to byte 0 of pixel (x, y) of a buffer.
+inline std::uint8_t* Px(Generator& g, std::uint8_t* buf, int x, int y) {
+    return buf + g.canvas.RowOffsets[y] + 4 * x;
+}
+inline std::uint8_t* ImagePx(Generator& g, int x, int y) { return Px(g, g.canvas.ImageBuffer.get(), x, y); }
+inline std::uint8_t* LayerPx(Generator& g, int x, int y) { return Px(g, g.canvas.LayerBuffer.get(), x, y); }
+inline std::uint8_t* StorePx(Generator& g, int x, int y) { return Px(g, g.canvas.StoreBuffer.get(), x, y); }
+
+// Sets the three colour bytes of a pixel (blue, green, red order) and its alpha.
+inline void SetPx(std::uint8_t* p, int b, int gr, int r, int a = 0) {
+    p[0] = std::uint8_t(b); p[1] = std::uint8_t(gr); p[2] = std::uint8_t(r); p[3] = std::uint8_t(a);
+}
+
+// Fills a buffer's canvas bytes with a deterministic non-trivial pattern.
+inline void FillPattern(Generator& g, std::uint8_t* buf, std::uint32_t seed = 1) {
+    std::uint32_t s = seed;
+    for (std::int32_t i = 0; i < g.canvas.ByteCount; ++i) {
+        s = s * 1103515245u + 12345u;
+        buf[i] = std::uint8_t(s >> 16);
+    }
+}
+
+// FNV-1a over the canvas bytes of a buffer: compact golden values for whole images.
+inline std::uint64_t Hash(const Generator& g, const std::uint8_t* buf) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::int32_t i = 0; i < g.canvas.ByteCount; ++i) { h ^= buf[i]; h *= 1099511628211ull; }
+    return h;
+}
+
+}  // namespace orvane::gen::test
