@@ -1,0 +1,92 @@
+// Canvas allocation and the shared lookup tables.
+#include <cstring>
+
+#include "tests/generator/test_util.h"
+
+namespace orvane::gen::test {
+namespace {
+
+TEST(Canvas, AllocatesZeroedBuffersAndDimensions) {
+    auto g = MakeGenerator();
+    const Canvas& c = g->canvas;
+    EXPECT_EQ(c.Stride, 1024);
+    EXPECT_EQ(c.ByteCount, 262144);
+    EXPECT_EQ(c.RowOffsets[255], 261120);
+    EXPECT_EQ(c.ImageBuffer.size, 270400u);
+    for (const PixelBuffer* b : {&c.ImageBuffer, &c.LayerBuffer, &c.StoreBuffer})
+        for (std::int32_t i = 0; i < c.ByteCount; ++i) ASSERT_EQ(b->get()[i], 0) << i;
+}
+
+TEST(Canvas, ReallocationGivesIdenticalTablesAndFreshBuffers) {
+    auto g = MakeGenerator();
+    auto tables = std::make_unique<Generator>();
+    tables->OverlayTable = g->OverlayTable;
+    tables->SpotImage = g->SpotImage;
+    FillPattern(*g, g->canvas.ImageBuffer.get());
+    g->OverlayTable.fill(7);
+    ASSERT_FALSE(AllocateCanvas(*g, 256, 256));
+    EXPECT_EQ(g->OverlayTable, tables->OverlayTable);
+    EXPECT_EQ(g->SpotImage, tables->SpotImage);
+    EXPECT_EQ(Hash(*g, g->canvas.ImageBuffer.get()), Hash(*MakeGenerator(), MakeGenerator()->canvas.ImageBuffer.get()));
+}
+
+TEST(Canvas, RejectsImpossibleSizes) {
+    Generator* g = new Generator;
+    EXPECT_TRUE(AllocateCanvas(*g, 0, 256));
+    EXPECT_TRUE(AllocateCanvas(*g, 256, -1));
+    EXPECT_TRUE(AllocateCanvas(*g, 40000, 16));
+    delete g;
+}
+
+TEST(Canvas, LumaTables) {
+    auto g = MakeGenerator();
+    EXPECT_EQ(g->LumaBlue[255], 31);
+    EXPECT_EQ(g->LumaGreen[255], 161);
+    EXPECT_EQ(g->LumaRed[255], 62);
+    EXPECT_EQ(g->LumaBlue[255] + g->LumaGreen[255] + g->LumaRed[255], 254);
+}
+
+TEST(Canvas, OverlayAndScaleTables) {
+    auto g = MakeGenerator();
+    auto overlay = [&](int a, int b) { return int(g->OverlayTable[a * 256 + b]); };
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(overlay(128, b), b);
+        EXPECT_EQ(overlay(255, b), 255);
+        EXPECT_EQ(g->ScaleTable[b], b);
+        EXPECT_EQ(g->ScaleTable[255 * 256 + b], 0);
+    }
+    for (int a = 129; a <= 254; ++a) EXPECT_EQ(overlay(a, 255), 254) << a;
+    EXPECT_EQ(overlay(129, 0), 2);
+    EXPECT_EQ(overlay(200, 0), 144);
+    EXPECT_EQ(overlay(200, 128), 200);
+    EXPECT_EQ(g->ScaleTable[128 * 256 + 255], 127);
+}
+
+TEST(Canvas, SpotImage) {
+    auto g = MakeGenerator();
+    auto spot = [&](int x, int y) { return &g->SpotImage[std::size_t(y) * 1024 + std::size_t(x) * 4]; };
+    const struct { int x, y, v; } cases[] = {
+        {128, 128, 255}, {129, 128, 245}, {130, 128, 236}, {128, 64, 18}, {0, 128, 1},
+        {0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
+    };
+    for (const auto& c : cases) {
+        const std::uint8_t* p = spot(c.x, c.y);
+        EXPECT_EQ(p[0], c.v) << c.x << "," << c.y;
+        EXPECT_EQ(p[1], c.v);
+        EXPECT_EQ(p[2], c.v);
+        EXPECT_EQ(p[3], 0);
+    }
+}
+
+TEST(Canvas, TwoGeneratorsAreIndependent) {
+    auto a = MakeGenerator(16, 16);
+    auto b = MakeGenerator(32, 20);
+    EXPECT_EQ(a->canvas.ByteCount, 16 * 16 * 4);
+    EXPECT_EQ(b->canvas.ByteCount, 32 * 20 * 4);
+    GenSeed(*a, 5);
+    GenSeed(*b, 9);
+    EXPECT_EQ(a->RandomState, 5u);
+}
+
+}  // namespace
+}  // namespace orvane::gen::test

@@ -1,0 +1,127 @@
+// CompositeLayer: the twelve blend modes, strength, offsets and edges.
+#include "tests/generator/test_util.h"
+
+namespace orvane::gen::test {
+namespace {
+
+struct Blend {
+    std::int32_t amount, offsetX, offsetY;
+    std::uint32_t mode;
+};
+
+void Composite(Generator& g, const Blend& b, CompositeSource source = CompositeSource::Layer) {
+    g.BlendAmount = b.amount;
+    g.OffsetX = b.offsetX;
+    g.OffsetY = b.offsetY;
+    g.BlendMode = b.mode;
+    CompositeLayer(g, source);
+}
+
+TEST(Composite, ModesOnOnePixel) {
+    const struct { std::uint32_t mode; int s, d, amount, out; } cases[] = {
+        {0, 200, 100, 255, 255}, {0, 50, 100, 255, 150}, {0, 200, 100, 0, 100},
+        {1, 201, 100, 255, 150}, {2, 0, 0, 255, 1},      {2, 255, 10, 255, 255},
+        {3, 128, 128, 255, 127}, {4, 50, 100, 255, 50},  {4, 200, 100, 255, 0},
+        {5, 50, 100, 255, 50},   {6, 255, 255, 255, 254}, {7, 50, 100, 255, 100},
+        {8, 50, 100, 255, 50},   {8, 50, 100, 0, 0},      {9, 128, 77, 255, 77},
+        {9, 200, 255, 255, 254}, {12, 1, 100, 255, 100},
+    };
+    for (const auto& c : cases) {
+        auto g = MakeGenerator(16, 16);
+        SetPx(LayerPx(*g, 3, 4), c.s, c.s, c.s, 9);
+        SetPx(ImagePx(*g, 3, 4), c.d, c.d, c.d, 33);
+        Composite(*g, {c.amount, 0, 0, c.mode});
+        const std::uint8_t* p = ImagePx(*g, 3, 4);
+        EXPECT_EQ(p[0], c.out) << "mode " << c.mode << " s " << c.s << " d " << c.d;
+        EXPECT_EQ(p[2], c.out);
+        EXPECT_EQ(p[3], 33);  // alpha never changes
+    }
+}
+
+TEST(Composite, SoftLightFormula) {
+    auto g = MakeGenerator(16, 16);
+    SetPx(LayerPx(*g, 0, 0), 100, 100, 100);
+    SetPx(ImagePx(*g, 0, 0), 60, 60, 60);
+    Composite(*g, {255, 0, 0, 3});
+    const int m = 60 * 100 / 256, scr = 255 - (195 * 155) / 256;
+    EXPECT_EQ(ImagePx(*g, 0, 0)[0], (m * 195 + scr * 60) / 256);
+}
+
+TEST(Composite, AddCopiesLayerExactly) {
+    auto g = MakeGenerator();
+    FillPattern(*g, g->canvas.LayerBuffer.get());
+    Composite(*g, {255, 0, 0, 0});
+    for (int y = 0; y < 256; y += 17)
+        for (int x = 0; x < 256; x += 13) {
+            EXPECT_EQ(ImagePx(*g, x, y)[0], LayerPx(*g, x, y)[0]);
+            EXPECT_EQ(ImagePx(*g, x, y)[2], LayerPx(*g, x, y)[2]);
+            EXPECT_EQ(ImagePx(*g, x, y)[3], 0);
+        }
+}
+
+TEST(Composite, OffsetsWrapOrClip) {
+    auto wrapped = MakeGenerator(32, 16, 1);
+    auto clipped = MakeGenerator(32, 16, 0);
+    for (auto* g : {wrapped.get(), clipped.get()}) {
+        FillPattern(*g, g->canvas.LayerBuffer.get());
+        std::memset(g->canvas.ImageBuffer.get(), 7, std::size_t(g->canvas.ByteCount));
+        Composite(*g, {255, 10, 0, 7});  // lighten: source wins over 7 where it is brighter
+    }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int sx = (x + 10) % 32;
+            const int src = LayerPx(*wrapped, sx, y)[1];
+            EXPECT_EQ(ImagePx(*wrapped, x, y)[1], std::max(src, 7));
+            EXPECT_EQ(ImagePx(*clipped, x, y)[1], x < 22 ? std::max(int(LayerPx(*clipped, sx, y)[1]), 7) : 7);
+        }
+
+    auto g = MakeGenerator(16, 16, 0);
+    FillPattern(*g, g->canvas.LayerBuffer.get());
+    Composite(*g, {255, 0, -5, 0});
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(ImagePx(*g, 3, y)[0], 0);
+    EXPECT_EQ(ImagePx(*g, 3, 5)[0], LayerPx(*g, 3, 0)[0]);
+}
+
+TEST(Composite, ValueModeOnGreyTakesLargestSourceChannel) {
+    auto g = MakeGenerator(16, 16);
+    SetPx(ImagePx(*g, 1, 1), 90, 90, 90);
+    SetPx(LayerPx(*g, 1, 1), 10, 200, 40);
+    Composite(*g, {255, 0, 0, 10});
+    const std::uint8_t* p = ImagePx(*g, 1, 1);
+    EXPECT_EQ(p[0], 200);
+    EXPECT_EQ(p[1], 200);
+    EXPECT_EQ(p[2], 200);
+}
+
+TEST(Composite, ColourModeKeepsDestinationValue) {
+    auto g = MakeGenerator(16, 16);
+    SetPx(ImagePx(*g, 1, 1), 100, 100, 100);
+    SetPx(LayerPx(*g, 1, 1), 255, 0, 0);  // saturated, hue 0
+    Composite(*g, {255, 0, 0, 11});
+    const std::uint8_t* p = ImagePx(*g, 1, 1);
+    EXPECT_EQ(p[0], 100);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 0);
+}
+
+TEST(Composite, ImageOntoStoreChangesOnlyTheStore) {
+    auto g = MakeGenerator(16, 16);
+    FillPattern(*g, g->canvas.ImageBuffer.get(), 3);
+    const std::uint64_t image = Hash(*g, g->canvas.ImageBuffer.get());
+    Composite(*g, {255, 0, 0, 0}, CompositeSource::ImageToStore);
+    EXPECT_EQ(Hash(*g, g->canvas.ImageBuffer.get()), image);
+    EXPECT_EQ(StorePx(*g, 5, 5)[1], ImagePx(*g, 5, 5)[1]);
+    EXPECT_EQ(StorePx(*g, 5, 5)[3], 0);
+}
+
+TEST(Composite, OutOfDomainRegistersStayInBounds) {
+    auto g = MakeGenerator(16, 16, 1);
+    FillPattern(*g, g->canvas.LayerBuffer.get());
+    for (std::int32_t offset : {-100000, -33, -16, 16, 17, 100000, -2147483647})
+        for (std::int32_t amount : {-5, 300, INT32_MAX}) Composite(*g, {amount, offset, -offset, 9});
+    g->canvas.WrapEdges = 0;
+    Composite(*g, {255, 40, -40, 9});
+}
+
+}  // namespace
+}  // namespace orvane::gen::test

@@ -1,1 +1,0 @@
-#include "tests/generator/test_util.h"

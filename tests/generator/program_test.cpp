@@ -1,0 +1,141 @@
+// The program driver, the dispatch and the framing check of program files.
+#include <cstring>
+#include <vector>
+
+#include "generator/ops/ops.h"
+#include "generator/program.h"
+#include "resources/generator_program.h"
+#include "tests/generator/test_util.h"
+
+namespace orvane::gen::test {
+namespace {
+
+std::int32_t WordAt(const std::vector<std::uint8_t>& p, std::size_t offset) {
+    std::int32_t v;
+    std::memcpy(&v, &p[offset], 4);
+    return v;
+}
+
+TEST(Program, EmbeddedProgramLayout) {
+    std::vector<std::uint8_t> p(res::kGeneratorProgram, res::kGeneratorProgram + res::kGeneratorProgramSize);
+    ASSERT_EQ(p.size(), 396u);
+    EXPECT_EQ(WordAt(p, 0), 92);
+    EXPECT_EQ(std::memcmp(&p[4], "ISF2", 4), 0);
+    EXPECT_EQ(WordAt(p, 12), 10);
+    const struct { std::int32_t size, opcode; } records[] = {
+        {76, 3}, {32, 6}, {16, 12}, {20, 41}, {28, 15}, {40, 13}, {28, 33}, {28, 15}, {16, 9}, {20, 7},
+    };
+    std::size_t at = 92;
+    for (const auto& r : records) {
+        EXPECT_EQ(WordAt(p, at), r.size);
+        EXPECT_EQ(WordAt(p, at + 4), r.opcode);
+        EXPECT_EQ(WordAt(p, at + 8), 0);
+        at += std::size_t(r.size);
+    }
+    EXPECT_EQ(at, 396u);
+    EXPECT_EQ(WordAt(p, 92 + 12), 388);
+    EXPECT_FALSE(ValidateProgram(p.data(), p.size()).has_value());
+}
+
+TEST(Program, OpcodeTableIsComplete) {
+    for (std::int32_t op = 1; op <= 49; ++op) {
+        const OpEntry* e = FindOp(op);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->opcode, op);
+        EXPECT_NE(e->run, nullptr);
+    }
+    EXPECT_EQ(FindOp(0), nullptr);
+    EXPECT_EQ(FindOp(50), nullptr);
+    EXPECT_EQ(FindOp(40)->run, FindOp(47)->run);
+    EXPECT_EQ(FindOpByName("SineWarp")->opcode, 13);
+}
+
+TEST(Program, DriverPatchesTheFirstRecordAndSetsAlpha) {
+    std::vector<std::uint8_t> p(res::kGeneratorProgram, res::kGeneratorProgram + res::kGeneratorProgramSize);
+    auto g = MakeGenerator();
+    ProgramPatch patch{123456, 60};
+    RunGenerator(*g, p.data(), p.size(), &patch);
+    EXPECT_EQ(WordAt(p, 92 + 12), 123456);
+    EXPECT_EQ(WordAt(p, 92 + 20), 65);
+    EXPECT_EQ(WordAt(p, 92 + 24), 65);
+    for (std::int32_t i = 3; i < g->canvas.ByteCount; i += 4) ASSERT_EQ(g->canvas.ImageBuffer.get()[i], 64);
+}
+
+TEST(Program, EmptyProgramGivesBlackWithAlpha64) {
+    auto p = BuildProgram({});
+    auto g = MakeGenerator(16, 16);
+    RunGenerator(*g, p.data(), p.size(), nullptr);
+    const std::uint8_t* img = g->canvas.ImageBuffer.get();
+    for (std::int32_t i = 0; i < g->canvas.ByteCount; ++i) ASSERT_EQ(img[i], i % 4 == 3 ? 64 : 0);
+}
+
+TEST(Program, SkippedAndUnknownRecordsChangeNothing) {
+    // A skipped ClearImage, then opcodes 0, 50 and -1: nothing but the driver registers changes.
+    auto p = BuildProgram({BuildRecord(8, {1, 2, 3}, 1), BuildRecord(0, {1}), BuildRecord(50, {1}), BuildRecord(-1, {})});
+    auto g = MakeGenerator(16, 16);
+    FillPattern(*g, g->canvas.ImageBuffer.get());
+    FillPattern(*g, g->canvas.StoreBuffer.get(), 2);
+    const std::uint64_t store = Hash(*g, g->canvas.StoreBuffer.get());
+    GenSeed(*g, 77);
+    RunGenerator(*g, p.data(), p.size(), nullptr);
+    EXPECT_EQ(Hash(*g, g->canvas.StoreBuffer.get()), store);
+    EXPECT_EQ(g->RandomState, 77u);
+    EXPECT_EQ(g->CurrentOpcode, -1);
+    EXPECT_EQ(g->DrawTarget, g->canvas.LayerBuffer.get());
+}
+
+TEST(Program, SameTickSameImage) {
+    std::vector<std::uint8_t> p(res::kGeneratorProgram, res::kGeneratorProgram + res::kGeneratorProgramSize);
+    auto a = MakeGenerator();
+    auto b = MakeGenerator();
+    ProgramPatch patch{1000, 60};
+    RunGenerator(*a, p.data(), p.size(), &patch);
+    RunGenerator(*b, p.data(), p.size(), &patch);
+    EXPECT_EQ(Hash(*a, a->canvas.ImageBuffer.get()), Hash(*b, b->canvas.ImageBuffer.get()));
+}
+
+std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words) {
+    std::vector<std::uint8_t> out;
+    for (std::int32_t w : words) PutWord(out, w);
+    return out;
+}
+
+TEST(Program, FramingErrors) {
+    const struct { const char* name; std::vector<std::uint8_t> bytes; std::int64_t record; std::size_t offset; } cases[] = {
+        {"short header", {92, 0, 0}, 0, 0},
+        {"header past end", Words({92, 0, 0, 0}), 0, 0},
+        {"size below 4", Words({16, 0, 0, 1, 3, 8, 0}), 1, 16},
+        {"size past end", Words({16, 0, 0, 2, 12, 8, 0, 40, 8, 0}), 2, 28},
+        {"missing record", Words({16, 0, 0, 3, 12, 8, 0}), 2, 28},
+    };
+    for (const auto& c : cases) {
+        auto err = ValidateProgram(c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(err.has_value()) << c.name;
+        EXPECT_EQ(err->record, c.record) << c.name;
+        EXPECT_EQ(err->offset, c.offset) << c.name;
+        // The driver never reads beyond such a program either.
+        auto g = MakeGenerator(16, 16);
+        std::vector<std::uint8_t> copy = c.bytes;
+        ProgramPatch patch{};
+        RunGenerator(*g, copy.data(), copy.size(), &patch);
+    }
+    const auto good = Words({16, 0, 0, 1, 12, 99, 0});
+    EXPECT_FALSE(ValidateProgram(good.data(), good.size()).has_value());
+}
+
+TEST(Program, ShortRecordReadsZeroBeyondTheProgram) {
+    // A record that ends the program without parameters: its operator reads zeros past the end.
+    auto record = BuildRecord(3, {});
+    OpArgs args{record.data() + 4, record.size() - 4, record.size() - 4};
+    EXPECT_EQ(args.Word(1), 0);
+    EXPECT_EQ(args.Word(2), 0);
+    EXPECT_EQ(args.Word(1000000), 0);
+    for (std::int32_t op = 1; op <= 49; ++op) {
+        auto g = MakeGenerator(16, 16);
+        auto p = BuildProgram({BuildRecord(op, {})});
+        RunGenerator(*g, p.data(), p.size(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace orvane::gen::test
