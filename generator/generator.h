@@ -95,6 +95,7 @@ struct Generator {
     // [ops/twirl.cpp] tile twirl and bulge
 
     // [ops/filter.cpp] in-place filters, ToneTables
+    std::array<std::array<std::uint8_t, 256>, 3> ToneTables{};  // [0] blue, [1] green, [2] red curves
 
     // [ops/plasma.cpp] plasma
 

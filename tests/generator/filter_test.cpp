@@ -106,7 +106,10 @@ TEST(SoftenBuffer, SoftensAlphaAndAnyBufferAndStopsOnNull) {
     auto g = MakeGenerator(16, 16, 0);
     LayerPx(*g, 5, 5)[3] = 255;
     SoftenBuffer(*g, g->canvas.LayerBuffer.get(), 1);
-    EXPECT_EQ(127, LayerPx(*g, 5, 5)[3]);
+    // Its upper and left neighbours were already softened to 31 each: (255 + 62 / 4) / 2.
+    EXPECT_EQ(135, LayerPx(*g, 5, 5)[3]);
+    EXPECT_EQ(31, LayerPx(*g, 5, 4)[3]);
+    EXPECT_EQ((0 + 135 / 4) / 2, LayerPx(*g, 6, 5)[3]);
     EXPECT_EQ(0, ImagePx(*g, 5, 5)[3]);
     SoftenBuffer(*g, nullptr, 3);  // nothing to do, nothing touched
 }
