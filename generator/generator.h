@@ -91,6 +91,13 @@ struct Generator {
     // Each family keeps its fields below, under its own marker, with a one-line comment each.
 
     // [ops/brush.cpp] brush strokes, lines, circles, curves
+    std::int32_t BrushSpacing = 0;    // brush lines stamp every BrushSpacing-th point; set by line operators
+    std::int32_t SpacingCounter = 0;  // point counter of the current line walk or circle outline
+    std::array<std::array<std::int32_t, 2>, 256> ControlPoints{};  // BrushCurves: (x, y) of the last curve
+    std::array<std::array<std::int32_t, 256>, 2> CurveSamples{};   // BrushCurves: [0] x, [1] y of each sample
+    std::array<float, 256> CurveScratch{};  // BrushCurves: de Casteljau working row
+    std::int32_t PenX = 0;            // BrushWalks, BrushSpray: centre of the next stamp, x
+    std::int32_t PenY = 0;            // BrushWalks, BrushSpray: centre of the next stamp, y
 
     // [ops/twirl.cpp] tile twirl and bulge
 

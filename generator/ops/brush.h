@@ -1,0 +1,69 @@
+// The brush machinery shared by every operator that paints with the soft round brush: stamps and
+// lines (wrapped and clipped), the stroke colour rule and the common start and end of a brush
+// operator. Everything paints into the LayerBuffer and touches only bytes 0..2 of a pixel.
+//
+// Entry points:
+//   BrushStampWrapped(g, x, y)            stamp centred on (x, y), coordinates wrap
+//   BrushStampClipped(g, x, y)            the same, pixels outside the canvas are skipped
+//   BrushLineWrapped(g, x0, y0, x1, y1)   stamps along the integer line (BrushSpacing, SpacingCounter)
+//   BrushLineClipped(g, x0, y0, x1, y1)   the same with clipped stamps
+//   BrushStamp / BrushLine                pick wrapped or clipped from WrapEdges
+//   StrokeColour(g, red, green, blue, fixedFlag)   three draws, the colour of one stroke
+//   BeginBrushLayer(g, setup) / FinishBrushLayer(g)   common start and end of a brush operator
+//
+// Before stamping, a caller sets BrushSize and BrushHardness, calls BrushMask (BeginBrushLayer
+// does both) and ColouredBrush with the stroke's colour. Lines also read BrushSpacing.
+#pragma once
+
+#include <cstdint>
+
+#include "generator/generator.h"
+
+namespace orvane::gen {
+
+// Largest brush radius the brush tables hold (2 * 128 = 256 entries a side).
+constexpr std::int32_t kMaxBrushSize = 128;
+
+void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y);
+void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y);
+void BrushLineWrapped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+void BrushLineClipped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+
+// Wrapped when WrapEdges is 1, clipped otherwise.
+void BrushStamp(Generator& g, std::int32_t x, std::int32_t y);
+void BrushLine(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+
+// A stroke colour in pixel byte order.
+struct StrokeRgb {
+    std::int32_t blue = 0;
+    std::int32_t green = 0;
+    std::int32_t red = 0;
+};
+
+// Draws db, dg, dr (GenRandom(255) each, always, also with the flag set). With fixedFlag non-zero
+// the colour is the words themselves, otherwise each word is the upper bound of a random channel:
+// max(0, d + word - 255). Does not call ColouredBrush.
+StrokeRgb StrokeColour(Generator& g, std::int32_t red, std::int32_t green, std::int32_t blue,
+                       std::int32_t fixedFlag);
+
+// Loads the stroke colour into the brush tables (and BrushColour).
+inline void SetBrushColour(Generator& g, const StrokeRgb& c) { ColouredBrush(g, c.blue, c.green, c.red); }
+
+// The words every brush operator starts from.
+struct BrushLayerSetup {
+    std::int32_t seed = 0;           // GenSeed word (low 16 bits count)
+    std::int32_t brushSize = 0;      // BrushSize word
+    std::uint32_t hardness = 0;      // percent, read unsigned
+    std::int32_t blendAmount = 0;    // composite registers
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    std::int32_t blendMode = 0;
+};
+
+// Composite registers, ClearLayer, GenSeed, BrushSize (above kMaxBrushSize clamped to it),
+// BrushHardness = hardness * 0.01 as a float, BrushMask. BrushSpacing is the caller's.
+void BeginBrushLayer(Generator& g, const BrushLayerSetup& setup);
+// Composites the LayerBuffer onto the ImageBuffer with the composite registers.
+void FinishBrushLayer(Generator& g);
+
+}  // namespace orvane::gen
