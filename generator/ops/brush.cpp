@@ -178,11 +178,7 @@ StrokeRgb StrokeColour(Generator& g, std::int32_t red, std::int32_t green, std::
     const std::int32_t dg = GenRandom(g, 255);
     const std::int32_t dr = GenRandom(g, 255);
     if (fixedFlag != 0) return {blue, green, red};
-    // 64-bit sums: a colour word far outside 0..255 must not overflow (ColouredBrush clamps it).
-    auto channel = [](std::int32_t d, std::int32_t word) {
-        return std::int32_t(std::clamp<std::int64_t>(std::int64_t(d) + word - 255, 0, 255));
-    };
-    return {channel(db, blue), channel(dg, green), channel(dr, red)};
+    return {BoundedChannel(db, blue), BoundedChannel(dg, green), BoundedChannel(dr, red)};
 }
 
 void BeginBrushLayer(Generator& g, const BrushLayerSetup& setup) {
@@ -202,9 +198,272 @@ void FinishBrushLayer(Generator& g) { CompositeLayer(g, CompositeSource::Layer);
 
 // ---- operators ----
 
-void BrushRectangles(Generator&, const OpArgs&) {}
-void BrushLines(Generator&, const OpArgs&) {}
-void BrushCircles(Generator&, const OpArgs&) {}
-void BrushCurves(Generator&, const OpArgs&) {}
+namespace {
+
+// Largest rectangle side, stroke length, base radius and control-point step the operators take.
+// GenRandom's ranges are 16-bit, and with this bound every coordinate sum stays inside 32 bits.
+constexpr std::int32_t kMaxStrokeExtent = 32767;
+
+std::int32_t ClampExtent(std::int32_t v) { return std::clamp(v, -kMaxStrokeExtent, kMaxStrokeExtent); }
+
+// 32-bit wrapping sum and difference: position draws such as GenRandom(w + width) - w stay
+// defined for any word.
+std::int32_t AddWrapping(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) + std::uint32_t(b)); }
+std::int32_t SubWrapping(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) - std::uint32_t(b)); }
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+// BrushRectangles (opcode 3), payload words:
+//   2 seed (low 16 bits)   3 rectangle count   4 width w   5 height h   6 BrushSize
+//   7 R   8 G   9 B (colour words: upper bounds, or the colour with the flag)
+//   10 BlendAmount   11 OffsetX   12 OffsetY   13 BlendMode   14 fixed-colour flag
+//   15 fill mode (exactly 1: filled, else outline)   16 hardness percent (unsigned)   17 BrushSpacing
+void BrushRectangles(Generator& g, const OpArgs& args) {
+    BrushLayerSetup setup;
+    setup.seed = args.Word(2);
+    const std::int32_t count = args.Word(3);
+    // Sides beyond +-32767 are clamped (see kMaxStrokeExtent); negative sides pass as they are.
+    const std::int32_t w = ClampExtent(args.Word(4));
+    const std::int32_t h = ClampExtent(args.Word(5));
+    setup.brushSize = args.Word(6);
+    const std::int32_t red = args.Word(7), green = args.Word(8), blue = args.Word(9);
+    setup.blendAmount = args.Word(10);
+    setup.offsetX = args.Word(11);
+    setup.offsetY = args.Word(12);
+    setup.blendMode = args.Word(13);
+    const std::int32_t fixedColour = args.Word(14);
+    const bool filled = args.Word(15) == 1;
+    setup.hardness = args.UWord(16);
+    const std::int32_t spacing = args.Word(17);
+
+    BeginBrushLayer(g, setup);
+    g.BrushSpacing = spacing;
+    const std::int32_t width = g.canvas.Width, height = g.canvas.Height;
+    const bool wrap = g.canvas.WrapEdges == 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+        std::int32_t x, y;
+        if (wrap) {
+            x = GenRandom(g, width);
+            y = GenRandom(g, height);
+        } else {
+            // Corners may also lie up to one side beyond the left and top edges.
+            x = SubWrapping(GenRandom(g, AddWrapping(w, width)), w);
+            y = SubWrapping(GenRandom(g, AddWrapping(h, height)), h);
+        }
+        SetBrushColour(g, colour);
+        if (filled) {
+            for (std::int32_t j = 0; j < h; ++j) BrushLine(g, x, y + j, x + w, y + j);
+        } else {
+            BrushLine(g, x, y, x, y + h);
+            BrushLine(g, x, y, x + w, y);
+            BrushLine(g, x + w, y, x + w, y + h);
+            BrushLine(g, x, y + h, x + w, y + h);
+        }
+    }
+    FinishBrushLayer(g);
+}
+
+// BrushLines (opcode 1), payload words:
+//   2 seed   3 stroke count   4 length L   5 base angle (degrees)   6 BrushSize   7 R   8 G   9 B
+//   10 BlendAmount   11 OffsetX   12 OffsetY   13 BlendMode   14 fixed-colour flag
+//   15 fixed-angle flag   16 hardness percent (unsigned)   17 BrushSpacing
+void BrushLines(Generator& g, const OpArgs& args) {
+    BrushLayerSetup setup;
+    setup.seed = args.Word(2);
+    const std::int32_t count = args.Word(3);
+    // A length beyond +-32767 is clamped (see kMaxStrokeExtent).
+    const std::int32_t length = ClampExtent(args.Word(4));
+    const std::int32_t baseAngle = args.Word(5);
+    setup.brushSize = args.Word(6);
+    const std::int32_t red = args.Word(7), green = args.Word(8), blue = args.Word(9);
+    setup.blendAmount = args.Word(10);
+    setup.offsetX = args.Word(11);
+    setup.offsetY = args.Word(12);
+    setup.blendMode = args.Word(13);
+    const std::int32_t fixedColour = args.Word(14);
+    const bool fixedAngle = args.Word(15) != 0;
+    setup.hardness = args.UWord(16);
+    const std::int32_t spacing = args.Word(17);
+
+    BeginBrushLayer(g, setup);
+    g.BrushSpacing = spacing;
+    const std::int32_t width = g.canvas.Width, height = g.canvas.Height;
+    const bool wrap = g.canvas.WrapEdges == 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+        std::int32_t x, y;
+        if (wrap) {
+            x = GenRandom(g, width);
+            y = GenRandom(g, height);
+        } else {
+            x = GenRandom(g, length + width) - length / 2;
+            y = GenRandom(g, length + height) - length / 2;
+        }
+        // Any angle word is defined: the sum wraps in 32 bits.
+        const std::int32_t angle = fixedAngle ? baseAngle : AddWrapping(GenRandom(g, 360), baseAngle);
+        // Angle 0 runs down the rows (increasing y), 90 degrees along increasing x.
+        const double radians = double(angle) * kPi / 180.0;
+        const auto x1 = std::int32_t(double(length) * math::Sin(radians) + double(x));
+        const auto y1 = std::int32_t(double(length) * math::Cos(radians) + double(y));
+        SetBrushColour(g, colour);
+        BrushLine(g, x, y, x1, y1);
+    }
+    FinishBrushLayer(g);
+}
+
+// BrushCircles (opcode 2), payload words:
+//   2 seed   3 circle count   4 radius range Q   5 base radius   6 BrushSize   7 R   8 G   9 B
+//   10 BlendAmount   11 OffsetX   12 OffsetY   13 BlendMode   14 fixed-colour flag
+//   15 fill flag (non-zero: filled)   16 hardness percent (unsigned)   17 BrushSpacing
+void BrushCircles(Generator& g, const OpArgs& args) {
+    BrushLayerSetup setup;
+    setup.seed = args.Word(2);
+    const std::int32_t count = args.Word(3);
+    const std::int32_t radiusRange = args.Word(4);  // a range of 0 draws 0 (GenRandom never divides by it)
+    // A base radius beyond +-32767 is clamped (see kMaxStrokeExtent); r^2 is then 64-bit work.
+    const std::int32_t baseRadius = ClampExtent(args.Word(5));
+    setup.brushSize = args.Word(6);
+    const std::int32_t red = args.Word(7), green = args.Word(8), blue = args.Word(9);
+    setup.blendAmount = args.Word(10);
+    setup.offsetX = args.Word(11);
+    setup.offsetY = args.Word(12);
+    setup.blendMode = args.Word(13);
+    const std::int32_t fixedColour = args.Word(14);
+    const bool filled = args.Word(15) != 0;
+    setup.hardness = args.UWord(16);
+    const std::int32_t spacing = args.Word(17);
+
+    BeginBrushLayer(g, setup);
+    g.BrushSpacing = spacing;
+    for (std::int32_t c = 0; c < count; ++c) {
+        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+        const std::int32_t x = GenRandom(g, g.canvas.Width);
+        const std::int32_t y = GenRandom(g, g.canvas.Height);
+        SetBrushColour(g, colour);
+        const std::int32_t r = GenRandom(g, radiusRange) + baseRadius;
+        std::uint32_t counter = std::uint32_t(spacing) - 1u;  // SpacingCounter, 32-bit wrapping
+        g.SpacingCounter = std::int32_t(counter);
+        const std::int64_t r2 = std::int64_t(r) * r;
+        if (filled) {
+            for (std::int32_t k = 1 - r; k <= r - 1; ++k) {
+                const double root = math::Sqrt(double(r2 - std::int64_t(k) * k));
+                auto half = std::int32_t(root);
+                if (double(half) < root) ++half;  // ceiling
+                BrushLine(g, x - half, y + k, x + half, y + k);
+            }
+            continue;
+        }
+        // Midpoint walk over one octant, stamping its eight mirror images.
+        auto stampEight = [&](std::int32_t i, std::int32_t j) {
+            BrushStamp(g, x + i, y - j);
+            BrushStamp(g, x - i, y - j);
+            BrushStamp(g, x + i, y + j);
+            BrushStamp(g, x - i, y + j);
+            BrushStamp(g, x - j, y - i);
+            BrushStamp(g, x + j, y - i);
+            BrushStamp(g, x - j, y + i);
+            BrushStamp(g, x + j, y + i);
+        };
+        std::int32_t i = 0, j = r;
+        std::int64_t X = r2, T = std::int64_t(r) * (r - 1), dk = 0, e = 2 * std::int64_t(r);
+        if (r >= 0) {
+            do {
+                ++counter;
+                if (counter == std::uint32_t(spacing)) {
+                    stampEight(i, j);
+                    counter = 0;
+                }
+                g.SpacingCounter = std::int32_t(counter);
+                ++i;
+                dk += 2;
+                X -= dk;
+                if (X <= T) {
+                    e -= 2;
+                    T -= e;
+                    --j;
+                }
+            } while (i <= j);
+        }
+        // The closing stamp, whatever the counter says (also for a negative radius).
+        ++i;
+        X -= 2 * std::int64_t(i);
+        if (X <= T) --j;
+        stampEight(i, j);
+    }
+    FinishBrushLayer(g);
+}
+
+namespace {
+
+// De Casteljau's construction over the n control points' x (coordinate 0) or y (1).
+float CurvePoint(Generator& g, std::int32_t n, float t, int coordinate) {
+    for (std::int32_t p = 0; p < n; ++p) g.CurveScratch[p] = float(g.ControlPoints[p][coordinate]);
+    const double u = 1.0 - double(t);
+    for (std::int32_t level = 0; level <= n - 2; ++level)
+        for (std::int32_t q = 0; q <= n - level - 2; ++q)
+            g.CurveScratch[q] = float(u * double(g.CurveScratch[q]) + double(t) * double(g.CurveScratch[q + 1]));
+    return g.CurveScratch[0];
+}
+
+// Fills CurveSamples with m >= 2 points evenly spaced in t.
+void SampleCurve(Generator& g, std::int32_t n, std::int32_t m) {
+    for (std::int32_t s = 0; s < m; ++s) {
+        const auto t = float(double(s) / double(m - 1));
+        g.CurveSamples[0][s] = std::int32_t(CurvePoint(g, n, t, 0));
+        g.CurveSamples[1][s] = std::int32_t(CurvePoint(g, n, t, 1));
+    }
+}
+
+}  // namespace
+
+// BrushCurves (opcode 4), payload words:
+//   2 seed   3 curve count   4 control points n   5 samples m   6 step range D   7 BrushSize
+//   8 R   9 G   10 B   11 BlendAmount   12 OffsetX   13 OffsetY   14 BlendMode
+//   15 fixed-colour flag   16 hardness percent (unsigned)   17 BrushSpacing
+void BrushCurves(Generator& g, const OpArgs& args) {
+    BrushLayerSetup setup;
+    setup.seed = args.Word(2);
+    const std::int32_t count = args.Word(3);
+    const std::int32_t pointsWord = args.Word(4);
+    // More than 256 control points or samples are clamped to 256, the size of the tables.
+    const std::int32_t n = std::min(pointsWord, 256);
+    const std::int32_t m = std::min(args.Word(5), 256);
+    // A step range beyond +-32767 is clamped (see kMaxStrokeExtent); a range of 0 draws 0.
+    const std::int32_t stepRange = ClampExtent(args.Word(6));
+    setup.brushSize = args.Word(7);
+    const std::int32_t red = args.Word(8), green = args.Word(9), blue = args.Word(10);
+    setup.blendAmount = args.Word(11);
+    setup.offsetX = args.Word(12);
+    setup.offsetY = args.Word(13);
+    setup.blendMode = args.Word(14);
+    const std::int32_t fixedColour = args.Word(15);
+    setup.hardness = args.UWord(16);
+    const std::int32_t spacing = args.Word(17);
+
+    BeginBrushLayer(g, setup);
+    g.BrushSpacing = spacing;
+    for (std::int32_t c = 0; c < count; ++c) {
+        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+        std::int32_t x = GenRandom(g, g.canvas.Width);
+        std::int32_t y = GenRandom(g, g.canvas.Height);
+        GenRandom(g, pointsWord);  // two draws whose values go unused
+        GenRandom(g, pointsWord);
+        SetBrushColour(g, colour);
+        for (std::int32_t p = 0; p < n; ++p) {
+            g.ControlPoints[p] = {x, y};
+            x += GenRandom(g, stepRange) - stepRange / 2;
+            y += GenRandom(g, stepRange) - stepRange / 2;
+        }
+        // Fewer than one control point leaves nothing to sample; one sample has no line.
+        if (n < 1 || m < 2) continue;
+        SampleCurve(g, n, m);
+        for (std::int32_t s = 1; s < m; ++s)
+            BrushLine(g, g.CurveSamples[0][s - 1], g.CurveSamples[1][s - 1], g.CurveSamples[0][s], g.CurveSamples[1][s]);
+    }
+    FinishBrushLayer(g);
+}
 
 }  // namespace orvane::gen

@@ -40,6 +40,13 @@ struct StrokeRgb {
     std::int32_t red = 0;
 };
 
+// A channel bounded by its colour word: max(0, draw + word - 255), draw in 0..254; the sum is
+// taken in 64 bits so a word far outside 0..255 cannot overflow (ColouredBrush clamps the result).
+inline std::int32_t BoundedChannel(std::int32_t draw, std::int32_t word) {
+    const std::int64_t v = std::int64_t(draw) + word - 255;
+    return v < 0 ? 0 : v > 255 ? 255 : std::int32_t(v);
+}
+
 // Draws db, dg, dr (GenRandom(255) each, always, also with the flag set). With fixedFlag non-zero
 // the colour is the words themselves, otherwise each word is the upper bound of a random channel:
 // max(0, d + word - 255). Does not call ColouredBrush.
