@@ -64,20 +64,26 @@ bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height) {
     c.Stride = width * 4;
     c.ByteCount = width * height * 4;
 
-    for (int i = 0; i < 256; ++i) {
-        g.LumaBlue[i] = std::uint8_t(int(i * 0.122));
-        g.LumaGreen[i] = std::uint8_t(int(i * 0.632));
-        g.LumaRed[i] = std::uint8_t(int(i * 0.246));
-    }
 
     // The zeroed part covers the canvas and part of the slack; the rest of the slack is zeroed
     // too, so that nothing ever reads indeterminate bytes.
     for (PixelBuffer* b : {&c.ImageBuffer, &c.LayerBuffer, &c.StoreBuffer}) std::memset(b->get(), 0, b->size);
 
-    BuildSpotImage(g);
-    BuildOverlayTable(g);
-    for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b) g.ScaleTable[std::size_t(a) * 256 + b] = std::uint8_t(b * (255 - a) / 255);
+    // The tables come out identical every time: build them once per generator (the spot image
+    // alone costs more than the whole embedded program).
+    if (!g.TablesBuilt) {
+        for (int i = 0; i < 256; ++i) {
+            g.LumaBlue[i] = std::uint8_t(int(i * 0.122));
+            g.LumaGreen[i] = std::uint8_t(int(i * 0.632));
+            g.LumaRed[i] = std::uint8_t(int(i * 0.246));
+        }
+        BuildSpotImage(g);
+        BuildOverlayTable(g);
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b)
+                g.ScaleTable[std::size_t(a) * 256 + b] = std::uint8_t(b * (255 - a) / 255);
+        g.TablesBuilt = true;
+    }
     for (std::int32_t r = 0; r < height; ++r) c.RowOffsets[std::size_t(r)] = r * c.Stride;
     return false;
 }

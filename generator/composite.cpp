@@ -49,6 +49,67 @@ void BlendHsv(Generator& g, std::uint8_t* d, const int s[3], bool keepDestinatio
 
 }  // namespace
 
+namespace {
+
+// One channel of the per-channel modes 0..9; s is already ramped.
+template <std::uint32_t Mode>
+inline int BlendChannel(const Generator& g, int s, int d) {
+    if constexpr (Mode == 0) return std::min(d + s, 255);
+    if constexpr (Mode == 1) return (d + s) >> 1;
+    if constexpr (Mode == 2) return 255 - (((255 - d) * (255 - s)) >> 8);
+    if constexpr (Mode == 3) {
+        const int m = (d * s) >> 8;
+        const int screen = 255 - (((255 - d) * (255 - s)) >> 8);
+        return (m * (255 - d) + screen * d) >> 8;
+    }
+    if constexpr (Mode == 4) return std::max(d - s, 0);
+    if constexpr (Mode == 5) return std::abs(s - d);
+    if constexpr (Mode == 6) return (d * s) >> 8;
+    if constexpr (Mode == 7) return std::max(d, s);
+    if constexpr (Mode == 8) return std::min(d, s);
+    if constexpr (Mode == 9) return g.OverlayTable[std::size_t(s) * 256 + std::size_t(d)];
+    return d;
+}
+
+// Blends `count` pixels of one row. Modes 10 and 11 go through the HSV registers.
+template <std::uint32_t Mode>
+void BlendSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
+    const auto& ramp = g.BlendRamp;
+    for (std::int32_t i = 0; i < count; ++i, dp += 4, sp += 4) {
+        const int s[3] = {ramp[sp[0]], ramp[sp[1]], ramp[sp[2]]};
+        if constexpr (Mode == 10 || Mode == 11) {
+            BlendHsv(g, dp, s, Mode == 10);
+        } else {
+            dp[0] = std::uint8_t(BlendChannel<Mode>(g, s[0], dp[0]));
+            dp[1] = std::uint8_t(BlendChannel<Mode>(g, s[1], dp[1]));
+            dp[2] = std::uint8_t(BlendChannel<Mode>(g, s[2], dp[2]));
+        }
+    }
+}
+
+template <std::uint32_t Mode>
+void BlendRows(Generator& g, const std::uint8_t* src, std::uint8_t* dst, std::int32_t offsetX, std::int32_t offsetY) {
+    const Canvas& c = g.canvas;
+    const bool wrap = c.WrapEdges == 1;
+    // The columns whose source lies at x + offsetX without correction, and the wrapped rest.
+    const std::int32_t firstDirect = std::max(0, -offsetX);
+    const std::int32_t endDirect = std::min(c.Width, c.Width - offsetX);
+    for (std::int32_t y = 0; y < c.Height; ++y) {
+        const std::int32_t sy = SourceIndex(y + offsetY, c.Height, wrap);
+        if (sy < 0) continue;
+        const std::uint8_t* srow = src + c.RowOffsets[std::size_t(sy)];
+        std::uint8_t* drow = dst + c.RowOffsets[std::size_t(y)];
+        // Rows run from the left: wrapped columns left of the direct span come first.
+        if (wrap && firstDirect > 0)
+            BlendSpan<Mode>(g, drow, srow + 4 * (offsetX + c.Width), firstDirect);
+        BlendSpan<Mode>(g, drow + 4 * firstDirect, srow + 4 * (firstDirect + offsetX), endDirect - firstDirect);
+        if (wrap && endDirect < c.Width)
+            BlendSpan<Mode>(g, drow + 4 * endDirect, srow + 4 * (endDirect + offsetX - c.Width), c.Width - endDirect);
+    }
+}
+
+}  // namespace
+
 void CompositeLayer(Generator& g, CompositeSource source) {
     // BlendAmount outside 0..255 is clamped so that ramped channels stay bytes (the overlay
     // table is indexed with them).
@@ -60,52 +121,25 @@ void CompositeLayer(Generator& g, CompositeSource source) {
                               : source == CompositeSource::Store ? c.StoreBuffer.get()
                                                                  : c.ImageBuffer.get();
     std::uint8_t* dst = source == CompositeSource::ImageToStore ? c.StoreBuffer.get() : c.ImageBuffer.get();
-    if (src == nullptr || dst == nullptr || g.BlendMode > 11) return;
+    if (src == nullptr || dst == nullptr || c.Width <= 0 || c.Height <= 0) return;
 
-    const bool wrap = c.WrapEdges == 1;
     // Offsets beyond one canvas size are reduced to it, since a coordinate is corrected only once.
-    const std::int32_t offsetX = g.OffsetX % c.Width;
-    const std::int32_t offsetY = g.OffsetY % c.Height;
-    const auto& ramp = g.BlendRamp;
-
-    for (std::int32_t y = 0; y < c.Height; ++y) {
-        const std::int32_t sy = SourceIndex(y + offsetY, c.Height, wrap);
-        if (sy < 0) continue;
-        for (std::int32_t x = 0; x < c.Width; ++x) {
-            const std::int32_t sx = SourceIndex(x + offsetX, c.Width, wrap);
-            if (sx < 0) continue;
-            const std::uint8_t* sp = src + c.RowOffsets[std::size_t(sy)] + 4 * sx;
-            std::uint8_t* dp = dst + c.RowOffsets[std::size_t(y)] + 4 * x;
-            const int s[3] = {ramp[sp[0]], ramp[sp[1]], ramp[sp[2]]};
-            switch (g.BlendMode) {
-                case 10: BlendHsv(g, dp, s, true); continue;
-                case 11: BlendHsv(g, dp, s, false); continue;
-                default: break;
-            }
-            for (int k = 0; k < 3; ++k) {
-                const int sv = s[k];
-                const int dv = dp[k];
-                int out;
-                switch (g.BlendMode) {
-                    case 0: out = std::min(dv + sv, 255); break;
-                    case 1: out = (dv + sv) >> 1; break;
-                    case 2: out = 255 - (((255 - dv) * (255 - sv)) >> 8); break;
-                    case 3: {
-                        const int m = (dv * sv) >> 8;
-                        const int scr = 255 - (((255 - dv) * (255 - sv)) >> 8);
-                        out = (m * (255 - dv) + scr * dv) >> 8;
-                        break;
-                    }
-                    case 4: out = std::max(dv - sv, 0); break;
-                    case 5: out = std::abs(sv - dv); break;
-                    case 6: out = (dv * sv) >> 8; break;
-                    case 7: out = std::max(dv, sv); break;
-                    case 8: out = std::min(dv, sv); break;
-                    default: out = g.OverlayTable[std::size_t(sv) * 256 + std::size_t(dv)]; break;  // 9
-                }
-                dp[k] = std::uint8_t(out);
-            }
-        }
+    const std::int32_t ox = g.OffsetX % c.Width;
+    const std::int32_t oy = g.OffsetY % c.Height;
+    switch (g.BlendMode) {
+        case 0: BlendRows<0>(g, src, dst, ox, oy); break;
+        case 1: BlendRows<1>(g, src, dst, ox, oy); break;
+        case 2: BlendRows<2>(g, src, dst, ox, oy); break;
+        case 3: BlendRows<3>(g, src, dst, ox, oy); break;
+        case 4: BlendRows<4>(g, src, dst, ox, oy); break;
+        case 5: BlendRows<5>(g, src, dst, ox, oy); break;
+        case 6: BlendRows<6>(g, src, dst, ox, oy); break;
+        case 7: BlendRows<7>(g, src, dst, ox, oy); break;
+        case 8: BlendRows<8>(g, src, dst, ox, oy); break;
+        case 9: BlendRows<9>(g, src, dst, ox, oy); break;
+        case 10: BlendRows<10>(g, src, dst, ox, oy); break;
+        case 11: BlendRows<11>(g, src, dst, ox, oy); break;
+        default: break;  // any other mode leaves the destination unchanged
     }
 }
 

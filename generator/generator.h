@@ -57,6 +57,7 @@ struct Generator {
     std::array<std::uint8_t, 65536> OverlayTable{};  // index a * 256 + b
     std::array<std::uint8_t, 65536> ScaleTable{};    // floor(b * (255 - a) / 255)
     std::array<std::uint8_t, 256 * 256 * 4> SpotImage{};  // grey radial light spot, 1024 bytes a row
+    bool TablesBuilt = false;  // the tables above never change once AllocateCanvas built them
 
     // ---- [SECTION] driver registers (program.cpp) ----
     std::int32_t CurrentOpcode = 0;    // payload word 0 of the record being executed
@@ -105,12 +106,16 @@ struct Generator {
     std::array<std::array<std::uint8_t, 256>, 3> ToneTables{};  // [0] blue, [1] green, [2] red curves
 
     // [ops/plasma.cpp] plasma
+    std::int32_t PlasmaRoughness = 0;               // displacement scale; set by Plasma from its record
+    std::array<std::uint8_t, 768> PlasmaPalette{};  // blue, green, red curves of 256 entries; built by Plasma
 
     // [ops/colour_grid.cpp] colour grid
+    std::array<std::uint8_t, 66 * 66 * 3> GridColours{};  // node (i, j) at (j * 66 + i) * 3: blue, green, red
 
     // [ops/store.cpp] store buffer operators
 
     // [ops/warp.cpp] displacement warps, samplers, SampleCursor
+    std::int32_t SampleCursor = 0;  // ImageBuffer byte the next bilinear sample goes to; set by each sampler's caller
 
     // [ops/neighbour.cpp] neighbourhood filters
 
@@ -119,12 +124,16 @@ struct Generator {
     // [ops/relief.cpp] relief shading
 
     // [ops/generated_layers.cpp] spots, cells, wave grids
+    std::array<std::int32_t, 32768> RowWave{};     // WaveGrid's wave down the rows, one entry a row
+    std::array<std::int32_t, 32768> ColumnWave{};  // WaveGrid's wave along the columns, one entry a column
 
     // [ops/flip.cpp] flips and shifts
 
     // [ops/colour.cpp] colour adjustments
 
     // [ops/blur.cpp] sharpen, median, motion blur, noise warp
+    std::array<std::array<std::int32_t, 32768>, 2> BlurOffsets{};  // MotionBlur: [0] x, [1] y offsets of its samples
+    std::int32_t OffsetFieldFailed = 0;  // 1 when NoiseWarp's OffsetField could not be allocated (image untouched)
 
     // [ops/kaleidoscope.cpp] kaleidoscope and textured triangles
 

@@ -23,7 +23,6 @@ TEST(Canvas, ReallocationGivesIdenticalTablesAndFreshBuffers) {
     tables->OverlayTable = g->OverlayTable;
     tables->SpotImage = g->SpotImage;
     FillPattern(*g, g->canvas.ImageBuffer.get());
-    g->OverlayTable.fill(7);
     ASSERT_FALSE(AllocateCanvas(*g, 256, 256));
     EXPECT_EQ(g->OverlayTable, tables->OverlayTable);
     EXPECT_EQ(g->SpotImage, tables->SpotImage);

@@ -1,0 +1,43 @@
+// The whole embedded program, as the saver runs it at every scene change, and the compositor.
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "resources/generator_program.h"
+
+namespace {
+
+using namespace orvane::gen;
+
+void BM_RunGeneratorEmbedded(benchmark::State& state) {
+    auto g = std::make_unique<Generator>();
+    std::vector<std::uint8_t> program(orvane::res::kGeneratorProgram,
+                                      orvane::res::kGeneratorProgram + orvane::res::kGeneratorProgramSize);
+    std::uint32_t tick = 0;
+    for (auto _ : state) {
+        // As the saver does: fresh buffers, then the run.
+        AllocateCanvas(*g, 256, 256);
+        g->canvas.WrapEdges = 1;
+        ProgramPatch patch{tick++, 60};
+        RunGenerator(*g, program.data(), program.size(), &patch);
+        benchmark::DoNotOptimize(g->canvas.ImageBuffer.get()[0]);
+    }
+}
+BENCHMARK(BM_RunGeneratorEmbedded)->Unit(benchmark::kMicrosecond);
+
+void BM_AllocateCanvas(benchmark::State& state) {
+    auto g = std::make_unique<Generator>();
+    for (auto _ : state) AllocateCanvas(*g, 256, 256);
+}
+BENCHMARK(BM_AllocateCanvas)->Unit(benchmark::kMicrosecond);
+
+void BM_CompositeLayer(benchmark::State& state) {
+    auto g = bench::MakeBenchGenerator(std::int32_t(state.range(0)));
+    g->BlendAmount = 200;
+    g->OffsetX = 17;
+    g->OffsetY = -9;
+    g->BlendMode = std::uint32_t(state.range(1));
+    for (auto _ : state) CompositeLayer(*g, CompositeSource::Store);
+}
+BENCHMARK(BM_CompositeLayer)->ArgsProduct({{256, 1024}, {0, 2, 9, 10}})->Unit(benchmark::kMicrosecond);
+
+}  // namespace

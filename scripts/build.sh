@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the three trees: build/asan (native tests, sanitizers), build/release (native tools and
+# benchmarks) and build/mingw (Windows: Orvane.scr, orvane-gen.exe, test helpers, help, installer).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+
+cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF >/dev/null
+cmake --build "$root/build/asan" -j "$jobs"
+
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
+cmake --build "$root/build/release" -j "$jobs"
+
+cmake -S "$root" -B "$root/build/mingw" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DORVANE_NATIVE_TOOLS="$root/build/release/tools" >/dev/null
+cmake --build "$root/build/mingw" -j "$jobs"

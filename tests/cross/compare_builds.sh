@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Windows build must write the same bytes as the native one: runs orvane-gen (native) and
+# orvane-gen.exe (under Wine) on the embedded program and on every example program, and
+# compares image, store and layer dumps and the PNG.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+native=${NATIVE_GEN:-$root/build/release/tools/orvane-gen}
+windows=${WINDOWS_GEN:-$root/build/mingw/tools/orvane-gen.exe}
+[ -x "$native" ] || { echo "no native orvane-gen at $native"; exit 1; }
+[ -f "$windows" ] || { echo "no orvane-gen.exe at $windows"; exit 1; }
+
+work=$(mktemp -d /tmp/orvane-cross.XXXXXX)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+wineboot -i >/dev/null 2>&1 || true
+
+# Each case: a name and orvane-gen's arguments (without output options).
+cases=()
+for tick in 0 388 65535 1234567; do
+    for fullness in 1 60 128; do cases+=("embedded-$tick-$fullness|--tick $tick --fullness $fullness"); done
+done
+cases+=("embedded-wrap0-37x20|--tick 99 --fullness 60 --wrap 0 --size 37x20")
+cases+=("embedded-1024|--tick 7 --fullness 128 --size 1024x1024")
+for isf in "$root"/examples/*.isf; do
+    [ -e "$isf" ] || continue
+    cases+=("$(basename "$isf" .isf)|--program $isf")
+done
+
+mismatches=0
+for c in "${cases[@]}"; do
+    name=${c%%|*}
+    args=${c#*|}
+    # shellcheck disable=SC2086
+    "$native" $args --png "$work/$name.n.png" --dump-image "$work/$name.n.img" \
+        --dump-store "$work/$name.n.store" --dump-layer "$work/$name.n.layer"
+    # shellcheck disable=SC2086
+    wine "$windows" $args --png "$work/$name.w.png" --dump-image "$work/$name.w.img" \
+        --dump-store "$work/$name.w.store" --dump-layer "$work/$name.w.layer"
+    for kind in png img store layer; do
+        if ! cmp -s "$work/$name.n.$kind" "$work/$name.w.$kind"; then
+            echo "differs: $name ($kind)"
+            mismatches=$((mismatches + 1))
+        fi
+    done
+done
+echo "${#cases[@]} cases compared, $mismatches mismatching outputs"
+[ "$mismatches" -eq 0 ]

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs every test: the native unit tests (ASan + UBSan), the Windows build's byte-for-byte
+# agreement with the native generator, and the Windows saver's tests under Wine on Xvfb.
+# Builds first (scripts/build.sh); set ORVANE_SKIP_BUILD=1 to reuse build/.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if [ "${ORVANE_SKIP_BUILD:-0}" != 1 ]; then
+    scripts/build.sh || { echo "build failed"; exit 1; }
+fi
+
+passed=0
+failed=0
+failures=()
+run_suite() {
+    local name=$1
+    shift
+    echo "=== $name"
+    local start=$SECONDS
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "--- $name: ok ($((SECONDS - start)) s)"
+    else
+        failed=$((failed + 1))
+        failures+=("$name")
+        echo "--- $name: FAILED ($((SECONDS - start)) s)"
+    fi
+}
+
+run_suite "native unit tests" ctest --test-dir build/asan --output-on-failure -j 2
+run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
+for t in tests/wine/test_*.sh; do
+    [ -e "$t" ] || continue
+    run_suite "wine: $(basename "$t" .sh)" env BUILD_WIN="$root/build/mingw" timeout 600 bash "$t"
+done
+
+echo
+if [ ${#failures[@]} -gt 0 ]; then printf 'failed: %s\n' "${failures[@]}"; fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
