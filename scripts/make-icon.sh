@@ -14,6 +14,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # A fixed seed, so that the icon changes only when the generator does.
 "$build/tools/orvane-gen" --tick 1207 --fullness 60 --png "$tmp/texture.png"
-convert "$tmp/texture.png" -alpha off \( +clone -flop \) +append \( +clone -flip \) -append "$tmp/folded.png"
+# One quarter: the texture below its diagonal and its mirror image above; then four mirrored quarters.
+convert "$tmp/texture.png" -alpha off "$tmp/texture-rgb.png"
+convert "$tmp/texture-rgb.png" -transpose "$tmp/texture-rgb.png" \
+    \( -size 256x256 xc:black -fill white -draw "polygon 0,0 0,255 255,255" \) -composite "$tmp/quarter.png"
+convert "$tmp/quarter.png" \( +clone -flop \) +append \( +clone -flip \) -append "$tmp/folded.png"
 convert "$tmp/folded.png" -define icon:auto-resize=256,48,32,16 "$root/resources/orvane.ico"
 echo "$root/resources/orvane.ico"
