@@ -178,14 +178,19 @@ void CloseHelpWindow(HWND help) {
     Check(!IsWindow(help), "help window closes");
 }
 
-// The help key, where the dialog's keyboard focus is.
+// The help key as real keyboard input: the dialog is brought to the foreground and F1 is pressed.
 void PressF1(HWND dialog) {
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof gui;
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui);
-    HWND focus = gui.hwndFocus ? gui.hwndFocus : dialog;
-    PostMessageA(focus, WM_KEYDOWN, VK_F1, 0x003B0001);
-    PostMessageA(focus, WM_KEYUP, VK_F1, 0xC03B0001);
+    SetForegroundWindow(dialog);
+    PumpFor(300);
+    Check(GetForegroundWindow() == dialog, "dialog in the foreground for F1");
+    INPUT keys[2]{};
+    for (INPUT& k : keys) {
+        k.type = INPUT_KEYBOARD;
+        k.ki.wVk = VK_F1;
+        k.ki.wScan = 0x3B;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    Check(SendInput(2, keys, sizeof(INPUT)) == 2, "F1 sent");
 }
 
 // ---- scenarios ----
