@@ -1,0 +1,134 @@
+// orvane-gen as scripts call it: options, outputs, and rejection of malformed program files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "generator/program_builder.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;  // stdout and stderr together
+};
+
+Result RunGen(const std::string& args) {
+    const std::string cmd = std::string(ORVANE_GEN_PATH) + " " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class OrvaneGen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvane-gen-test.XXXXXX";
+        dir_ = mkdtemp(tmpl);
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<std::uint8_t> Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool Exists(const std::string& name) const {
+        struct stat st;
+        return stat(Path(name).c_str(), &st) == 0;
+    }
+    std::string dir_;
+};
+
+TEST_F(OrvaneGen, HelpAndBadOptions) {
+    const Result help = RunGen("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--dump-layer FILE"), std::string::npos);
+    const char* bad[] = {"--bogus", "--size 15x16", "--size 1025x16", "--size 64", "--wrap 2", "--tick -1",
+                         "--tick 12x", "--fullness", "--png"};
+    for (const char* args : bad) {
+        const Result r = RunGen(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+    }
+}
+
+TEST_F(OrvaneGen, DumpsAreExactlyByteCountAndRepeatable) {
+    ASSERT_EQ(RunGen("--tick 388 --fullness 60 --size 37x20 --dump-image " + Path("a.img") + " --dump-store " +
+                  Path("a.store") + " --dump-layer " + Path("a.layer") + " --png " + Path("a.png"))
+                  .status,
+              0);
+    EXPECT_EQ(Read("a.img").size(), 37u * 20u * 4u);
+    EXPECT_EQ(Read("a.store").size(), 37u * 20u * 4u);
+    EXPECT_EQ(Read("a.layer").size(), 37u * 20u * 4u);
+    const std::vector<std::uint8_t> png = Read("a.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    const auto img = Read("a.img");
+    for (std::size_t i = 3; i < img.size(); i += 4) ASSERT_EQ(img[i], 64);
+
+    ASSERT_EQ(RunGen("--tick 388 --size 37x20 --dump-image " + Path("b.img")).status, 0);
+    EXPECT_EQ(Read("b.img"), img);  // fullness defaults to 60
+}
+
+TEST_F(OrvaneGen, ProgramFileRunsAsStoredUnlessPatched) {
+    using orvane::gen::BuildProgram;
+    using orvane::gen::BuildRecord;
+    // A record with opcode 99 runs nothing; patched or not, the image stays black with alpha 64.
+    Write("p.isf", BuildProgram({BuildRecord(99, {1, 2, 3, 4, 5})}));
+    ASSERT_EQ(RunGen("--program " + Path("p.isf") + " --size 16x16 --dump-image " + Path("p.img")).status, 0);
+    const auto img = Read("p.img");
+    ASSERT_EQ(img.size(), 16u * 16u * 4u);
+    for (std::size_t i = 0; i < img.size(); ++i) ASSERT_EQ(img[i], i % 4 == 3 ? 64 : 0);
+    ASSERT_EQ(RunGen("--program " + Path("p.isf") + " --tick 5 --size 16x16 --dump-image " + Path("q.img")).status, 0);
+    EXPECT_EQ(Read("q.img"), img);
+}
+
+TEST_F(OrvaneGen, MalformedProgramsAreRejectedWithoutTouchingOutputs) {
+    using orvane::gen::BuildProgram;
+    using orvane::gen::BuildRecord;
+    std::vector<std::uint8_t> shortHeader = {92, 0, 0, 0, 'I', 'S'};
+    std::vector<std::uint8_t> tinyRecord = BuildProgram({BuildRecord(7, {1, 0})});
+    tinyRecord[92] = 3;  // record size below 4
+    std::vector<std::uint8_t> pastEnd = BuildProgram({BuildRecord(7, {1, 0})});
+    pastEnd[92] = 200;
+    std::vector<std::uint8_t> tooFew = BuildProgram({BuildRecord(7, {1, 0})});
+    tooFew[12] = 2;  // the header counts two records
+    const struct { const char* name; std::vector<std::uint8_t> bytes; const char* expect; } cases[] = {
+        {"short", shortHeader, "header at byte offset 0"},
+        {"tiny", tinyRecord, "record 1 at byte offset 92"},
+        {"past", pastEnd, "record 1 at byte offset 92"},
+        {"few", tooFew, "record 2 at byte offset 112"},
+    };
+    for (const auto& c : cases) {
+        Write(c.name, c.bytes);
+        Write("existing.png", {1, 2, 3});
+        const Result r = RunGen(std::string("--program ") + Path(c.name) + " --png " + Path("existing.png") +
+                             " --dump-image " + Path("new.img"));
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.name << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_EQ(Read("existing.png"), (std::vector<std::uint8_t>{1, 2, 3}));
+        EXPECT_FALSE(Exists("new.img"));
+    }
+    const Result missing = RunGen("--program " + Path("absent.isf"));
+    EXPECT_EQ(missing.status, 2);
+}
+
+}  // namespace
