@@ -42,18 +42,50 @@ bool CanvasReady(const Generator& g) {
     return g.canvas.LayerBuffer && g.canvas.Width > 0 && g.canvas.Height > 0;
 }
 
+// The points a stamp centred on v can reach along one axis of a canvas of the given size.
+struct StampReach {
+    std::int64_t lo, hi;
+    bool Holds(std::int64_t v) const { return v >= lo && v <= hi; }
+};
+StampReach ReachOf(const Generator& g, std::int32_t size) {
+    const std::int32_t n = g.BrushSize <= 1 ? 0 : StampRadius(g);
+    return {-std::int64_t(n), std::int64_t(size) - 1 + n};
+}
+
 // The integer line walk shared by both brush lines. Stamps the start point, every
 // BrushSpacing-th point and the end point once more; k lives in SpacingCounter. k counts in
 // 32-bit wrapping arithmetic so that any BrushSpacing word is defined.
-template <typename Stamp>
+// kClipped: a stamp beyond the brush's reach of the canvas paints nothing, and both coordinates
+// move monotonically, so the walk is skipped or cut short once every point left lies beyond that
+// reach. SpacingCounter still ends as the full walk leaves it.
+template <bool kClipped, typename Stamp>
 void WalkBrushLine(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Stamp stamp) {
-    const std::int64_t ax = 2 * (std::int64_t(x1) - x0 < 0 ? std::int64_t(x0) - x1 : std::int64_t(x1) - x0);
-    const std::int64_t ay = 2 * (std::int64_t(y1) - y0 < 0 ? std::int64_t(y0) - y1 : std::int64_t(y1) - y0);
+    const std::int64_t dx = std::int64_t(x1) - x0, dy = std::int64_t(y1) - y0;
+    const std::int64_t ax = 2 * (dx < 0 ? -dx : dx);
+    const std::int64_t ay = 2 * (dy < 0 ? -dy : dy);
     const std::int32_t sx = x1 >= x0 ? 1 : -1;
     const std::int32_t sy = y1 >= y0 ? 1 : -1;
     const std::uint32_t spacing = std::uint32_t(g.BrushSpacing);
     std::uint32_t k = spacing - 1u;
     g.SpacingCounter = std::int32_t(k);
+
+    // Counts the given number of points without stamping them: k + points, modulo the spacing
+    // (a spacing of 0 counts modulo 2^32, as the wrapping counter does).
+    auto skipPoints = [&](std::uint64_t points) {
+        const std::uint64_t sum = std::uint64_t(k) + points;
+        k = std::uint32_t(spacing == 0 ? sum : sum % spacing);
+        g.SpacingCounter = std::int32_t(k);
+    };
+    const StampReach rx = ReachOf(g, g.canvas.Width), ry = ReachOf(g, g.canvas.Height);
+    // True when (x, y) and every later point of the walk lie beyond the stamp's reach.
+    auto beyond = [&](std::int64_t x, std::int64_t y) {
+        return (sx > 0 ? x > rx.hi : x < rx.lo) || (sy > 0 ? y > ry.hi : y < ry.lo);
+    };
+    if (kClipped && (beyond(x0, y0) || (sx > 0 ? x1 < rx.lo : x1 > rx.hi) || (sy > 0 ? y1 < ry.lo : y1 > ry.hi))) {
+        skipPoints(std::uint64_t(std::max(ax, ay) / 2) + 1);
+        return;
+    }
+
     std::int32_t x = x0, y = y0;
     auto count = [&] {
         ++k;
@@ -74,6 +106,10 @@ void WalkBrushLine(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t 
             }
             x += sx;
             err += ay;
+            if (kClipped && beyond(x, y)) {
+                skipPoints(std::uint64_t((std::int64_t(x1) - x) * sx) + 1);
+                return;
+            }
         }
     } else {
         std::int64_t err = ax - ay / 2;
@@ -86,6 +122,10 @@ void WalkBrushLine(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t 
             }
             y += sy;
             err += ax;
+            if (kClipped && beyond(x, y)) {
+                skipPoints(std::uint64_t((std::int64_t(y1) - y) * sy) + 1);
+                return;
+            }
         }
     }
     stamp(x, y);
@@ -152,11 +192,11 @@ void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y) {
 }
 
 void BrushLineWrapped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    WalkBrushLine(g, x0, y0, x1, y1, [&g](std::int32_t x, std::int32_t y) { BrushStampWrapped(g, x, y); });
+    WalkBrushLine<false>(g, x0, y0, x1, y1, [&g](std::int32_t x, std::int32_t y) { BrushStampWrapped(g, x, y); });
 }
 
 void BrushLineClipped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    WalkBrushLine(g, x0, y0, x1, y1, [&g](std::int32_t x, std::int32_t y) { BrushStampClipped(g, x, y); });
+    WalkBrushLine<true>(g, x0, y0, x1, y1, [&g](std::int32_t x, std::int32_t y) { BrushStampClipped(g, x, y); });
 }
 
 void BrushStamp(Generator& g, std::int32_t x, std::int32_t y) {
