@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "resources/setup_dialog_ids.h"
+#include "shell/setup_dialog_rules.h"
 
 void FillSettingsControls(HWND dialog);
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -45,12 +46,17 @@ constexpr ScrollBinding kScrollBindings[] = {
     {IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, &SaverSettings::ShowTime},
 };
 
-// The settings table's entry for a field: its default and the range the bar offers.
+// The settings table's entry for a field: the range its bar offers.
 const orvane::shell::SettingInfo& InfoFor(std::int32_t SaverSettings::*field) {
     for (const auto& info : orvane::shell::kSettingTable)
         if (info.field == field) return info;
     return orvane::shell::kSettingTable[0];  // unreachable: every bound field is in the table
 }
+
+static_assert(SB_LINELEFT == orvane::shell::kScrollLineLeft && SB_LINERIGHT == orvane::shell::kScrollLineRight &&
+                  SB_PAGELEFT == orvane::shell::kScrollPageLeft && SB_PAGERIGHT == orvane::shell::kScrollPageRight &&
+                  SB_THUMBTRACK == orvane::shell::kScrollThumbTrack,
+              "scroll codes numbered as the window system sends them");
 
 // 0 before WM_INITDIALOG has stored it (controls may notify while the dialog is being built).
 DialogState* StateOf(HWND dialog) {
@@ -63,29 +69,15 @@ void SetLabelNumber(HWND dialog, int label, std::int32_t value) {
     SetDlgItemTextA(dialog, label, text);
 }
 
-// Blend and the text follow Display 3D Text; the text additionally follows Time Mode, but only
-// when Display 3D Text is exactly 1.
-void ApplyShowTextRule(HWND dialog, const SaverSettings& s) {
-    const BOOL on = s.Show3DText != 0;
-    EnableWindow(GetDlgItem(dialog, IDC_BLEND_CHECK), on);
-    EnableWindow(GetDlgItem(dialog, IDC_TEXT_EDIT), on);
-}
-void ApplyTimeModeRule(HWND dialog, const SaverSettings& s) {
-    if (s.Show3DText != 1) return;
-    if (s.TimeMode == 0) EnableWindow(GetDlgItem(dialog, IDC_TEXT_EDIT), TRUE);
-    if (s.TimeMode == 1) EnableWindow(GetDlgItem(dialog, IDC_TEXT_EDIT), FALSE);
-}
-
-// New thumb position for one scroll code; codes that do not move the thumb keep it.
-int ScrollTarget(int code, int position, int minimum, int maximum, int trackPosition) {
-    switch (code) {
-        case SB_LINELEFT: return position - 1 < minimum ? minimum : position - 1;
-        case SB_LINERIGHT: return position + 1 > maximum ? maximum : position + 1;
-        case SB_PAGELEFT: return position - 10 < minimum ? minimum : position - 10;
-        case SB_PAGERIGHT: return position + 10 > maximum ? maximum : position + 10;
-        case SB_THUMBTRACK: return trackPosition;
-        default: return position;
-    }
+// Runs one enable rule on the current state of "Blend Mode" and the text field.
+void ApplyEnableRule(HWND dialog, const SaverSettings& s,
+                     void (*rule)(const SaverSettings&, orvane::shell::TextControlEnables&)) {
+    HWND blend = GetDlgItem(dialog, IDC_BLEND_CHECK);
+    HWND text = GetDlgItem(dialog, IDC_TEXT_EDIT);
+    orvane::shell::TextControlEnables e{IsWindowEnabled(blend) != FALSE, IsWindowEnabled(text) != FALSE};
+    rule(s, e);
+    EnableWindow(blend, e.blend);
+    EnableWindow(text, e.text);
 }
 
 void OnScroll(HWND dialog, HWND bar, WPARAM wParam) {
@@ -95,7 +87,7 @@ void OnScroll(HWND dialog, HWND bar, WPARAM wParam) {
         int minimum = 0, maximum = 0;
         GetScrollRange(bar, SB_CTL, &minimum, &maximum);
         const int position = GetScrollPos(bar, SB_CTL);
-        const int target = ScrollTarget(LOWORD(wParam), position, minimum, maximum, HIWORD(wParam));
+        const int target = orvane::shell::ScrollTarget(LOWORD(wParam), position, minimum, maximum, HIWORD(wParam));
         SetScrollPos(bar, SB_CTL, target, TRUE);
         StateOf(dialog)->settings->*b.field = target;
         SetLabelNumber(dialog, b.label, target);
@@ -132,8 +124,8 @@ BOOL OnInitDialog(HWND dialog, DialogState* state) {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     const SaverSettings& s = *state->settings;
     CentreOnForeground(dialog);
-    ApplyShowTextRule(dialog, s);
-    ApplyTimeModeRule(dialog, s);
+    ApplyEnableRule(dialog, s, orvane::shell::ApplyShowTextRule);
+    ApplyEnableRule(dialog, s, orvane::shell::ApplyTimeModeRule);
     CheckDlgButton(dialog, IDC_BLEND_CHECK, static_cast<UINT>(s.Blend));
     CheckDlgButton(dialog, IDC_SHOW3DTEXT_CHECK, static_cast<UINT>(s.Show3DText));
     CheckDlgButton(dialog, IDC_TIMEMODE_CHECK, static_cast<UINT>(s.TimeMode));
@@ -157,7 +149,7 @@ BOOL OnCommand(HWND dialog, DialogState& state, WPARAM wParam) {
             ShowHelp(state);
             break;
         case IDC_RESET:
-            for (const auto& b : kScrollBindings) s.*b.field = InfoFor(b.field).defaultValue;
+            orvane::shell::ResetScrollSettings(s);
             FillSettingsControls(dialog);
             break;
         case IDC_BLEND_CHECK:
@@ -165,11 +157,11 @@ BOOL OnCommand(HWND dialog, DialogState& state, WPARAM wParam) {
             break;
         case IDC_TIMEMODE_CHECK:
             s.TimeMode = static_cast<std::int32_t>(IsDlgButtonChecked(dialog, IDC_TIMEMODE_CHECK));
-            ApplyTimeModeRule(dialog, s);
+            ApplyEnableRule(dialog, s, orvane::shell::ApplyTimeModeRule);
             break;
         case IDC_SHOW3DTEXT_CHECK:
             s.Show3DText = static_cast<std::int32_t>(IsDlgButtonChecked(dialog, IDC_SHOW3DTEXT_CHECK));
-            ApplyShowTextRule(dialog, s);  // Time Mode deliberately not consulted here
+            ApplyEnableRule(dialog, s, orvane::shell::ApplyShowTextRule);  // Time Mode is not consulted here
             break;
         case IDOK:
         case IDCANCEL:

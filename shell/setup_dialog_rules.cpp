@@ -1,0 +1,38 @@
+// The Setup dialog's rules without the window system (see setup_dialog_rules.h).
+#include "shell/setup_dialog_rules.h"
+
+#include <initializer_list>
+
+namespace orvane::shell {
+
+int ScrollTarget(int code, int position, int minimum, int maximum, int trackPosition) {
+    switch (code) {
+        case kScrollLineLeft: return position - 1 < minimum ? minimum : position - 1;
+        case kScrollLineRight: return position + 1 > maximum ? maximum : position + 1;
+        case kScrollPageLeft: return position - kScrollPageStep < minimum ? minimum : position - kScrollPageStep;
+        case kScrollPageRight: return position + kScrollPageStep > maximum ? maximum : position + kScrollPageStep;
+        case kScrollThumbTrack: return trackPosition;
+        default: return position;
+    }
+}
+
+void ApplyShowTextRule(const SaverSettings& s, TextControlEnables& e) {
+    e.blend = s.Show3DText != 0;
+    e.text = s.Show3DText != 0;
+}
+
+void ApplyTimeModeRule(const SaverSettings& s, TextControlEnables& e) {
+    if (s.Show3DText != 1) return;
+    if (s.TimeMode == 0) e.text = true;
+    if (s.TimeMode == 1) e.text = false;
+}
+
+void ResetScrollSettings(SaverSettings& s) {
+    for (std::int32_t SaverSettings::*field :
+         {&SaverSettings::Speed, &SaverSettings::Fullness, &SaverSettings::Mouse, &SaverSettings::ShowTime}) {
+        for (const SettingInfo& info : kSettingTable)
+            if (info.field == field) s.*field = info.defaultValue;
+    }
+}
+
+}  // namespace orvane::shell
