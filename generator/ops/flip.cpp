@@ -1,10 +1,122 @@
-// Operators: ShiftImage, FlipImage, ShiftChannels. Not built yet: each record passes without effect.
+// Flips and shifts: FlipImage, ShiftImage, ShiftChannels. Each copies the ImageBuffer into the
+// LayerBuffer and rebuilds the image from that copy by an index mapping; only these two buffers
+// are written.
+#include <algorithm>
+#include <cstring>
+
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
+namespace {
 
-void ShiftImage(Generator&, const OpArgs&) {}
-void FlipImage(Generator&, const OpArgs&) {}
-void ShiftChannels(Generator&, const OpArgs&) {}
+// A run of destination coordinates [dst, dst + count) reading source [src, src + count).
+struct Span {
+    std::int32_t dst, src, count;
+};
+
+// The source coordinate rule along one axis of size n, as at most two runs. Wrapping, a
+// destination d reads d + offset corrected once by n; the offset is first reduced modulo n,
+// which changes nothing within -n..n and keeps larger offsets inside the canvas. Clipping, a
+// destination whose source falls outside has no run, so any offset is safe.
+int AxisSpans(std::int32_t offset, std::int32_t n, bool wrap, Span out[2]) {
+    if (wrap) {
+        std::int32_t o = offset % n;
+        if (o < 0) o += n;
+        out[0] = {0, o, n - o};  // d + o < n
+        out[1] = {n - o, 0, o};  // d + o >= n, reads d + o - n
+        return o == 0 ? 1 : 2;
+    }
+    if (offset <= -n || offset >= n) return 0;
+    out[0] = offset >= 0 ? Span{0, offset, n - offset} : Span{-offset, 0, n + offset};
+    return 1;
+}
+
+// Copies bytes kFirst .. kFirst + kCount - 1 of every pixel that has a source under the offsets
+// from `src` (the copy) into `dst`; other bytes and pixels without a source are left alone.
+template <int kFirst, int kCount>
+void ShiftBytes(const Canvas& c, const std::uint8_t* src, std::uint8_t* dst, std::int32_t dx, std::int32_t dy,
+                bool wrap) {
+    Span xs[2], ys[2];
+    const int nx = AxisSpans(dx, c.Width, wrap, xs);
+    const int ny = AxisSpans(dy, c.Height, wrap, ys);
+    for (int j = 0; j < ny; ++j)
+        for (std::int32_t r = 0; r < ys[j].count; ++r) {
+            const std::uint8_t* srow = src + c.RowOffsets[std::size_t(ys[j].src + r)];
+            std::uint8_t* drow = dst + c.RowOffsets[std::size_t(ys[j].dst + r)];
+            for (int i = 0; i < nx; ++i) {
+                const std::uint8_t* s = srow + 4 * xs[i].src;
+                std::uint8_t* d = drow + 4 * xs[i].dst;
+                for (std::int32_t k = 0; k < xs[i].count; ++k, s += 4, d += 4)
+                    for (int b = kFirst; b < kFirst + kCount; ++b) d[b] = s[b];
+            }
+        }
+}
+
+bool HaveBuffers(const Canvas& c) { return c.ImageBuffer && c.LayerBuffer && c.Width > 0 && c.Height > 0; }
+
+}  // namespace
+
+// FlipImage (41)
+//   word 2  mirror left-right when exactly 1 (colour bytes only: alpha stays in place)
+//   word 3  then flip top-bottom when exactly 1 (whole rows, alpha included)
+void FlipImage(Generator& g, const OpArgs& args) {
+    const bool mirror = args.Word(2) == 1;
+    const bool flip = args.Word(3) == 1;
+    Canvas& c = g.canvas;
+    if (!HaveBuffers(c)) return;
+    std::uint8_t* img = c.ImageBuffer.get();
+    std::uint8_t* layer = c.LayerBuffer.get();
+    if (mirror) {
+        std::memcpy(layer, img, std::size_t(c.ByteCount));
+        for (std::int32_t y = 0; y < c.Height; ++y) {
+            const std::uint8_t* s = layer + c.RowOffsets[std::size_t(y)] + 4 * (c.Width - 1);
+            std::uint8_t* d = img + c.RowOffsets[std::size_t(y)];
+            for (std::int32_t x = 0; x < c.Width; ++x, d += 4, s -= 4) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+        }
+    }
+    if (flip) {
+        std::memcpy(layer, img, std::size_t(c.ByteCount));
+        for (std::int32_t y = 0; y < c.Height; ++y)
+            std::memcpy(img + c.RowOffsets[std::size_t(y)], layer + c.RowOffsets[std::size_t(c.Height - 1 - y)],
+                        std::size_t(c.Stride));
+    }
+}
+
+// ShiftImage (38)
+//   word 2  dx: destination x reads source x + dx (-width..width when wrapping, else any)
+//   word 3  dy: destination y reads source y + dy (-height..height when wrapping, else any)
+// Every alpha byte becomes 0, and so does every pixel without a source.
+void ShiftImage(Generator& g, const OpArgs& args) {
+    const std::int32_t dx = args.Word(2);  // wrapping: reduced modulo the width (AxisSpans)
+    const std::int32_t dy = args.Word(3);  // wrapping: reduced modulo the height
+    Canvas& c = g.canvas;
+    if (!HaveBuffers(c)) return;
+    const bool wrap = c.WrapEdges == 1;
+    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    std::memset(c.ImageBuffer.get(), 0, std::size_t(c.ByteCount));
+    ShiftBytes<0, 3>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), dx, dy, wrap);
+}
+
+// ShiftChannels (44)
+//   words 2, 3  red dx, dy      (ranges as ShiftImage; wrapping, reduced modulo the size)
+//   words 4, 5  green dx, dy
+//   words 6, 7  blue dx, dy
+// A pixel without a source keeps that channel's value; alpha is never written.
+void ShiftChannels(Generator& g, const OpArgs& args) {
+    const std::int32_t redX = args.Word(2), redY = args.Word(3);
+    const std::int32_t greenX = args.Word(4), greenY = args.Word(5);
+    const std::int32_t blueX = args.Word(6), blueY = args.Word(7);
+    Canvas& c = g.canvas;
+    if (!HaveBuffers(c)) return;
+    const bool wrap = c.WrapEdges == 1;
+    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    ShiftBytes<2, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), redX, redY, wrap);
+    ShiftBytes<1, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), greenX, greenY, wrap);
+    ShiftBytes<0, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), blueX, blueY, wrap);
+}
 
 }  // namespace orvane::gen
