@@ -55,7 +55,9 @@ const orvane::shell::SettingInfo& InfoFor(std::int32_t SaverSettings::*field) {
 
 static_assert(SB_LINELEFT == orvane::shell::kScrollLineLeft && SB_LINERIGHT == orvane::shell::kScrollLineRight &&
                   SB_PAGELEFT == orvane::shell::kScrollPageLeft && SB_PAGERIGHT == orvane::shell::kScrollPageRight &&
-                  SB_THUMBTRACK == orvane::shell::kScrollThumbTrack,
+                  SB_THUMBPOSITION == orvane::shell::kScrollThumbPosition &&
+                  SB_THUMBTRACK == orvane::shell::kScrollThumbTrack && SB_LEFT == orvane::shell::kScrollLeft &&
+                  SB_RIGHT == orvane::shell::kScrollRight && SB_ENDSCROLL == orvane::shell::kScrollEnd,
               "scroll codes numbered as the window system sends them");
 
 // 0 before WM_INITDIALOG has stored it (controls may notify while the dialog is being built).
