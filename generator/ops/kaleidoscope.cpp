@@ -1,8 +1,183 @@
-// Operators: Kaleidoscope. Not built yet: each record passes without effect.
+// Kaleidoscope (49) and its scan-line rasteriser of textured triangles. The image is copied into
+// the LayerBuffer and rebuilt as an N x N grid of cells, each a mosaic of triangles that sample one
+// small triangle of the copy. Writes colour bytes of the ImageBuffer only, through g.SampleCursor.
+#include <cstring>
+#include <utility>
+
+#include "generator/gen_math.h"
 #include "generator/ops/ops.h"
+#include "generator/ops/warp.h"
 
 namespace orvane::gen {
+namespace {
 
-void Kaleidoscope(Generator&, const OpArgs&) {}
+// Pattern tables in half-cell units (a cell is 2 x 2, the sampled region 1 x 1), twelve numbers a
+// triangle: destination xP, yP, xQ, yQ, xR, yR, then texture uP, vP, uQ, vQ, uR, vR.
+constexpr float kSquarePattern[8][12] = {
+    {0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 1},
+    {0, 0, 1, 0, 1, 1, 0, 0, 0, 1, 1, 1},
+    {1, 0, 2, 0, 1, 1, 0, 1, 0, 0, 1, 1},
+    {2, 0, 1, 1, 2, 1, 0, 0, 1, 1, 0, 1},
+    {0, 1, 1, 1, 0, 2, 0, 1, 1, 1, 0, 0},
+    {1, 1, 1, 2, 0, 2, 1, 1, 0, 1, 0, 0},
+    {1, 1, 2, 1, 2, 2, 1, 1, 0, 1, 0, 0},
+    {1, 1, 2, 2, 1, 2, 1, 1, 0, 0, 0, 1},
+};
+
+// Thirds of the slanted grid, as single-precision values.
+constexpr float kA = 0.33f, kB = 0.66f, kC = 1.33f, kD = 1.66f, kE = 2.33f;
+constexpr float kTrianglePattern[12][12] = {
+    {kA, 0, 0, 1, kB, 1, kA, 0, 0, 1, kB, 1},
+    {kA, 0, 1, 0, kB, 1, kA, 0, 0, 1, kB, 1},
+    {1, 0, kC, 1, kB, 1, 0, 1, kA, 0, kB, 1},
+    {1, 0, kD, 0, kC, 1, 0, 1, kB, 1, kA, 0},
+    {kD, 0, kC, 1, 2, 1, kB, 1, kA, 0, 0, 1},
+    {kD, 0, kE, 0, 2, 1, kB, 1, kA, 0, 0, 1},  // reaches into the next cell
+    {0, 1, kB, 1, kA, 2, 0, 1, kB, 1, kA, 0},
+    {kB, 1, kA, 2, 1, 2, kB, 1, kA, 0, 0, 1},
+    {kB, 1, kC, 1, 1, 2, kB, 1, kA, 0, 0, 1},
+    {kC, 1, 1, 2, kD, 2, kA, 0, 0, 1, kB, 1},
+    {kC, 1, 2, 1, kD, 2, kA, 0, 0, 1, kB, 1},
+    {2, 1, kD, 2, kE, 2, 0, 1, kB, 1, kA, 0},  // reaches into the next cell
+};
+
+// Row positions step by 1 in single precision, which stops moving at 2^24: triangles reaching that
+// far (no record makes one) or with a non-finite corner are not drawn, so every loop ends.
+constexpr float kPositionLimit = 16777216.0f;
+
+// One edge of the triangle as it walks down the rows: running values and their slopes per row.
+struct Edge {
+    float x, u, v;
+    float dx, du, dv;
+
+    Edge(const TexturedVertex& from, const TexturedVertex& to) : x(from.x), u(from.u), v(from.v) {
+        const double dy = double(to.y) - double(from.y);
+        dx = float((double(to.x) - double(from.x)) / dy);
+        du = float((double(to.u) - double(from.u)) / dy);
+        dv = float((double(to.v) - double(from.v)) / dy);
+    }
+    void Step() {
+        x = x + dx;
+        u = u + du;
+        v = v + dv;
+    }
+};
+
+void DrawSpanBetween(Generator& g, const Edge& shortEdge, const Edge& longEdge, std::int32_t row) {
+    if (shortEdge.x < longEdge.x)
+        DrawTexturedSpan(g, shortEdge.x, longEdge.x, shortEdge.u, longEdge.u, shortEdge.v, longEdge.v, row);
+    else
+        DrawTexturedSpan(g, longEdge.x, shortEdge.x, longEdge.u, shortEdge.u, longEdge.v, shortEdge.v, row);
+}
+
+}  // namespace
+
+void DrawTexturedSpan(Generator& g, float xa, float xb, float ua, float ub, float va, float vb, std::int32_t row) {
+    const Canvas& c = g.canvas;
+    // Rows below the canvas are cut by the triangle already; here too, so a direct call stays inside.
+    if (row < 0 || row >= c.Height) return;
+    if (!(xa > -kPositionLimit && xb < kPositionLimit)) return;
+    const double len = double(xb) - double(xa);
+    if (len <= 0) return;
+    const double du = (double(ub) - double(ua)) / len;
+    const double dv = (double(vb) - double(va)) / len;
+    const std::int32_t width = c.Width;
+    const std::int32_t rowStart = c.RowOffsets[std::size_t(row)];
+    double u = ua;
+    double v = va;
+    for (std::int32_t i = 0; i < len; ++i, u += du, v += dv) {
+        std::int32_t x = std::int32_t(double(xa) + i);
+        if (x >= width) x -= width;
+        // Columns left of the canvas or still beyond it after the one wrap (only a cell grid wider
+        // than twice the canvas reaches them) are skipped; columns only grow along the span.
+        if (x >= width) break;
+        if (x < 0) continue;
+        g.SampleCursor = rowStart + 4 * x;
+        SampleBilinearWrapped(g, float(u), float(v));
+    }
+}
+
+void DrawTexturedTriangle(Generator& g, TexturedVertex p, TexturedVertex q, TexturedVertex r) {
+    if (p.y > q.y) std::swap(p, q);
+    if (q.y > r.y) std::swap(q, r);
+    if (p.y > q.y) std::swap(p, q);
+    if (!(p.y > -kPositionLimit && r.y < kPositionLimit)) return;
+    if (r.y - p.y == 0) return;
+    const float height = float(g.canvas.Height);
+
+    Edge longEdge(p, r);
+    if (q.y - p.y != 0) {
+        Edge shortEdge(p, q);
+        for (float y = p.y; q.y > y; y = y + 1.0f) {
+            if (y >= height) break;
+            DrawSpanBetween(g, shortEdge, longEdge, std::int32_t(y));
+            shortEdge.Step();
+            longEdge.Step();
+        }
+    }
+    if (r.y - q.y == 0) return;
+    // The short edge restarts at Q; the long edge goes on from where the upper part left it.
+    Edge shortEdge(q, r);
+    for (float y = q.y; r.y > y; y = y + 1.0f) {
+        if (y >= height) return;
+        DrawSpanBetween(g, shortEdge, longEdge, std::int32_t(y));
+        shortEdge.Step();
+        longEdge.Step();
+    }
+}
+
+// Kaleidoscope (49):
+//   word 2  source x of the sampled region, pixels (0 .. width - 1)
+//   word 3  source y of the sampled region, rows (0 .. height - 1)
+//   word 4  N, cells per side (>= 1; 0 or less draws nothing)
+//   word 5  pattern: 0 SquarePattern (8 triangles), else TrianglePattern (12 triangles)
+// Cell (i, j) is at (cw * i, ch * j), cw = ceil(width / N); a corner (xK, yK, uK, vK) of the
+// table lands at x = hx * xK + ox, y = hy * yK + oy with hx = ceil(width / 2N), and samples
+// u = width * uK / 2N + word 2, v = height * vK / 2N + word 3.
+void Kaleidoscope(Generator& g, const OpArgs& args) {
+    // Source positions outside the canvas need no clamp: the wrapped sampler reduces any position.
+    const std::int32_t sourceX = args.Word(2);
+    const std::int32_t sourceY = args.Word(3);
+    const std::int32_t cells = args.Word(4);
+    const bool square = args.Word(5) == 0;
+    const float (*table)[12] = square ? kSquarePattern : kTrianglePattern;
+    const int triangles = square ? 8 : 12;
+
+    Canvas& c = g.canvas;
+    if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return;
+    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    if (cells <= 0) return;
+
+    const std::int32_t width = c.Width;
+    const std::int32_t height = c.Height;
+    const double d = float(2.0 * cells);
+    const std::int32_t cellW = (width - 1) / cells + 1;  // ceil(width / N) without overflow
+    const std::int32_t cellH = (height - 1) / cells + 1;
+    const double halfW = -math::Floor(-(width / d));  // ceil
+    const double halfH = -math::Floor(-(height / d));
+
+    // Any N is drawn, but only cells that can reach the canvas are visited: a cell row starting
+    // at or below the bottom edge draws no row, and a cell column starting two widths or more to
+    // the right has no column left after the one wrap. So the loops end within the canvas.
+    for (std::int32_t j = 0; j < cells; ++j) {
+        const std::int32_t oy = cellH * j;
+        if (oy >= height) break;
+        for (std::int32_t i = 0; i < cells; ++i) {
+            const std::int32_t ox = cellW * i;
+            if (ox >= 2 * width) break;
+            for (int t = 0; t < triangles; ++t) {
+                const float* k = table[t];
+                TexturedVertex corner[3];
+                for (int n = 0; n < 3; ++n) {
+                    corner[n].x = float(halfW * k[2 * n] + ox);
+                    corner[n].y = float(halfH * k[2 * n + 1] + oy);
+                    corner[n].u = float(width * double(k[6 + 2 * n]) / d + sourceX);
+                    corner[n].v = float(height * double(k[7 + 2 * n]) / d + sourceY);
+                }
+                DrawTexturedTriangle(g, corner[0], corner[1], corner[2]);
+            }
+        }
+    }
+}
 
 }  // namespace orvane::gen

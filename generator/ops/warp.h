@@ -3,6 +3,8 @@
 // Entry points:
 //   SampleBilinearWrapped(g, sx, sy)   sample the LayerBuffer, far edges wrap around
 //   SampleBilinearClamped(g, sx, sy)   sample the LayerBuffer, far edges repeat the last column/row
+//   DrawTexturedTriangle(g, p, q, r)   (kaleidoscope.cpp) rasterise one triangle of wrapped samples
+//   DrawTexturedSpan(g, xa, xb, ...)   (kaleidoscope.cpp) one row of such a triangle
 //
 // Both write bytes 0..2 (blue, green, red) of the ImageBuffer pixel at byte g.SampleCursor and
 // advance g.SampleCursor by 4; alpha is never written. Callers set g.SampleCursor first (0 for a
@@ -24,5 +26,19 @@ namespace orvane::gen {
 
 void SampleBilinearWrapped(Generator& g, float sx, float sy);
 void SampleBilinearClamped(Generator& g, float sx, float sy);
+
+// A corner of a textured triangle: destination pixel position (x, y) in the ImageBuffer and
+// source position (u, v) in the LayerBuffer.
+struct TexturedVertex {
+    float x, y, u, v;
+};
+
+// Scan-line rasteriser of the kaleidoscope. Rows start at the top corner's own y (not aligned to
+// pixel rows) and step by 1; rows at or below the bottom edge are not drawn, columns at or beyond
+// the right edge continue once at the left edge. Every pixel is a SampleBilinearWrapped sample.
+void DrawTexturedTriangle(Generator& g, TexturedVertex p, TexturedVertex q, TexturedVertex r);
+// Pixels trunc(xa + i) for i = 0, 1, ... while i < xb - xa, on one row; (u, v) starts at (ua, va)
+// and steps evenly towards (ub, vb).
+void DrawTexturedSpan(Generator& g, float xa, float xb, float ua, float ub, float va, float vb, std::int32_t row);
 
 }  // namespace orvane::gen
