@@ -71,6 +71,7 @@ void UploadTexture(Saver& s) {
     const orvane::gen::Canvas& c = s.gen->canvas;
     orvane::render::SetupRenderer(s.renderer, c.ImageBuffer.get(), c.Width, c.Height, s.window.width,
                                   s.window.height);
+    FrameLogTexture(s.frameLog, c.ImageBuffer.get(), std::size_t(c.ByteCount));
 }
 
 // A fade-out has ended: new text phase, new texture, new scene clock. When the canvas cannot be
@@ -85,6 +86,7 @@ void NewScene(Saver& s) {
         UploadTexture(s);
     }
     orvane::shell::StartScene(s.clock, GetTickCount());
+    FrameLogScene(s.frameLog);
 }
 
 void FormatClockText(char (&text)[9]) {
@@ -110,7 +112,7 @@ void DrawOneFrame(Saver& s) {
     in.Font = &s.font;
     orvane::render::DrawFrame(s.renderer, in);
     SwapBuffers(s.dc);
-    FrameLogFrame(s.frameLog);
+    FrameLogFrame(s.frameLog, s.settings->Show3DText == 0 ? "" : s.settings->TimeMode == 1 ? clockText : s.settings->Text);
 }
 
 // Messages first; a frame only when none is waiting. Ends with the quit message that the
@@ -155,16 +157,20 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
         s.window.settings = &settings;
         if (!CreateSaverWindow(s.window, instance, showCmd)) return false;
         s.dc = GetDC(s.window.hwnd);
+        FrameLogMark(s.frameLog, "window");
 
         GenerateTexture(s);
+        FrameLogMark(s.frameLog, "texture");
         s.clock.FadeLevel = 0;
         s.random.seed(GetTickCount());
         s.clock.TextPhase = orvane::shell::NextTextPhase(s.random);
 
         SetupPixelFormat(s.dc);  // on failure the box is shown and the saver runs undrawn
         s.rc = CreateRenderContext(s.dc);
+        FrameLogMark(s.frameLog, "context");
         UploadTexture(s);
         CreateTextFont(s.dc, s.font);
+        FrameLogMark(s.frameLog, "font");
 
         g_runningSaver = &s;
         s.clock.FadingOut = false;

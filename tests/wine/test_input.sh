@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Input in Run mode, sent as real X input: a key ends the saver, each mouse button ends it, mouse
+# travel of exactly Mouse pixels (counted along the axes from the first position) does not and one
+# pixel more does, and another application taking the activation ends it.
+. "$(dirname "$0")/lib.sh"
+wine_setup 800x600
+. "$(dirname "$0")/saver_lib.sh"
+reg_settings d:Speed=100 d:Mouse=10
+
+# run_until_input NAME XDOTOOL-ARGS...: the saver runs undisturbed, then the input must end it.
+run_until_input() {
+    local name=$1
+    shift
+    xdotool mousemove 400 300
+    start_saver /s
+    wait_window 30
+    still_running 1 "$name: before the input"
+    xdotool "$@"
+    wait_exit 20
+    [ "$SAVER_EXIT" -eq 0 ] || fail "$name: exit code $SAVER_EXIT"
+}
+
+run_until_input key key x
+run_until_input "left button" click 1
+run_until_input "middle button" click 2
+run_until_input "right button" click 3
+
+# Mouse travel: the cursor rests at (400, 300) when the window appears; 6 right and 4 down is
+# exactly 10 and keeps the saver running, one more pixel ends it.
+xdotool mousemove 400 300
+start_saver /s
+wait_window 30
+still_running 2 "mouse: before moving"
+xdotool mousemove 403 302 sleep 0.2 mousemove 406 304
+still_running 4 "mouse travel of exactly 10 pixels"
+xdotool mousemove 407 304
+wait_exit 20
+[ "$SAVER_EXIT" -eq 0 ] || fail "mouse: exit code $SAVER_EXIT"
+
+# Another program's window becomes active: the saver loses the activation and ends.
+xdotool mousemove 400 300
+start_saver /s
+wait_window 30
+still_running 2 "activation: before the other program"
+wine "$BUILD_WIN/host_window.exe" 'Z:'"${_wine_tmp//\//\\}"'\handle' 5 'Z:'"${_wine_tmp//\//\\}"'\report' >/dev/null 2>&1 &
+host_pid=$!
+wait_exit 20
+wait "$host_pid" || true
+echo "PASS: input"
