@@ -1,12 +1,117 @@
-// Operators: LumaTint, InvertImage, LumaBand, Contrast, HsvScale. Not built yet: each record passes without effect.
+// Colour adjustments of the ImageBuffer in place, each pixel by itself: LumaTint, InvertImage,
+// LumaBand (then softened), Contrast and HsvScale. None reads or writes the LayerBuffer.
+#include <algorithm>
+#include <cstring>
+
+#include "generator/ops/filter.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
+namespace {
 
-void LumaTint(Generator&, const OpArgs&) {}
-void InvertImage(Generator&, const OpArgs&) {}
-void LumaBand(Generator&, const OpArgs&) {}
-void Contrast(Generator&, const OpArgs&) {}
-void HsvScale(Generator&, const OpArgs&) {}
+// Luma of a pixel through the LumaTables: 0..254.
+inline std::int32_t LumaOf(const Generator& g, const std::uint8_t* p) {
+    return g.LumaBlue[p[0]] + g.LumaGreen[p[1]] + g.LumaRed[p[2]];
+}
+
+// min(255, (luma * factor) / 256) truncated toward zero; a negative result keeps its low 8 bits.
+inline std::uint8_t TintChannel(std::int64_t luma, std::int64_t factor) {
+    return std::uint8_t(std::min<std::int64_t>(255, luma * factor / 256));
+}
+
+}  // namespace
+
+// LumaTint (28) record:
+//   word 2  red factor in 1/256 (256: the luma itself), >= 0
+//   word 3  green factor, >= 0
+//   word 4  blue factor, >= 0
+void LumaTint(Generator& g, const OpArgs& args) {
+    // Products are formed in 64 bits: any factor saturates at 255 instead of overflowing.
+    const std::int64_t red = args.Word(2);
+    const std::int64_t green = args.Word(3);
+    const std::int64_t blue = args.Word(4);
+    Canvas& cv = g.canvas;
+    std::uint8_t* p = cv.ImageBuffer.get();
+    for (std::int32_t i = 0; i < cv.ByteCount; i += 4, p += 4) {
+        const std::int64_t luma = LumaOf(g, p);
+        p[0] = TintChannel(luma, blue);
+        p[1] = TintChannel(luma, green);
+        p[2] = TintChannel(luma, red);
+    }
+}
+
+// InvertImage (29) record: no parameter words. Every byte, alpha included, becomes 255 - itself.
+void InvertImage(Generator& g, const OpArgs&) {
+    Canvas& cv = g.canvas;
+    std::uint8_t* p = cv.ImageBuffer.get();
+    for (std::int32_t i = 0; i < cv.ByteCount; ++i) p[i] = std::uint8_t(~p[i]);
+}
+
+// LumaBand (30) record:
+//   word 2  lower bound of the band, as a mean channel value 0..255
+//   word 3  upper bound, 0..255
+//   word 4  number of softening passes afterwards, >= 0
+void LumaBand(Generator& g, const OpArgs& args) {
+    // The bounds are tripled in 64 bits, so any word compares without overflow.
+    const std::int64_t low = 3 * std::int64_t(args.Word(2));
+    const std::int64_t high = 3 * std::int64_t(args.Word(3));
+    // A negative pass count is skipped (no softening), as for 0.
+    const std::int32_t passes = std::max(args.Word(4), 0);
+    Canvas& cv = g.canvas;
+    std::uint8_t* p = cv.ImageBuffer.get();
+    for (std::int32_t i = 0; i < cv.ByteCount; i += 4, p += 4) {
+        const std::int64_t s = p[0] + p[1] + p[2];
+        const std::uint8_t v = low <= s && s <= high ? 255 : 0;
+        p[0] = p[1] = p[2] = v;
+    }
+    SoftenBuffer(g, cv.ImageBuffer.get(), passes);
+}
+
+// Contrast (31) record:
+//   word 2  contrast in percent: 100 unchanged, 0 flat grey, above 100 steeper, negative mirrors
+// Every byte, alpha included, goes through a ramp around 128 built in the blue ToneTables entry.
+void Contrast(Generator& g, const OpArgs& args) {
+    // The slope and the ramp are 64-bit: any percentage saturates instead of overflowing.
+    const auto k = std::int64_t(double(args.Word(2)) * 2.56);
+    std::array<std::uint8_t, 256>& table = g.ToneTables[0];
+    for (std::int64_t i = 0; i < 256; ++i) {
+        const std::int64_t t = (i - 128) * k;
+        const std::int64_t floorDiv = t >= 0 ? t / 256 : -((-t + 255) / 256);
+        table[std::size_t(i)] = std::uint8_t(std::clamp<std::int64_t>(floorDiv + 128, 0, 255));
+    }
+    Canvas& cv = g.canvas;
+    std::uint8_t* p = cv.ImageBuffer.get();
+    for (std::int32_t i = 0; i < cv.ByteCount; ++i) p[i] = table[p[i]];
+}
+
+// HsvScale (32) record:
+//   word 2  hue factor in 1/180 (180 unchanged), 0..180
+//   word 3  saturation factor in percent (100 unchanged), >= 0
+//   word 4  value factor in percent (100 unchanged), >= 0
+// Through RgbToHsv and HsvToRgb and their registers, once per pixel. A scaled hue of 360 or more
+// falls outside HsvToRgb's six sectors and leaves the pixel as it was.
+void HsvScale(Generator& g, const OpArgs& args) {
+    // Negative factors are outside the domain: channels that come out below 0 are stored as 0.
+    const double hueFactor = args.Word(2);
+    const double saturationFactor = args.Word(3);
+    const double valueFactor = args.Word(4);
+    const double toFraction180 = double(0.0055555557f);
+    const double toFraction100 = double(0.0099999998f);
+    Canvas& cv = g.canvas;
+    std::uint8_t* p = cv.ImageBuffer.get();
+    for (std::int32_t i = 0; i < cv.ByteCount; i += 4, p += 4) {
+        g.HsvChannel0 = p[0];
+        g.HsvChannel1 = p[1];
+        g.HsvChannel2 = p[2];
+        RgbToHsv(g);
+        g.HsvHue = float(hueFactor * double(g.HsvHue) * toFraction180);
+        g.HsvSaturation = float(saturationFactor * double(g.HsvSaturation) * toFraction100);
+        g.HsvValue = float(valueFactor * double(g.HsvValue) * toFraction100);
+        HsvToRgb(g);
+        p[0] = std::uint8_t(std::max(g.HsvChannel0, 0));
+        p[1] = std::uint8_t(std::max(g.HsvChannel1, 0));
+        p[2] = std::uint8_t(std::max(g.HsvChannel2, 0));
+    }
+}
 
 }  // namespace orvane::gen
