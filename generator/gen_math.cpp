@@ -5,7 +5,7 @@
 // within that error of a rounding boundary.
 //
 // [SECTION] double-double arithmetic   [SECTION] tables (generator/gen_math.py prints them)
-// [SECTION] exp, log, pow              [SECTION] sin, cos, tan   [SECTION] atan, atan2
+// [SECTION] rounding test   [SECTION] exp, log, pow   [SECTION] sin, cos, tan   [SECTION] atan, atan2
 #include "generator/gen_math.h"
 
 #include <cstdint>
@@ -587,65 +587,142 @@ constexpr std::uint64_t kTwoOverPiBits[20] = {
     0xf0cfbc209af4361dull,
 };
 
+// ---- [SECTION] rounding test ----
+// Every function first tries a fast evaluation: a sum hi + lo with a bound on its absolute
+// error. When hi + lo rounds to the same double at both ends of the bound, that double is the
+// correctly rounded result; otherwise (rarely) the slower double-double evaluation decides.
+// Both paths round the same value, so results never depend on which one ran.
+
+struct Approx {
+    double hi, lo, bound;  // value hi + lo, |error| <= bound
+};
+
+inline bool RoundsSafely(const Approx& a, double& out) {
+    const double up = a.hi + (a.lo + a.bound);
+    const double down = a.hi + (a.lo - a.bound);
+    if (up != down) return false;
+    out = up;
+    return true;
+}
+
 // ---- [SECTION] exp, log, pow ----
 
 constexpr double kExpOverflow = 0x1.62e42fefa39efp+9;    // above: exp overflows (709.78...)
 constexpr double kExpUnderflow = -0x1.74910d52d3051p+9;  // below: exp is under half the least subnormal
 
-// exp(xh + xl) for kExpUnderflow <= xh <= kExpOverflow, |xl| tiny beside xh.
-// x = k ln2/64 + r with |r| <= ln2/128; exp(x) = 2^(k/64) (1 + expm1(r)).
-double ExpCore(double xh, double xl) {
-    const double kd = RoundToInt(xh * kInvLn2Over64);
-    const int k = int(kd);
-    const int j = k & 63;
-    const int scale = (k - j) / 64;
+// x = k ln2/64 + r with |r| <= ln2/128; exp(x) = 2^(k/64) exp(r).
+struct ExpSplit {
+    double kd;
+    int j, scale;  // k = 64 scale + j
+    double a;      // x - k * kLn2Over64Hi, exact
+};
 
-    const double a = xh - kd * kLn2Over64Hi;  // exact: k * hi has at most 53 bits, then Sterbenz
-    const DD p = TwoProd(kd, kLn2Over64Mid);
-    const DD s = TwoSum(a, -p.hi);
-    const DD r = TwoSum(s.hi, s.lo + ((xl - p.lo) - kd * kLn2Over64Lo));
+ExpSplit SplitExp(double xh) {
+    ExpSplit s;
+    s.kd = RoundToInt(xh * kInvLn2Over64);
+    const int k = int(s.kd);
+    s.j = k & 63;
+    s.scale = (k - s.j) / 64;
+    s.a = xh - s.kd * kLn2Over64Hi;  // exact: k * hi has at most 53 bits, then Sterbenz
+    return s;
+}
 
-    // expm1(r) = r + r^2/2 + r^3 (1/6 + r/24 + ... + r^5/8!); the cubic tail in double is
-    // accurate to 2^-78 of the result, the truncation below 2^-86.
+// Fast: exp(r) = 1 + r + r^2 (1/2 + r/6 + ... + r^4/6!) in double around an exact T r.
+// Error below 2^-64 of the result (the truncation r^7/7! is 2^-65), plus `extraRel` relative.
+Approx ExpFast(const ExpSplit& s, double xl, double extraRel) {
+    const DD r = TwoSum(s.a, xl - s.kd * kLn2Over64Mid);
+    const double rh = r.hi;
+    const double poly = (((rh * (1.0 / 720) + 1.0 / 120) * rh + 1.0 / 24) * rh + 1.0 / 6) * rh + 0.5;
+    const double q = r.lo + rh * rh * poly;
+    const DD t = kExp2Table[s.j];
+    const DD m = TwoProd(t.hi, rh);
+    const DD sum = FastTwoSum(t.hi, m.hi);
+    const double lo = sum.lo + (t.lo + m.lo + t.hi * q + t.lo * rh);
+    return {sum.hi, lo, sum.hi * (0x1p-63 + extraRel)};
+}
+
+// Accurate: expm1(r) = r + r^2/2 + r^3 (1/6 + r/24 + ... + r^5/8!), the first two terms in
+// double-double and the cubic tail in double: 2^-78 of the result, truncation 2^-86.
+double ExpAccurate(const ExpSplit& s, double xl) {
+    const DD p = TwoProd(s.kd, kLn2Over64Mid);
+    const DD d = TwoSum(s.a, -p.hi);
+    const DD r = TwoSum(d.hi, d.lo + ((xl - p.lo) - s.kd * kLn2Over64Lo));
     const double rh = r.hi;
     const double tail = (((((rh * (1.0 / 40320) + 1.0 / 5040) * rh + 1.0 / 720) * rh + 1.0 / 120) * rh + 1.0 / 24) * rh +
                          1.0 / 6) *
                         (rh * rh * rh);
     const DD r2 = Square(r);
-    const DD half = {0.5 * r2.hi, 0.5 * r2.lo};
-    const DD em1 = AddD(Add(r, half), tail);
+    const DD em1 = AddD(Add(r, DD{0.5 * r2.hi, 0.5 * r2.lo}), tail);
+    const DD t = kExp2Table[s.j];
+    return Round(Add(t, Mul(t, em1)));
+}
 
-    const DD t = kExp2Table[j];
-    const double y = Round(Add(t, Mul(t, em1)));
-    // Subnormal results round twice (here and in the scaling): they never reach a pixel.
+// y * 2^scale. Subnormal results round twice (in y and here): they never reach a pixel.
+double ScaleExp(double y, int scale) {
     if (scale > 1023) return y * Pow2(scale - 1) * 2.0;
     if (scale < -1022) return y * Pow2(scale + 600) * Pow2(-600);
     return y * Pow2(scale);
 }
 
-// log(x) for a positive finite x, as a double-double (absolute error about 2^-85 near 1,
-// relative 2^-100 elsewhere). x = 2^e m with m in (1/sqrt2, sqrt2], m = c (1 + z) with c from a
-// table of 1 + j/128, |z| < 2^-7.4; log x = e ln2 - log(1/c) + log1p(z).
-DD LogCore(double x) {
-    int e = 0;
+// exp(xh + xl) for kExpUnderflow <= xh <= kExpOverflow, |xl| tiny beside xh; extraRel is the
+// relative error of xh + xl itself.
+double ExpCore(double xh, double xl, double extraRel) {
+    const ExpSplit s = SplitExp(xh);
+    double y;
+    if (!RoundsSafely(ExpFast(s, xl, extraRel), y)) y = ExpAccurate(s, xl);
+    return ScaleExp(y, s.scale);
+}
+
+// x = 2^e m with m in (1/sqrt2, sqrt2], m = c (1 + z) with c from a table of 1 + j/128 (exactly:
+// z = m / c - 1 = m * inv - 1 as an exact double-double), |z| < 2^-7.4.
+struct LogSplit {
+    int e, j;
+    DD z;
+};
+
+LogSplit SplitLog(double x) {
+    LogSplit s;
+    s.e = 0;
     if (x < 0x1p-1022) {  // subnormal: make it normal first
         x *= 0x1p54;
-        e -= 54;
+        s.e -= 54;
     }
     const std::uint64_t bits = BitsOf(x);
-    e += int(bits >> 52) - 1023;
+    s.e += int(bits >> 52) - 1023;
     double m = FromBits((bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1023) << 52));
     if (m > 0x1.6a09e667f3bcdp+0) {
         m *= 0.5;
-        e += 1;
+        s.e += 1;
     }
-    const int j = int(RoundToInt((m - 1.0) * 128.0));
-    const double inv = kLogInvTable[j - kLogTableFirst];
-    const DD p = TwoProd(m, inv);
-    const DD z = TwoSum(p.hi - 1.0, p.lo);  // p.hi - 1 is exact: p.hi is within 2^-7 of 1
+    s.j = int(RoundToInt((m - 1.0) * 128.0)) - kLogTableFirst;
+    const DD p = TwoProd(m, kLogInvTable[s.j]);
+    s.z = TwoSum(p.hi - 1.0, p.lo);  // p.hi - 1 is exact: p.hi is within 2^-7 of 1
+    return s;
+}
 
-    // log1p(z) = z - z^2/2 + z^3/3 + z^4 (-1/4 + z/5 - ... + z^7/11): the first three terms in
-    // double-double, the tail in double (2^-85 of the result), truncated below 2^-86.
+// Fast: log1p(z) = zh - zh^2/2 + zh^3 (1/3 - zh/4 + ... + zh^6/9) + zl/(1 + zh); the square
+// exact, the tail in double. Error about 2^-67 |z| plus 2^-100 of the large terms.
+Approx LogFast(const LogSplit& s) {
+    const double zh = s.z.hi, zl = s.z.lo;
+    const DD z2 = TwoProd(zh, zh);
+    const double tail =
+        ((((((zh * (1.0 / 9) - 1.0 / 8) * zh + 1.0 / 7) * zh - 1.0 / 6) * zh + 1.0 / 5) * zh - 1.0 / 4) * zh + 1.0 / 3) *
+        (zh * z2.hi);
+    const double ed = double(s.e);
+    const DD c = kLogTable[s.j];
+    const DD s1 = TwoSum(ed * kLn2Hi, c.hi);  // e * hi is exact (42-bit constant)
+    const DD s2 = TwoSum(s1.hi, zh);
+    const DD s3 = TwoSum(s2.hi, -0.5 * z2.hi);
+    const double lo = s1.lo + s2.lo + s3.lo +
+                      (ed * kLn2Mid + c.lo + zl * (1.0 - zh + z2.hi) - 0.5 * z2.lo + tail);
+    const double big = Abs(ed * kLn2Hi) + Abs(c.hi);
+    return {s3.hi, lo, Abs(zh) * 0x1p-66 + big * 0x1p-98};
+}
+
+// Accurate: the first three terms of log1p in double-double, the tail to z^11 in double:
+// absolute error about 2^-85, relative 2^-100 away from 1.
+DD LogAccurate(const LogSplit& s) {
+    const DD z = s.z;
     const double zh = z.hi;
     const double tail =
         (((((((zh * (1.0 / 11) - 1.0 / 10) * zh + 1.0 / 9) * zh - 1.0 / 8) * zh + 1.0 / 7) * zh - 1.0 / 6) * zh +
@@ -659,11 +736,11 @@ DD LogCore(double x) {
     lg = Add(lg, Mul(z3, kThird));
     lg = AddD(lg, tail);
 
-    const double ed = double(e);
+    const double ed = double(s.e);
     const DD mid = TwoProd(ed, kLn2Mid);
-    const DD eln2 = FastTwoSum(ed * kLn2Hi, mid.hi);  // e * hi is exact (42-bit constant)
+    const DD eln2 = FastTwoSum(ed * kLn2Hi, mid.hi);
     const DD eLog2 = FastTwoSum(eln2.hi, eln2.lo + (mid.lo + ed * kLn2Lo));
-    return Add(Add(eLog2, kLogTable[j - kLogTableFirst]), lg);
+    return Add(Add(eLog2, kLogTable[s.j]), lg);
 }
 
 bool IsInteger(double y) { return Floor(y) == y; }
@@ -680,7 +757,7 @@ double Exp(double x) {
     if (x > kExpOverflow) return kInf;
     if (x < kExpUnderflow) return 0.0;
     if (Abs(x) < 0x1p-54) return 1.0 + x;
-    return ExpCore(x, 0.0);
+    return ExpCore(x, 0.0, 0.0);
 }
 
 double Log(double x) {
@@ -688,10 +765,13 @@ double Log(double x) {
     if (x < 0.0) return kNaN;
     if (x == 0.0) return -kInf;
     if (x == kInf) return x;
-    return Round(LogCore(x));
+    const LogSplit s = SplitLog(x);
+    double y;
+    if (RoundsSafely(LogFast(s), y)) return y;
+    return Round(LogAccurate(s));
 }
 
-// The C library's rules for the special cases, then exp(y log|x|) in double-double.
+// The C library's rules for the special cases, then exp(y log|x|).
 double Pow(double x, double y) {
     if (y == 0.0 || x == 1.0) return 1.0;
     if (x != x || y != y) return x + y;
@@ -713,15 +793,30 @@ double Pow(double x, double y) {
     const double sign = (x < 0.0 && odd) ? -1.0 : 1.0;
     if (ax == 1.0) return sign;  // x = -1 with an integer y (y may be too large to multiply out)
 
-    const DD lg = LogCore(ax);
-    const double estimate = y * lg.hi;
+    const LogSplit s = SplitLog(ax);
+    const Approx lf = LogFast(s);
+    const double estimate = y * lf.hi;
     if (estimate > kExpOverflow + 1.0) return sign * kInf;
     if (estimate < kExpUnderflow - 1.0) return sign * 0.0;
-    const DD p = TwoProd(y, lg.hi);
-    const DD ylog = FastTwoSum(p.hi, p.lo + y * lg.lo);
+
+    // Fast: y log|x| to about 2^-66 |y| (the fast logarithm's bound), then the fast exp.
+    const DD p = TwoProd(y, lf.hi);
+    DD ylog = FastTwoSum(p.hi, p.lo + y * lf.lo);
     if (ylog.hi > kExpOverflow) return sign * kInf;
     if (ylog.hi < kExpUnderflow) return sign * 0.0;
-    return sign * ExpCore(ylog.hi, ylog.lo);
+    const ExpSplit es = SplitExp(ylog.hi);
+    double result;
+    if (!RoundsSafely(ExpFast(es, ylog.lo, Abs(y) * lf.bound + Abs(ylog.hi) * 0x1p-100), result)) {
+        // Accurate: the same in double-double throughout.
+        const DD lg = LogAccurate(s);
+        const DD pa = TwoProd(y, lg.hi);
+        ylog = FastTwoSum(pa.hi, pa.lo + y * lg.lo);
+        if (ylog.hi > kExpOverflow) return sign * kInf;
+        if (ylog.hi < kExpUnderflow) return sign * 0.0;
+        const ExpSplit ea = SplitExp(ylog.hi);
+        return sign * ScaleExp(ExpAccurate(ea, ylog.lo), ea.scale);
+    }
+    return sign * ScaleExp(result, es.scale);
 }
 
 // ---- [SECTION] sin, cos, tan ----
@@ -782,7 +877,8 @@ int ReduceLarge(double x, DD& r) {
     return quadrant;
 }
 
-// x = q pi/2 + r with |r| <= pi/4 (a hair more after rounding); returns q mod 4.
+// x = q pi/2 + r with |r| <= pi/4 (a hair more after rounding), r to about 2^-110 absolute;
+// returns q mod 4.
 int ReducePiOver2(double x, DD& r) {
     const double ax = Abs(x);
     if (ax < 0x1.921fb54442d18p-1) {
@@ -800,14 +896,56 @@ int ReducePiOver2(double x, DD& r) {
     return ReduceLarge(x, r);
 }
 
-// sin and cos of a reduced r: r = j/64 + t with |t| <= 1/128, then the addition formulas with
-// tabled sin(j/64), cos(j/64) and short series for t.
-void SinCosKernel(DD r, DD& sinR, DD& cosR) {
-    const bool negative = r.hi < 0.0;
-    if (negative) r = Neg(r);
-    int j = int(r.hi * 64.0 + 0.5);
-    if (j > 51) j = 51;
-    const DD t = TwoSum(r.hi - double(j) * (1.0 / 64), r.lo);  // the subtraction is exact
+// r = j/64 + t with |t| <= 1/128 (t exact as a double-double); sin and cos of r come from the
+// addition formulas with tabled sin(j/64), cos(j/64) and short series for t.
+struct SinCosSplit {
+    bool negative;  // r < 0: the split is of -r
+    int j;
+    DD t;
+};
+
+SinCosSplit SplitSinCos(DD r) {
+    SinCosSplit s;
+    s.negative = r.hi < 0.0;
+    if (s.negative) r = Neg(r);
+    s.j = int(r.hi * 64.0 + 0.5);
+    if (s.j > 51) s.j = 51;
+    s.t = TwoSum(r.hi - double(s.j) * (1.0 / 64), r.lo);  // the subtraction is exact
+    return s;
+}
+
+// Fast: the series' small parts in double; error below 2^-63 of each result, plus the
+// reduction's 2^-105.
+void SinCosFast(const SinCosSplit& s, Approx& sinR, Approx& cosR) {
+    const double th = s.t.hi, tl = s.t.lo;
+    const double t2 = th * th;
+    // sin t = th + sinSmall, cos t = 1 + cosSmall
+    const double sinSmall =
+        tl + th * t2 * (((t2 * (1.0 / 362880) - 1.0 / 5040) * t2 + 1.0 / 120) * t2 - 1.0 / 6);
+    const double cosSmall = -th * tl + t2 * ((((t2 * (1.0 / 40320) - 1.0 / 720) * t2 + 1.0 / 24) * t2) - 0.5);
+    if (s.j == 0) {
+        sinR = {th, sinSmall, 0.0};
+        cosR = {1.0, cosSmall, 0.0};
+    } else {
+        const DD sj = kSinTable[s.j], cj = kCosTable[s.j];
+        const DD ms = TwoProd(cj.hi, th);
+        const DD ss = TwoSum(sj.hi, ms.hi);
+        sinR = {ss.hi, ss.lo + (ms.lo + sj.lo + sj.hi * cosSmall + cj.hi * sinSmall + cj.lo * th), 0.0};
+        const DD mc = TwoProd(sj.hi, th);
+        const DD sc = FastTwoSum(cj.hi, -mc.hi);
+        cosR = {sc.hi, sc.lo + (-mc.lo + cj.lo + cj.hi * cosSmall - sj.hi * sinSmall - sj.lo * th), 0.0};
+    }
+    sinR.bound = Abs(sinR.hi) * 0x1p-63 + 0x1p-105;
+    cosR.bound = Abs(cosR.hi) * 0x1p-63 + 0x1p-105;
+    if (s.negative) {
+        sinR.hi = -sinR.hi;
+        sinR.lo = -sinR.lo;
+    }
+}
+
+// Accurate: the series' first terms in double-double, about 2^-85 of each result.
+void SinCosAccurate(const SinCosSplit& s, DD& sinR, DD& cosR) {
+    const DD t = s.t;
     const double th = t.hi;
     const DD t2 = Square(t);
     const double t2h = t2.hi;
@@ -821,15 +959,35 @@ void SinCosKernel(DD r, DD& sinR, DD& cosR) {
         (((-t2h * (1.0 / 3628800) + 1.0 / 40320) * t2h - 1.0 / 720) * t2h + 1.0 / 24) * (t2h * t2h);
     const DD cosT = AddD(Add(DD{1.0, 0.0}, DD{-0.5 * t2.hi, -0.5 * t2.lo}), cosTail);
 
-    if (j == 0) {
+    if (s.j == 0) {
         sinR = sinT;
         cosR = cosT;
     } else {
-        const DD sj = kSinTable[j], cj = kCosTable[j];
+        const DD sj = kSinTable[s.j], cj = kCosTable[s.j];
         sinR = Add(Mul(sj, cosT), Mul(cj, sinT));
         cosR = Add(Mul(cj, cosT), Neg(Mul(sj, sinT)));
     }
-    if (negative) sinR = Neg(sinR);
+    if (s.negative) sinR = Neg(sinR);
+}
+
+// Which of sin(r), cos(r) and with which sign gives the function in quadrant q.
+enum class Trig { kSin, kCos };
+
+double SinOrCos(double x, Trig f) {
+    DD r;
+    const int q = ReducePiOver2(x, r);
+    // sin: q = 0 sin r, 1 cos r, 2 -sin r, 3 -cos r; cos is sin shifted by one quadrant.
+    const int k = (f == Trig::kSin ? q : q + 1) & 3;
+    const bool useCos = (k & 1) != 0;
+    const double sign = (k & 2) ? -1.0 : 1.0;
+    const SinCosSplit s = SplitSinCos(r);
+    Approx sinA, cosA;
+    SinCosFast(s, sinA, cosA);
+    double y;
+    if (RoundsSafely(useCos ? cosA : sinA, y)) return sign * y;
+    DD sinD, cosD;
+    SinCosAccurate(s, sinD, cosD);
+    return sign * Round(useCos ? cosD : sinD);
 }
 
 }  // namespace
@@ -837,62 +995,82 @@ void SinCosKernel(DD r, DD& sinR, DD& cosR) {
 double Sin(double x) {
     if (Abs(x) < 0x1p-26) return x;  // sin x rounds to x (keeps -0)
     if (x - x != 0.0) return kNaN;   // infinity or NaN
-    DD r, s, c;
-    const int q = ReducePiOver2(x, r);
-    SinCosKernel(r, s, c);
-    switch (q) {
-        case 0: return Round(s);
-        case 1: return Round(c);
-        case 2: return -Round(s);
-        default: return -Round(c);
-    }
+    return SinOrCos(x, Trig::kSin);
 }
 
 double Cos(double x) {
     if (Abs(x) < 0x1p-27) return 1.0;
     if (x - x != 0.0) return kNaN;
-    DD r, s, c;
-    const int q = ReducePiOver2(x, r);
-    SinCosKernel(r, s, c);
-    switch (q) {
-        case 0: return Round(c);
-        case 1: return -Round(s);
-        case 2: return -Round(c);
-        default: return Round(s);
-    }
+    return SinOrCos(x, Trig::kCos);
 }
 
 double Tan(double x) {
     if (Abs(x) < 0x1p-27) return x;
     if (x - x != 0.0) return kNaN;
-    DD r, s, c;
+    DD r;
     const int q = ReducePiOver2(x, r);
-    SinCosKernel(r, s, c);
-    return (q & 1) ? -Round(Div(c, s)) : Round(Div(s, c));
+    const SinCosSplit s = SplitSinCos(r);
+    Approx sinA, cosA;
+    SinCosFast(s, sinA, cosA);
+    // tan = sin/cos, or -cos/sin in odd quadrants: n/d with an exact remainder.
+    // Normalised first: cos t = 1 + (-t^2/2 ...) is not, and the correction is first-order only.
+    const DD n = (q & 1) ? FastTwoSum(cosA.hi, cosA.lo) : FastTwoSum(sinA.hi, sinA.lo);
+    const DD d = (q & 1) ? FastTwoSum(sinA.hi, sinA.lo) : FastTwoSum(cosA.hi, cosA.lo);
+    const double qh = n.hi / d.hi;
+    const DD p = TwoProd(qh, d.hi);
+    const double ql = (((n.hi - p.hi) - p.lo) + n.lo - qh * d.lo) / d.hi;
+    const Approx quotient = {qh, ql, Abs(qh) * 0x1p-61 + 0x1p-1000};
+    double y;
+    if (RoundsSafely(quotient, y)) return (q & 1) ? -y : y;
+    DD sinD, cosD;
+    SinCosAccurate(s, sinD, cosD);
+    return (q & 1) ? -Round(Div(cosD, sinD)) : Round(Div(sinD, cosD));
 }
 
 // ---- [SECTION] atan, atan2 ----
 namespace {
 
-// atan(y) for 0 <= y <= 1: y = c + d with c = j/64, atan y = atan c + atan((y - c)/(1 + y c)),
-// the second argument below 2^-7 in size.
-DD AtanKernel(DD y) {
-    const int j = int(y.hi * 64.0 + 0.5);
-    DD t = y;
-    if (j != 0) {
-        const double c = double(j) * (1.0 / 64);
+// y = c + d with c = j/64: atan y = atan c + atan t with t = (y - c)/(1 + y c), |t| < 2^-7.
+// The quotient t is formed as an exact-remainder double-double in both paths.
+struct AtanSplit {
+    int j;
+    DD t;
+};
+
+AtanSplit SplitAtan(DD y) {
+    AtanSplit s;
+    s.j = int(y.hi * 64.0 + 0.5);
+    s.t = y;
+    if (s.j != 0) {
+        const double c = double(s.j) * (1.0 / 64);
         const DD num = TwoSum(y.hi - c, y.lo);  // the subtraction is exact
         const DD yc = TwoProd(y.hi, c);
         const DD den = AddD(DD{yc.hi, yc.lo + y.lo * c}, 1.0);
-        t = Div(num, den);
+        s.t = Div(num, den);
     }
-    // atan t = t - t^3/3 + t^5 (1/5 - t^2/7 + ... - t^10/15)
+    return s;
+}
+
+// Fast: atan t = th + (tl (1 - t^2) + th^3 (-1/3 + th^2/5 - ... - th^8/11)) in double.
+Approx AtanFast(const AtanSplit& s) {
+    const double th = s.t.hi, t2 = th * th;
+    const double small =
+        s.t.lo * (1.0 - t2) +
+        th * t2 * ((((((-t2 * (1.0 / 11) + 1.0 / 9) * t2 - 1.0 / 7) * t2) + 1.0 / 5) * t2) - 1.0 / 3);
+    const DD a = kAtanTable[s.j];
+    const DD sum = TwoSum(a.hi, th);
+    return {sum.hi, sum.lo + (a.lo + small), Abs(sum.hi) * 0x1p-66};
+}
+
+// Accurate: t - t^3/3 in double-double, the tail to t^15 in double.
+DD AtanAccurate(const AtanSplit& s) {
+    const DD t = s.t;
     const DD t2 = Square(t);
-    const double s = t2.hi;
+    const double q = t2.hi;
     const double tail =
-        (((((-s * (1.0 / 15) + 1.0 / 13) * s - 1.0 / 11) * s + 1.0 / 9) * s - 1.0 / 7) * s + 1.0 / 5) * (s * s * t.hi);
+        (((((-q * (1.0 / 15) + 1.0 / 13) * q - 1.0 / 11) * q + 1.0 / 9) * q - 1.0 / 7) * q + 1.0 / 5) * (q * q * t.hi);
     const DD a = AddD(Add(t, Neg(Mul(MulD(t2, t.hi), kThird))), tail);
-    return Add(kAtanTable[j], a);
+    return Add(kAtanTable[s.j], a);
 }
 
 // n / d as a double-double, for 0 < n <= d with d between 2^-900 and 2^900 and n/d >= 2^-60.
@@ -903,6 +1081,27 @@ DD Quotient(double n, double d) {
     return FastTwoSum(q1, rem / d);
 }
 
+// base - a (base a double-double constant or zero), keeping the error bound.
+Approx SubtractFrom(DD base, const Approx& a) {
+    const DD s = TwoSum(base.hi, -a.hi);
+    return {s.hi, s.lo + (base.lo - a.lo), a.bound + Abs(s.hi) * 0x1p-100};
+}
+
+// atan of q in [0, 1], then pi/2 - that when `steep`, then pi - that when `left`: the angle of
+// the point (1, q) turned into the right octant.
+double AtanOctant(DD q, bool steep, bool left) {
+    const AtanSplit s = SplitAtan(q);
+    Approx a = AtanFast(s);
+    if (steep) a = SubtractFrom(kPiOver2, a);
+    if (left) a = SubtractFrom(kPi, a);
+    double y;
+    if (RoundsSafely(a, y)) return y;
+    DD d = AtanAccurate(s);
+    if (steep) d = Add(kPiOver2, Neg(d));
+    if (left) d = Add(kPi, Neg(d));
+    return Round(d);
+}
+
 }  // namespace
 
 double Atan(double x) {
@@ -910,13 +1109,9 @@ double Atan(double x) {
     const double ax = Abs(x);
     if (ax < 0x1p-27) return x;
     if (ax > 0x1p60) return CopySign(kPiOver2.hi, x);
-    DD a;
-    if (ax <= 1.0) {
-        a = AtanKernel(DD{ax, 0.0});
-    } else {
-        a = Add(kPiOver2, Neg(AtanKernel(Quotient(1.0, ax))));  // atan x = pi/2 - atan(1/x)
-    }
-    return CopySign(Round(a), x);
+    // atan x = pi/2 - atan(1/x) above 1
+    const double y = ax <= 1.0 ? AtanOctant(DD{ax, 0.0}, false, false) : AtanOctant(Quotient(1.0, ax), true, false);
+    return CopySign(y, x);
 }
 
 double Atan2(double y, double x) {
@@ -941,15 +1136,16 @@ double Atan2(double y, double x) {
         n *= 0x1p200;
         d *= 0x1p200;
     }
-    DD a;
     if (n < d * 0x1p-60) {
-        a = {n / d, 0.0};  // atan q = q to 2^-120
-    } else {
-        a = AtanKernel(Quotient(n, d));
+        // atan q = q to 2^-120: the quotient is the angle from the axis.
+        const double q = n / d;
+        if (!steep && !left) return CopySign(q, y);
+        DD a = {q, 0.0};
+        if (steep) a = Add(kPiOver2, Neg(a));
+        if (left) a = Add(kPi, Neg(a));
+        return CopySign(Round(a), y);
     }
-    if (steep) a = Add(kPiOver2, Neg(a));
-    if (left) a = Add(kPi, Neg(a));
-    return CopySign(Round(a), y);
+    return CopySign(AtanOctant(Quotient(n, d), steep, left), y);
 }
 
 }  // namespace orvane::gen::math
