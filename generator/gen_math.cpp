@@ -914,33 +914,35 @@ SinCosSplit SplitSinCos(DD r) {
     return s;
 }
 
-// Fast: the series' small parts in double; error below 2^-63 of each result, plus the
-// reduction's 2^-105.
-void SinCosFast(const SinCosSplit& s, Approx& sinR, Approx& cosR) {
+// Fast: the series' small parts in double; error below 2^-63 of the result, plus the
+// reduction's 2^-105. Computes sin r (wantCos false) or cos r.
+Approx SinCosFast(const SinCosSplit& s, bool wantCos) {
     const double th = s.t.hi, tl = s.t.lo;
     const double t2 = th * th;
     // sin t = th + sinSmall, cos t = 1 + cosSmall
     const double sinSmall =
         tl + th * t2 * (((t2 * (1.0 / 362880) - 1.0 / 5040) * t2 + 1.0 / 120) * t2 - 1.0 / 6);
     const double cosSmall = -th * tl + t2 * ((((t2 * (1.0 / 40320) - 1.0 / 720) * t2 + 1.0 / 24) * t2) - 0.5);
+    Approx a;
     if (s.j == 0) {
-        sinR = {th, sinSmall, 0.0};
-        cosR = {1.0, cosSmall, 0.0};
+        a = wantCos ? Approx{1.0, cosSmall, 0.0} : Approx{th, sinSmall, 0.0};
+    } else if (!wantCos) {
+        const DD sj = kSinTable[s.j], cj = kCosTable[s.j];
+        const DD m = TwoProd(cj.hi, th);
+        const DD sum = TwoSum(sj.hi, m.hi);
+        a = {sum.hi, sum.lo + (m.lo + sj.lo + sj.hi * cosSmall + cj.hi * sinSmall + cj.lo * th), 0.0};
     } else {
         const DD sj = kSinTable[s.j], cj = kCosTable[s.j];
-        const DD ms = TwoProd(cj.hi, th);
-        const DD ss = TwoSum(sj.hi, ms.hi);
-        sinR = {ss.hi, ss.lo + (ms.lo + sj.lo + sj.hi * cosSmall + cj.hi * sinSmall + cj.lo * th), 0.0};
-        const DD mc = TwoProd(sj.hi, th);
-        const DD sc = FastTwoSum(cj.hi, -mc.hi);
-        cosR = {sc.hi, sc.lo + (-mc.lo + cj.lo + cj.hi * cosSmall - sj.hi * sinSmall - sj.lo * th), 0.0};
+        const DD m = TwoProd(sj.hi, th);
+        const DD sum = FastTwoSum(cj.hi, -m.hi);
+        a = {sum.hi, sum.lo + (-m.lo + cj.lo + cj.hi * cosSmall - sj.hi * sinSmall - sj.lo * th), 0.0};
     }
-    sinR.bound = Abs(sinR.hi) * 0x1p-63 + 0x1p-105;
-    cosR.bound = Abs(cosR.hi) * 0x1p-63 + 0x1p-105;
-    if (s.negative) {
-        sinR.hi = -sinR.hi;
-        sinR.lo = -sinR.lo;
+    a.bound = Abs(a.hi) * 0x1p-63 + 0x1p-105;
+    if (s.negative && !wantCos) {
+        a.hi = -a.hi;
+        a.lo = -a.lo;
     }
+    return a;
 }
 
 // Accurate: the series' first terms in double-double, about 2^-85 of each result.
@@ -981,10 +983,8 @@ double SinOrCos(double x, Trig f) {
     const bool useCos = (k & 1) != 0;
     const double sign = (k & 2) ? -1.0 : 1.0;
     const SinCosSplit s = SplitSinCos(r);
-    Approx sinA, cosA;
-    SinCosFast(s, sinA, cosA);
     double y;
-    if (RoundsSafely(useCos ? cosA : sinA, y)) return sign * y;
+    if (RoundsSafely(SinCosFast(s, useCos), y)) return sign * y;
     DD sinD, cosD;
     SinCosAccurate(s, sinD, cosD);
     return sign * Round(useCos ? cosD : sinD);
@@ -1010,8 +1010,7 @@ double Tan(double x) {
     DD r;
     const int q = ReducePiOver2(x, r);
     const SinCosSplit s = SplitSinCos(r);
-    Approx sinA, cosA;
-    SinCosFast(s, sinA, cosA);
+    const Approx sinA = SinCosFast(s, false), cosA = SinCosFast(s, true);
     // tan = sin/cos, or -cos/sin in odd quadrants: n/d with an exact remainder.
     // Normalised first: cos t = 1 + (-t^2/2 ...) is not, and the correction is first-order only.
     const DD n = (q & 1) ? FastTwoSum(cosA.hi, cosA.lo) : FastTwoSum(sinA.hi, sinA.lo);
