@@ -3,6 +3,7 @@
 // Both write the colour bytes of the ImageBuffer directly; alpha is never written.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
@@ -14,6 +15,11 @@ namespace orvane::gen {
 //   word 3  height source: 0 the pixel itself, non-zero the StoreBuffer pixel at the same place
 // Rows run on 768 / word 2 rows below the bottom edge, repeating the top rows, so that bars
 // continue across the bottom edge; only the parts that rise into the image are painted.
+//
+// Painted in row order, a bar covers what the bars of the rows above it left. The same picture
+// comes out of visiting the feet from the last row up and painting only what no lower foot has
+// covered yet: in each column everything from the highest row covered so far (Cover[x]) down to
+// the current foot is already final, so each image pixel is written once instead of once per bar.
 void ExtrudeBars(Generator& g, const OpArgs& args) {
     Canvas& cv = g.canvas;
     // A divisor below 1 is clamped to 1 (0 would divide by zero).
@@ -24,39 +30,46 @@ void ExtrudeBars(Generator& g, const OpArgs& args) {
     const std::uint8_t* layer = cv.LayerBuffer.get();
     const std::uint8_t* store = cv.StoreBuffer.get();
     std::uint8_t* image = cv.ImageBuffer.get();
-    const std::int64_t stride = cv.Stride;
-    const std::int64_t rows = std::int64_t(cv.Height) + 768 / divisor;
+    const std::size_t stride = std::size_t(cv.Stride);
+    const std::int64_t height = cv.Height;
+    const std::int64_t rows = height + 768 / divisor;
 
-    for (std::int64_t y = 0; y < rows; ++y) {
-        const std::int64_t yy = y % cv.Height;
+    // Cover[x]: the highest image row of column x that a foot below has painted (Height: none).
+    std::vector<std::int64_t> cover(std::size_t(cv.Width), height);
+    for (std::int64_t y = rows - 1; y >= 0; --y) {
+        const std::int64_t yy = y % height;
         const std::uint8_t* src = layer + cv.RowOffsets[std::size_t(yy)];
         const std::uint8_t* heightSrc = fromStore ? store + cv.RowOffsets[std::size_t(yy)] : src;
-        // Bar pixel i of this row lies i rows above the foot, inside the image for
-        // y - Height < i <= y: the rest is dropped.
-        const std::int64_t firstVisible = std::max<std::int64_t>(0, y - cv.Height + 1);
         for (std::int32_t x = 0; x < cv.Width; ++x) {
+            std::int64_t& top = cover[std::size_t(x)];
+            if (top == 0) continue;  // the whole column is final
             const std::uint8_t* px = src + 4 * x;
             const std::int32_t hp = 4 * x;
             const std::int64_t h = (heightSrc[hp] + heightSrc[hp + 1] + heightSrc[hp + 2]) / divisor;
             if (h == 0) {
-                // A flat pixel turns black, where its foot lies inside the image.
-                if (y < cv.Height) {
-                    std::uint8_t* foot = image + y * stride + 4 * x;
+                // A flat pixel turns its own foot black, where that lies inside the image.
+                if (y < top) {
+                    std::uint8_t* foot = image + std::size_t(y) * stride + 4 * std::size_t(x);
                     foot[0] = foot[1] = foot[2] = 0;
+                    top = y;
                 }
                 continue;
             }
+            // Bar pixel i lies i rows above the foot; paint those in the image and not yet covered.
+            const std::int64_t from = std::max<std::int64_t>(0, y - top + 1);
+            const std::int64_t to = std::min(h - 1, y);
+            if (from > to) continue;
             const std::uint32_t db = (std::uint32_t(px[0]) << 16) / std::uint32_t(h);
             const std::uint32_t dg = (std::uint32_t(px[1]) << 16) / std::uint32_t(h);
             const std::uint32_t dr = (std::uint32_t(px[2]) << 16) / std::uint32_t(h);
-            const std::int64_t last = std::min<std::int64_t>(h - 1, y);
-            for (std::int64_t i = firstVisible; i <= last; ++i) {
-                std::uint8_t* p = image + (y - i) * stride + 4 * x;
+            std::uint8_t* p = image + std::size_t(y - from) * stride + 4 * std::size_t(x);
+            for (std::int64_t i = from; i <= to; ++i, p -= stride) {
                 const auto k = std::uint32_t(i);
                 p[0] = std::uint8_t((k * db) >> 16);
                 p[1] = std::uint8_t((k * dg) >> 16);
                 p[2] = std::uint8_t((k * dr) >> 16);
             }
+            top = y - to;
         }
     }
 }

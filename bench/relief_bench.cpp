@@ -1,0 +1,5 @@
+// Relief shading: one record per iteration at 256 x 256 and 1024 x 1024 (wrapping edges).
+#include "bench/bench_util.h"
+
+ORVANE_OP_BENCHMARK(ExtrudeBars, 22, 3, 0);
+ORVANE_OP_BENCHMARK(BumpLight, 23, 10, 135, 45, 0, 1);
