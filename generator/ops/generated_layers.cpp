@@ -1,10 +1,217 @@
-// Operators: SpotSpray, CellMosaic, WaveGrid. Not built yet: each record passes without effect.
+// Operators SpotSpray, CellMosaic and WaveGrid: a fresh pattern in the LayerBuffer (added-up
+// copies of the SpotImage, softened random cells, or two crossed waves), composited onto the image.
+// Touches: LayerBuffer, ImageBuffer (composite), RandomState (SpotSpray, CellMosaic), RowWave,
+// ColumnWave (WaveGrid).
+#include <algorithm>
+#include <cstdint>
+
+#include "generator/gen_math.h"
+#include "generator/ops/brush.h"
+#include "generator/ops/filter.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
+namespace {
 
-void SpotSpray(Generator&, const OpArgs&) {}
-void CellMosaic(Generator&, const OpArgs&) {}
-void WaveGrid(Generator&, const OpArgs&) {}
+constexpr double kPi = 3.141592653589793;
+// Largest spot side stamped when the edges wrap (twice the largest canvas): a larger spot would
+// only lay itself over the canvas again and again, at a cost of its side squared.
+constexpr std::int64_t kMaxWrappedSpotSize = 2 * kMaxCanvasSize;
+
+void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::int32_t offsetY, std::int32_t mode) {
+    g.BlendAmount = amount;
+    g.OffsetX = offsetX;
+    g.OffsetY = offsetY;
+    g.BlendMode = std::uint32_t(mode);
+}
+
+std::int32_t ColourWord(std::int32_t word) { return std::clamp(word, 0, 255); }
+
+// Adds the SpotImage scaled to size x size pixels, times the colour, onto the layer at (x0, y0).
+// Channels saturate at 255. With wrapping the spot continues across the edges; otherwise the
+// part outside the canvas is dropped (only the visible rows and columns are walked).
+void StampSpot(Generator& g, std::int64_t x0, std::int64_t y0, std::int64_t size, const StrokeRgb& colour) {
+    Canvas& c = g.canvas;
+    const bool wrap = c.WrapEdges == 1;
+    const std::int64_t step = 16777216 / size;  // 256 in 16.16 fixed point over the size
+    const std::int64_t w = c.Width, h = c.Height;
+    const std::int64_t iBegin = wrap ? 0 : std::max<std::int64_t>(0, -y0);
+    const std::int64_t iEnd = wrap ? size : std::min(size, h - y0);
+    const std::int64_t jBegin = wrap ? 0 : std::max<std::int64_t>(0, -x0);
+    const std::int64_t jEnd = wrap ? size : std::min(size, w - x0);
+    const std::int32_t cb = colour.blue, cg = colour.green, cr = colour.red;
+    for (std::int64_t i = iBegin; i < iEnd; ++i) {
+        const std::uint8_t* spotRow = &g.SpotImage[std::size_t((i * step) >> 16) * 1024];
+        std::uint8_t* row = c.LayerBuffer.get() + c.RowOffsets[std::size_t((y0 + i) % h)];
+        std::int64_t x = (x0 + jBegin) % w;
+        for (std::int64_t j = jBegin; j < jEnd; ++j) {
+            const std::uint8_t* s = spotRow + ((j * step) >> 16) * 4;
+            std::uint8_t* p = row + 4 * x;
+            p[0] = std::uint8_t(std::min(255, p[0] + s[0] * cb / 256));
+            p[1] = std::uint8_t(std::min(255, p[1] + s[1] * cg / 256));
+            p[2] = std::uint8_t(std::min(255, p[2] + s[2] * cr / 256));
+            if (++x == w) x = 0;
+        }
+    }
+}
+
+}  // namespace
+
+// Record layout (payload words):
+//   2 seed (low 16 bits)   3 number of spots (>= 0)
+//   4 random part of the spot size, a GenRandom range (>= 1)   5 minimum spot size - 1 (>= 0)
+//   6 R  7 G  8 B colour words (0..255)
+//   9 BlendAmount  10 OffsetX  11 OffsetY  12 BlendMode   13 fixed-colour flag
+void SpotSpray(Generator& g, const OpArgs& args) {
+    const std::int32_t seed = args.Word(2);
+    const std::int32_t count = args.Word(3);
+    // A range below 1 is left to GenRandom, which never divides by it; a spot size that comes
+    // out below 1 (the stamp divides by it) stamps nothing, its draws still made.
+    const std::int32_t sizeRange = args.Word(4);
+    const std::int32_t sizeBase = args.Word(5);
+    // Colour words are clamped to 0..255 so that each sum stays a byte before saturating.
+    const std::int32_t red = ColourWord(args.Word(6));
+    const std::int32_t green = ColourWord(args.Word(7));
+    const std::int32_t blue = ColourWord(args.Word(8));
+    const std::int32_t blendAmount = args.Word(9);
+    const std::int32_t offsetX = args.Word(10);
+    const std::int32_t offsetY = args.Word(11);
+    const std::int32_t blendMode = args.Word(12);
+    const std::int32_t fixedColour = args.Word(13);
+
+    Canvas& c = g.canvas;
+    if (!c.LayerBuffer) return;
+    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    ClearLayer(g);
+    GenSeed(g, seed);
+    const bool wrap = c.WrapEdges == 1;
+    for (std::int32_t n = 0; n < count; ++n) {
+        std::int64_t size = std::int64_t(GenRandom(g, sizeRange)) + sizeBase + 1;
+        std::int64_t x0, y0;
+        if (wrap) {
+            x0 = GenRandom(g, c.Width);
+            y0 = GenRandom(g, c.Height);
+        } else {
+            x0 = GenRandom(g, 2 * c.Width) - c.Width;
+            y0 = GenRandom(g, 2 * c.Height) - c.Height;
+        }
+        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+        if (size < 1) continue;
+        // With wrapping, sizes above kMaxWrappedSpotSize are lowered to it; clipped spots walk
+        // only their visible part, so any size is cheap there.
+        if (wrap) size = std::min(size, kMaxWrappedSpotSize);
+        StampSpot(g, x0, y0, size, colour);
+    }
+    CompositeLayer(g, CompositeSource::Layer);
+}
+
+// Record layout (payload words):
+//   2 seed (low 16 bits)   3 cell width (>= 1)   4 cell height (>= 1)   5 SoftenBuffer passes (>= 0)
+//   6 R  7 G  8 B colour words (0..255)
+//   9 BlendAmount  10 OffsetX  11 OffsetY  12 BlendMode
+//   13 fixed-colour flag: non-zero = random shades of the colour, 0 = three random channels
+void CellMosaic(Generator& g, const OpArgs& args) {
+    const std::int32_t seed = args.Word(2);
+    // Cell sizes below 1 are raised to 1: the cell loops advance by them.
+    const std::int64_t cellWidth = std::max(args.Word(3), 1);
+    const std::int64_t cellHeight = std::max(args.Word(4), 1);
+    const std::int32_t passes = args.Word(5);
+    // Colour words are clamped to 0..255 so that every channel is a byte.
+    const std::int32_t red = ColourWord(args.Word(6));
+    const std::int32_t green = ColourWord(args.Word(7));
+    const std::int32_t blue = ColourWord(args.Word(8));
+    const std::int32_t blendAmount = args.Word(9);
+    const std::int32_t offsetX = args.Word(10);
+    const std::int32_t offsetY = args.Word(11);
+    const std::int32_t blendMode = args.Word(12);
+    const std::int32_t fixedColour = args.Word(13);
+
+    Canvas& c = g.canvas;
+    if (!c.LayerBuffer) return;
+    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    GenSeed(g, seed);
+    ClearLayer(g);
+    std::uint8_t* layer = c.LayerBuffer.get();
+    for (std::int64_t y = 0; y < c.Height; y += cellHeight) {
+        const std::int64_t yEnd = std::min<std::int64_t>(y + cellHeight, c.Height);
+        for (std::int64_t x = 0; x < c.Width; x += cellWidth) {
+            std::int32_t b, gr, r;
+            if (fixedColour != 0) {
+                const std::int32_t k = GenRandom(g, 255);
+                b = k * blue / 256;
+                gr = k * green / 256;
+                r = k * red / 256;
+            } else {
+                b = BoundedChannel(GenRandom(g, 255), blue);
+                gr = BoundedChannel(GenRandom(g, 255), green);
+                r = BoundedChannel(GenRandom(g, 255), red);
+            }
+            // Cells at the right and bottom edges are cut off.
+            const std::int64_t xEnd = std::min<std::int64_t>(x + cellWidth, c.Width);
+            for (std::int64_t yy = y; yy < yEnd; ++yy) {
+                std::uint8_t* p = layer + c.RowOffsets[std::size_t(yy)] + 4 * x;
+                for (std::int64_t xx = x; xx < xEnd; ++xx, p += 4) {
+                    p[0] = std::uint8_t(b);
+                    p[1] = std::uint8_t(gr);
+                    p[2] = std::uint8_t(r);
+                }
+            }
+        }
+    }
+    SoftenBuffer(g, layer, passes);
+    CompositeLayer(g, CompositeSource::Layer);
+}
+
+// Record layout (payload words):
+//   2 row-wave periods over the height   3 column-wave periods over the width
+//   4 row-wave amplitude   5 column-wave amplitude
+//   6 R  7 G  8 B colour words (0..255)
+//   9 BlendAmount  10 OffsetX  11 OffsetY  12 BlendMode
+void WaveGrid(Generator& g, const OpArgs& args) {
+    const std::int32_t rowPeriods = args.Word(2);
+    const std::int32_t columnPeriods = args.Word(3);
+    // Amplitudes are clamped to +-(2^30 - 1) so that a doubled wave fits its 32-bit entry.
+    constexpr std::int32_t kMaxAmplitude = (1 << 30) - 1;
+    const std::int32_t rowAmplitude = std::clamp(args.Word(4), -kMaxAmplitude, kMaxAmplitude);
+    const std::int32_t columnAmplitude = std::clamp(args.Word(5), -kMaxAmplitude, kMaxAmplitude);
+    // Colour words are clamped to 0..255 so that every channel is a byte.
+    const std::int32_t red = ColourWord(args.Word(6));
+    const std::int32_t green = ColourWord(args.Word(7));
+    const std::int32_t blue = ColourWord(args.Word(8));
+    const std::int32_t blendAmount = args.Word(9);
+    const std::int32_t offsetX = args.Word(10);
+    const std::int32_t offsetY = args.Word(11);
+    const std::int32_t blendMode = args.Word(12);
+
+    Canvas& c = g.canvas;
+    if (!c.LayerBuffer) return;
+    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    ClearLayer(g);
+
+    // Half a period in pixels; a period word of 0 leaves the wave at phase 0 (its half period is
+    // infinite), without dividing by it.
+    const double rowHalf = rowPeriods != 0 ? double(c.Height) / (2.0 * rowPeriods) : 0.0;
+    const double columnHalf = columnPeriods != 0 ? double(c.Width) / (2.0 * columnPeriods) : 0.0;
+    const std::int32_t n = std::min<std::int32_t>(std::max(c.Width, c.Height), std::int32_t(g.RowWave.size()));
+    for (std::int32_t j = 0; j < n; ++j) {
+        const double rowPhase = rowPeriods != 0 ? j * kPi / rowHalf : 0.0;
+        const double columnPhase = columnPeriods != 0 ? j * kPi / columnHalf : 0.0;
+        g.RowWave[std::size_t(j)] = std::int32_t(rowAmplitude * (math::Sin(rowPhase) + 1.0));
+        g.ColumnWave[std::size_t(j)] = std::int32_t(columnAmplitude * (math::Cos(columnPhase) + 1.0));
+    }
+
+    std::uint8_t* layer = c.LayerBuffer.get();
+    for (std::int32_t y = 0; y < c.Height; ++y) {
+        std::uint8_t* p = layer + c.RowOffsets[std::size_t(y)];
+        const std::int64_t rowWave = g.RowWave[std::size_t(y)];
+        for (std::int32_t x = 0; x < c.Width; ++x, p += 4) {
+            const auto v = std::int32_t(std::clamp<std::int64_t>((g.ColumnWave[std::size_t(x)] + rowWave) / 2, 0, 255));
+            p[0] = std::uint8_t((blue * v) >> 8);
+            p[1] = std::uint8_t((green * v) >> 8);
+            p[2] = std::uint8_t((red * v) >> 8);
+        }
+    }
+    CompositeLayer(g, CompositeSource::Layer);
+}
 
 }  // namespace orvane::gen
