@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
@@ -14,6 +19,7 @@ namespace {
 
 // v brought into 0..size-1 by whole canvas sizes (size > 0).
 std::int32_t WrapCoordinate(std::int64_t v, std::int32_t size) {
+    if (v >= 0 && v < size) return std::int32_t(v);
     std::int64_t r = v % size;
     if (r < 0) r += size;
     return std::int32_t(r);
@@ -26,6 +32,61 @@ inline void BlendBrushPixel(const Generator& g, std::uint8_t* p, std::uint32_t w
     p[0] = std::uint8_t(scale[p[0]] + coloured[0]);
     p[1] = std::uint8_t(scale[p[1]] + coloured[1]);
     p[2] = std::uint8_t(scale[p[2]] + coloured[2]);
+}
+
+// Blends `count` neighbouring pixels of one row with consecutive mask weights and coloured
+// brush entries. The vector path computes floor(old * (255 - w) / 255) as
+// (v + 1 + (v >> 8)) >> 8 with v = old * (255 - w), exact for every v up to 255 * 255, so it
+// gives the ScaleTable's bytes; alpha is multiplied by 255 and gets nothing added, so it stays.
+inline void BlendBrushRun(const Generator& g, std::uint8_t* dst, const std::uint8_t* mask, const std::uint8_t* coloured,
+                   std::int32_t count) {
+    std::int32_t q = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaFactor = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto blendHalf = [&](__m128i pixels, __m128i factors, __m128i colour) {
+        __m128i v = _mm_mullo_epi16(pixels, factors);
+        v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(v, _mm_and_si128(colour, colourLanes));
+    };
+    for (; q + 4 <= count; q += 4) {
+        std::uint32_t weights;
+        std::memcpy(&weights, mask + q, 4);
+        if (weights == 0) continue;  // four zero weights leave four pixels as they are
+        const __m128i inverse = _mm_sub_epi16(full, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(weights)), zero));
+        const __m128i pairs = _mm_unpacklo_epi16(inverse, inverse);
+        const __m128i factorsLo = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), colourLanes), alphaFactor);
+        const __m128i factorsHi = _mm_or_si128(_mm_and_si128(_mm_unpackhi_epi32(pairs, pairs), colourLanes), alphaFactor);
+        std::uint8_t* at = dst + 4 * q;
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coloured + 4 * q));
+        const __m128i lo = blendHalf(_mm_unpacklo_epi8(pixels, zero), factorsLo, _mm_unpacklo_epi8(colour, zero));
+        const __m128i hi = blendHalf(_mm_unpackhi_epi8(pixels, zero), factorsHi, _mm_unpackhi_epi8(colour, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
+    }
+    if (q + 2 <= count) {
+        // Two more pixels through the low half.
+        const std::uint32_t weights = std::uint32_t(mask[q]) | std::uint32_t(mask[q + 1]) << 8;
+        if (weights != 0) {
+            const __m128i inverse = _mm_sub_epi16(full, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(weights)), zero));
+            const __m128i pairs = _mm_unpacklo_epi16(inverse, inverse);
+            const __m128i factors = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), colourLanes), alphaFactor);
+            std::uint8_t* at = dst + 4 * q;
+            const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+            const __m128i colour = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coloured + 4 * q));
+            const __m128i lo = blendHalf(_mm_unpacklo_epi8(pixels, zero), factors, _mm_unpacklo_epi8(colour, zero));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, zero));
+        }
+        q += 2;
+    }
+#endif
+    for (; q < count; ++q) {
+        // A zero weight leaves the pixel as it is (ScaleTable row 0 is the identity).
+        if (mask[q] != 0) BlendBrushPixel(g, dst + 4 * q, mask[q], coloured + 4 * q);
+    }
 }
 
 inline void WriteBrushColour(const Generator& g, std::uint8_t* p) {
@@ -143,21 +204,18 @@ void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y) {
     }
     const std::int32_t n = StampRadius(g);
     const std::int32_t side = 2 * n;
-    // Byte offset of every mask column's target pixel within its row, wrapped once here.
-    std::int32_t columns[2 * kMaxBrushSize];
-    std::int32_t cx = WrapCoordinate(std::int64_t(x) - n, c.Width);
-    for (std::int32_t q = 0; q < side; ++q) {
-        columns[q] = 4 * cx;
-        if (++cx == c.Width) cx = 0;
-    }
+    const std::int32_t firstColumn = WrapCoordinate(std::int64_t(x) - n, c.Width);
     std::int32_t ry = WrapCoordinate(std::int64_t(y) - n, c.Height);
     for (std::int32_t r = 0; r < side; ++r) {
         std::uint8_t* row = layer + c.RowOffsets[ry];
         const std::uint8_t* mask = &g.BrushMask[std::size_t(r) * side];
         const std::uint8_t* coloured = &g.ColouredBrush[std::size_t(r) * side * 4];
-        for (std::int32_t q = 0; q < side; ++q) {
-            // A zero weight leaves the pixel as it is (ScaleTable row 0 is the identity).
-            if (mask[q] != 0) BlendBrushPixel(g, row + columns[q], mask[q], coloured + 4 * q);
+        // The row's targets in runs of neighbouring pixels, restarting at column 0 at the right
+        // edge; a brush wider than the canvas comes round more than once, blending again.
+        for (std::int32_t q = 0, cx = firstColumn; q < side; cx = 0) {
+            const std::int32_t run = std::min(side - q, c.Width - cx);
+            BlendBrushRun(g, row + 4 * cx, mask + q, coloured + 4 * q, run);
+            q += run;
         }
         if (++ry == c.Height) ry = 0;
     }
@@ -183,11 +241,8 @@ void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y) {
     if (q0 >= q1 || r0 >= r1) return;
     for (std::int32_t r = r0; r < r1; ++r) {
         std::uint8_t* row = layer + c.RowOffsets[std::size_t(top + r)] + 4 * (left + q0);
-        const std::uint8_t* mask = &g.BrushMask[std::size_t(r) * side];
-        const std::uint8_t* coloured = &g.ColouredBrush[std::size_t(r) * side * 4];
-        for (std::int32_t q = q0; q < q1; ++q, row += 4) {
-            if (mask[q] != 0) BlendBrushPixel(g, row, mask[q], coloured + 4 * q);
-        }
+        const std::size_t entry = std::size_t(r) * side + q0;
+        BlendBrushRun(g, row, &g.BrushMask[entry], &g.ColouredBrush[entry * 4], q1 - q0);
     }
 }
 
