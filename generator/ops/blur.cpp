@@ -1,11 +1,354 @@
-// Operators: Sharpen, MedianCross, NoiseWarp, MotionBlur. Not built yet: each record passes without effect.
+// Sharpen (35), MedianCross (36), NoiseWarp (39) and MotionBlur (46): each copies the ImageBuffer
+// into the LayerBuffer and recomputes the image from neighbouring or displaced bytes of that copy.
+// Touches the ImageBuffer and LayerBuffer, BlurOffsets, OffsetFieldFailed and the random state;
+// NoiseWarp's OffsetField is allocated per run and freed before it returns.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "generator/gen_math.h"
+#include "generator/ops/filter.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
+namespace {
 
-void Sharpen(Generator&, const OpArgs&) {}
-void MedianCross(Generator&, const OpArgs&) {}
-void NoiseWarp(Generator&, const OpArgs&) {}
-void MotionBlur(Generator&, const OpArgs&) {}
+// Copies the image into the LayerBuffer. False when there is no canvas to work on.
+bool CopyImageToLayer(Generator& g) {
+    Canvas& c = g.canvas;
+    if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return false;
+    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    return true;
+}
+
+// v reduced into 0..size-1 by whole sizes; for |v| up to one size this is the single correction.
+inline std::int32_t WrapInto(std::int32_t v, std::int32_t size) {
+    if (v < 0) {
+        v += size;
+        if (v < 0) v = v % size + size;
+    } else if (v >= size) {
+        v -= size;
+        if (v >= size) v %= size;
+    }
+    return v == size ? 0 : v;
+}
+
+// ---- MedianCross ----
+
+inline std::uint8_t Median5(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint8_t e) {
+    // The middle of five without a sort: the median of e and two values that each leave out an
+    // extreme of a..d.
+    const std::uint8_t lo = std::max(std::min(a, b), std::min(c, d));
+    const std::uint8_t hi = std::min(std::max(a, b), std::max(c, d));
+    return std::max(std::min(e, lo), std::min(std::max(e, lo), hi));
+}
+
+// Colour bytes of one pixel at byte k, with the neighbours at the given byte offsets.
+void MedianPixel(const std::uint8_t* src, std::uint8_t* dst, std::int32_t k, std::int32_t up, std::int32_t down,
+                 std::int32_t left, std::int32_t right) {
+    for (std::int32_t i = k; i < k + 3; ++i)
+        dst[i] = Median5(src[i], src[i + down], src[i + up], src[i + right], src[i + left]);
+}
+
+// Bytes [k0, k1) (whole pixels) whose left and right neighbours are the adjacent pixels in
+// buffer order. Alpha bytes keep their value: the copy holds the same alpha as the image.
+void MedianRun(const std::uint8_t* src, std::uint8_t* dst, std::int32_t k0, std::int32_t k1, std::int32_t up,
+               std::int32_t down) {
+    std::int32_t k = k0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    for (; k + 16 <= k1; k += 16) {
+        auto load = [&](std::int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at)); };
+        const __m128i centre = load(k);
+        const __m128i a = load(k + down), b = load(k + up), c = load(k + 4), d = load(k - 4);
+        const __m128i lo = _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+        const __m128i hi = _mm_min_epu8(_mm_max_epu8(a, b), _mm_max_epu8(c, d));
+        const __m128i med = _mm_max_epu8(_mm_min_epu8(centre, lo), _mm_min_epu8(_mm_max_epu8(centre, lo), hi));
+        const __m128i out = _mm_or_si128(_mm_and_si128(alpha, centre), _mm_andnot_si128(alpha, med));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), out);
+    }
+#endif
+    for (; k < k1; k += 4) MedianPixel(src, dst, k, up, down, -4, 4);
+}
+
+// ---- MotionBlur ----
+
+// floor(n / d) as a multiply and shift, exact for n < 2^24 and 1 <= d <= 2^16.
+struct Divider {
+    std::uint64_t magic;
+    explicit Divider(std::uint32_t d) : magic(((std::uint64_t(1) << 40) + d - 1) / d) {}
+    std::uint32_t operator()(std::uint32_t n) const { return std::uint32_t((std::uint64_t(n) * magic) >> 40); }
+};
+
+// Pixels of a row handled at once; the sums live on the stack.
+constexpr std::int32_t kBlurBlock = 1024;
+
+// Adds `count` times the colour bytes of source pixels [s0, s0 + pixels) to sums [a0, ...).
+inline void AddRun(std::uint32_t* sums, const std::uint8_t* src, std::int32_t pixels, std::uint32_t count) {
+    const std::int32_t bytes = 4 * pixels;
+    if (count == 1)
+        for (std::int32_t j = 0; j < bytes; ++j) sums[j] += src[j];
+    else
+        for (std::int32_t j = 0; j < bytes; ++j) sums[j] += count * src[j];
+}
+
+// Adds `count` times one source pixel to `pixels` sums.
+inline void AddRepeated(std::uint32_t* sums, const std::uint8_t* pixel, std::int32_t pixels, std::uint32_t count) {
+    const std::uint32_t p0 = count * pixel[0], p1 = count * pixel[1], p2 = count * pixel[2];
+    for (std::int32_t j = 0; j < pixels; ++j) {
+        sums[4 * j] += p0;
+        sums[4 * j + 1] += p1;
+        sums[4 * j + 2] += p2;
+    }
+}
+
+// Adds `count` times the source row at column offset dx to the sums of destination columns
+// [x0, x0 + pixels), with the column rule of WrapEdges (dx within one width when wrapping).
+void AddShiftedRow(std::uint32_t* sums, const std::uint8_t* row, std::int32_t width, bool wrap, std::int32_t x0,
+                   std::int32_t pixels, std::int32_t dx, std::uint32_t count) {
+    std::int32_t x = x0;
+    const std::int32_t end = x0 + pixels;
+    while (x < end) {
+        const std::int32_t s = x + dx;
+        std::uint32_t* at = sums + 4 * (x - x0);
+        if (wrap) {
+            // A contiguous stretch of source columns up to the edge it would cross.
+            const std::int32_t sx = s < 0 ? s + width : s >= width ? s - width : s;
+            const std::int32_t n = std::min(end - x, width - sx);
+            const std::int32_t run = s < 0 ? std::min(n, -s) : n;
+            AddRun(at, row + 4 * sx, run, count);
+            x += run;
+        } else if (s < 0) {
+            const std::int32_t n = std::min(end - x, -s);
+            AddRepeated(at, row, n, count);
+            x += n;
+        } else if (s >= width) {
+            AddRepeated(at, row + 4 * (width - 1), end - x, count);
+            x = end;
+        } else {
+            const std::int32_t n = std::min(end - x, width - s);
+            AddRun(at, row + 4 * s, n, count);
+            x += n;
+        }
+    }
+}
+
+}  // namespace
+
+// Sharpen (35):
+//   word 2  amount in percent, read unsigned (100 adds the difference once)
+//   word 3  softening passes of the copy (>= 0)
+//   word 4  threshold: a byte changes only when twice its difference exceeds it (>= 0)
+// Every byte, alpha included: d = image - softened copy; if 2|d| > threshold, the byte becomes
+// min(255, image + max(d, 0) * amount / 100). Bytes darker than the copy keep their value.
+void Sharpen(Generator& g, const OpArgs& args) {
+    const float factor = float(double(args.UWord(2)) * double(0.01f));
+    const std::int32_t passes = args.Word(3);     // negative: no passes (SoftenBuffer skips them)
+    const std::int32_t threshold = args.Word(4);  // any value is safe: it is only compared
+    if (!CopyImageToLayer(g)) return;
+    std::uint8_t* img = g.canvas.ImageBuffer.get();
+    const std::uint8_t* soft = g.canvas.LayerBuffer.get();
+    SoftenBuffer(g, g.canvas.LayerBuffer.get(), passes);
+
+    // p + d * f is exact in double for bytes p, d and a single-precision f >= 0.01 (at most 53
+    // significant bits), so trunc(p + d * f) = p + trunc(d * f): the gain is tabled per d.
+    std::uint8_t gain[256];
+    for (int d = 0; d < 256; ++d) {
+        const double v = d * double(factor);
+        gain[d] = std::uint8_t(v >= 255.0 ? 255 : int(v));
+    }
+    const std::int32_t count = g.canvas.ByteCount;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const int p = img[i];
+        const int d = p - soft[i];
+        const int magnitude = d < 0 ? -d : d;
+        if (2 * magnitude > threshold) img[i] = std::uint8_t(std::min(255, p + (d > 0 ? gain[d] : 0)));
+    }
+}
+
+// MedianCross (36), no words: every colour byte becomes the median of itself and the same channel
+// of four neighbours in the copy: below (the centre again on the last row), above (the last row
+// from the first row), and the next and previous pixel in buffer order (so a row's ends reach into
+// the rows around it). Alpha is not written.
+// The canvas's very first pixel has no previous pixel and its very last no next one: the centre
+// byte stands in for the missing neighbour, so nothing outside the canvas is read.
+void MedianCross(Generator& g, const OpArgs&) {
+    if (!CopyImageToLayer(g)) return;
+    const Canvas& c = g.canvas;
+    const std::uint8_t* src = c.LayerBuffer.get();
+    std::uint8_t* dst = c.ImageBuffer.get();
+    const std::int32_t stride = c.Stride;
+    const std::int32_t height = c.Height;
+    const std::int32_t last = c.ByteCount - 4;  // the last pixel's first byte
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t up = y > 0 ? -stride : (height - 1) * stride;
+        const std::int32_t down = y < height - 1 ? stride : 0;
+        std::int32_t k0 = c.RowOffsets[std::size_t(y)];
+        std::int32_t k1 = k0 + stride;
+        if (k0 == 0) {
+            MedianPixel(src, dst, 0, up, down, 0, last == 0 ? 0 : 4);
+            k0 = 4;
+        }
+        if (k1 - 4 == last && last > 0) {
+            k1 = last;
+            MedianRun(src, dst, k0, k1, up, down);
+            MedianPixel(src, dst, last, up, down, -4, 0);
+        } else if (k1 > k0) {
+            MedianRun(src, dst, k0, k1, up, down);
+        }
+    }
+}
+
+// NoiseWarp (39):
+//   word 2  seed for GenSeed (low 16 bits)
+//   word 3  displacement range r (1 .. 255)
+//   word 4  smoothing passes of the offset field (>= 0)
+// DX, DY = r / 2 - GenRandom(r), kept as signed 8-bit values, smoothed in place by averaging with
+// the mean of four neighbours; pixel (x, y) then takes the copy's pixel (x - DX, y - DY).
+// If the OffsetField cannot be allocated the operator does nothing at all (no seeding, no copy,
+// the image as it was) and sets OffsetFieldFailed; a later successful run clears it.
+void NoiseWarp(Generator& g, const OpArgs& args) {
+    const std::int32_t seed = args.Word(2);
+    // Any r is safe: GenRandom takes any range (0 gives 0) and the values are kept to 8 bits.
+    const std::int32_t range = args.Word(3);
+    const std::int32_t passes = args.Word(4);  // negative: no passes
+    Canvas& c = g.canvas;
+    if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return;
+    const std::int32_t width = c.Width;
+    const std::int32_t height = c.Height;
+    const std::size_t cells = std::size_t(width) * std::size_t(height);
+
+    const std::unique_ptr<std::int8_t[]> dxField(new (std::nothrow) std::int8_t[cells]);
+    const std::unique_ptr<std::int8_t[]> dyField(new (std::nothrow) std::int8_t[cells]);
+    if (!dxField || !dyField) {
+        g.OffsetFieldFailed = 1;
+        return;
+    }
+    g.OffsetFieldFailed = 0;
+    std::int8_t* dx = dxField.get();
+    std::int8_t* dy = dyField.get();
+
+    GenSeed(g, seed);
+    CopyImageToLayer(g);
+    const std::int32_t half = range / 2;
+    for (std::size_t i = 0; i < cells; ++i) {
+        dx[i] = std::int8_t(std::uint8_t(half - GenRandom(g, range)));
+        dy[i] = std::int8_t(std::uint8_t(half - GenRandom(g, range)));
+    }
+
+    const bool wrap = c.WrapEdges == 1;
+    // A pass that changes nothing would change nothing again: the remaining passes are skipped.
+    for (std::int32_t pass = 0; pass < passes; ++pass) {
+        bool changed = false;
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::int32_t row = y * width;
+            const std::int32_t upRow = y > 0 ? row - width : wrap ? (height - 1) * width : row;
+            const std::int32_t downRow = y < height - 1 ? row + width : wrap ? 0 : row;
+            for (std::int32_t x = 0; x < width; ++x) {
+                const std::int32_t i = row + x;
+                const std::int32_t left = x > 0 ? i - 1 : wrap ? row + width - 1 : i;
+                const std::int32_t right = x < width - 1 ? i + 1 : wrap ? row : i;
+                const std::int32_t up = upRow + x;
+                const std::int32_t down = downRow + x;
+                const std::int32_t ax = (dx[down] + dx[up] + dx[right] + dx[left]) / 4;
+                const auto nx = std::int8_t((ax + dx[i]) / 2);
+                const std::int32_t ay = (dy[down] + dy[up] + dy[right] + dy[left]) / 4;
+                const auto ny = std::int8_t((ay + dy[i]) / 2);
+                changed |= nx != dx[i] || ny != dy[i];
+                dx[i] = nx;
+                dy[i] = ny;
+            }
+        }
+        if (!changed) break;
+    }
+
+    const std::uint8_t* src = c.LayerBuffer.get();
+    std::uint8_t* dst = c.ImageBuffer.get();
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            std::int32_t sx = x - dx[i];
+            std::int32_t sy = y - dy[i];
+            if (wrap) {
+                // One width corrects any offset on canvases of 129 or more; smaller ones need more.
+                sx = WrapInto(sx, width);
+                sy = WrapInto(sy, height);
+            } else if (sx < 0 || sy < 0 || sx >= width || sy >= height) {
+                continue;
+            }
+            std::memcpy(dst + c.RowOffsets[std::size_t(y)] + 4 * x, src + c.RowOffsets[std::size_t(sy)] + 4 * sx, 3);
+        }
+    }
+}
+
+// MotionBlur (46):
+//   word 2  half length n of the blur line, pixels (1 .. 16384; wrapping: at most width, height)
+//   word 3  angle in degrees (0 vertical streaks, 90 horizontal)
+// Offsets for t = -n .. n-1: (trunc(sin a * t), trunc(cos a * t)) with sin and cos in single
+// precision, kept in BlurOffsets; each colour byte becomes the mean of the copy at those offsets.
+void MotionBlur(Generator& g, const OpArgs& args) {
+    Canvas& c = g.canvas;
+    const std::int32_t width = c.Width;
+    const std::int32_t height = c.Height;
+    std::int32_t n = args.Word(2);
+    const std::int32_t angle = args.Word(3);
+    // n < 1 would divide by zero: skipped. n is clamped to the 16384 samples a side that
+    // BlurOffsets holds and, with wrapping, to the canvas, which one wrap must cover.
+    n = std::min(n, 16384);
+    if (c.WrapEdges == 1) n = std::min({n, width, height});
+    if (!CopyImageToLayer(g) || n < 1) return;
+
+    const double a = angle * 0.017453292519943295;
+    const float s = float(math::Sin(a));
+    const float co = float(math::Cos(a));
+    const std::int32_t samples = 2 * n;
+    std::int32_t* offX = g.BlurOffsets[0].data();
+    std::int32_t* offY = g.BlurOffsets[1].data();
+    for (std::int32_t i = 0; i < samples; ++i) {
+        const std::int32_t t = i - n;
+        offX[i] = std::int32_t(double(s) * t);
+        offY[i] = std::int32_t(double(co) * t);
+    }
+
+    // Sums are built a row at a time: for each distinct offset, the whole source row is added at
+    // once (the same sums as sample by sample, in another order). Clamped offsets beyond the
+    // canvas all land on its edge, so they are saturated first and merge with their neighbours;
+    // offsets along the line are monotonic, so equal ones are adjacent and merge into a count.
+    const bool wrap = c.WrapEdges == 1;
+    auto effectiveX = [&](std::int32_t i) { return wrap ? offX[i] : std::clamp(offX[i], -(width - 1), width - 1); };
+    auto effectiveY = [&](std::int32_t i) { return wrap ? offY[i] : std::clamp(offY[i], -(height - 1), height - 1); };
+
+    const std::uint8_t* src = c.LayerBuffer.get();
+    std::uint8_t* dst = c.ImageBuffer.get();
+    const Divider divide{std::uint32_t(samples)};
+    std::uint32_t sums[4 * kBlurBlock];
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x0 = 0; x0 < width; x0 += kBlurBlock) {
+            const std::int32_t pixels = std::min(kBlurBlock, width - x0);
+            std::fill(sums, sums + 4 * pixels, 0u);
+            for (std::int32_t i = 0; i < samples;) {
+                const std::int32_t ex = effectiveX(i), ey = effectiveY(i);
+                std::int32_t next = i + 1;
+                while (next < samples && effectiveX(next) == ex && effectiveY(next) == ey) ++next;
+                std::int32_t sy = y + ey;
+                sy = wrap ? (sy < 0 ? sy + height : sy >= height ? sy - height : sy) : std::clamp(sy, 0, height - 1);
+                AddShiftedRow(sums, src + c.RowOffsets[std::size_t(sy)], width, wrap, x0, pixels, ex,
+                              std::uint32_t(next - i));
+                i = next;
+            }
+            std::uint8_t* out = dst + c.RowOffsets[std::size_t(y)] + 4 * x0;
+            for (std::int32_t j = 0; j < pixels; ++j) {
+                out[4 * j] = std::uint8_t(divide(sums[4 * j]));
+                out[4 * j + 1] = std::uint8_t(divide(sums[4 * j + 1]));
+                out[4 * j + 2] = std::uint8_t(divide(sums[4 * j + 2]));
+            }
+        }
+    }
+}
 
 }  // namespace orvane::gen
