@@ -109,7 +109,8 @@ TEST(SoftenBuffer, SoftensAlphaAndAnyBufferAndStopsOnNull) {
     // Its upper and left neighbours were already softened to 31 each: (255 + 62 / 4) / 2.
     EXPECT_EQ(135, LayerPx(*g, 5, 5)[3]);
     EXPECT_EQ(31, LayerPx(*g, 5, 4)[3]);
-    EXPECT_EQ((0 + 135 / 4) / 2, LayerPx(*g, 6, 5)[3]);
+    // To its right: the new 135 on the left and 3 above ((31 + 0) / 4 / 2).
+    EXPECT_EQ((0 + (135 + 3) / 4) / 2, LayerPx(*g, 6, 5)[3]);
     EXPECT_EQ(0, ImagePx(*g, 5, 5)[3]);
     SoftenBuffer(*g, nullptr, 3);  // nothing to do, nothing touched
 }
