@@ -38,8 +38,8 @@ inline void BlendBrushPixel(const Generator& g, std::uint8_t* p, std::uint32_t w
 // brush entries. The vector path computes floor(old * (255 - w) / 255) as
 // (v + 1 + (v >> 8)) >> 8 with v = old * (255 - w), exact for every v up to 255 * 255, so it
 // gives the ScaleTable's bytes; alpha is multiplied by 255 and gets nothing added, so it stays.
-inline void BlendBrushRun(const Generator& g, std::uint8_t* dst, const std::uint8_t* mask, const std::uint8_t* coloured,
-                   std::int32_t count) {
+inline void BlendBrushRun(const Generator& g, std::uint8_t* dst, const std::uint8_t* mask,
+                          const std::uint8_t* coloured, std::int32_t count) {
     std::int32_t q = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -106,7 +106,6 @@ bool CanvasReady(const Generator& g) {
 // The points a stamp centred on v can reach along one axis of a canvas of the given size.
 struct StampReach {
     std::int64_t lo, hi;
-    bool Holds(std::int64_t v) const { return v >= lo && v <= hi; }
 };
 StampReach ReachOf(const Generator& g, std::int32_t size) {
     const std::int32_t n = g.BrushSize <= 1 ? 0 : StampRadius(g);
