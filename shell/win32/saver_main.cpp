@@ -202,8 +202,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
     const orvane::shell::CommandLine cmd = orvane::shell::ParseCommandLine(
         GetCommandLineA(), reinterpret_cast<std::intptr_t>(GetForegroundWindow()));
 
-    static orvane::shell::SaverSettings settings;  // process-wide, edited in place by the dialog
-    static char helpPath[orvane::shell::kHelpPathSize] = {};
+    orvane::shell::SaverSettings settings;  // lives for the whole program; the dialog edits it in place
+    char helpPath[orvane::shell::kHelpPathSize] = {};
     LoadSettings(settings, helpPath);
 
     switch (cmd.mode) {

@@ -86,6 +86,20 @@ wait_drawn() {
         sleep 0.2
     done
 }
+# prefix_pid PATTERN: the first Linux process of this test's prefix whose command line matches.
+prefix_pid() {
+    local p
+    for p in $(pgrep -f "$1" || true); do
+        if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            echo "$p"
+            return
+        fi
+    done
+}
+# saver_linux_pid: the Linux process that runs Orvane.scr (empty if none).
+saver_linux_pid() { prefix_pid 'Orvane\.scr'; }
+# cpu_ticks PID: user + system CPU time of a process in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 stop_saver() { kill "$SAVER_PID" 2>/dev/null || true; wait "$SAVER_PID" 2>/dev/null || true; }
 
 # shot FILE [GEOMETRY]: a screenshot of the whole screen, or of a WxH+X+Y part of it.

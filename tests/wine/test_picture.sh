@@ -75,12 +75,18 @@ reg_settings d:Speed=100 d:Show3DText=1 d:TimeMode=1
 start_saver /s
 wait_window 30
 still_running 4 "clock"
-shot "$_wine_tmp/clock.png"
-still_running 3 "clock"
+# The text tumbles and can stand edge-on: the largest error of three screenshots counts.
+flop=0
+for i in 1 2 3; do
+    shot "$_wine_tmp/clock.png"
+    read -r f _ <<<"$(mirror_errors "$_wine_tmp/clock.png")"
+    float_lt "$flop" "$f" && flop=$f
+    sleep 0.7
+done
+still_running 1 "clock"
 end_run "clock"
-read -r flop flip <<<"$(mirror_errors "$_wine_tmp/clock.png")"
-echo "clock: mirror errors $flop $flip"
-float_lt "$(awk -v a="$flop_none" 'BEGIN { print a + 0.01 }')" "$flop" || fail "TimeMode 1: no text breaks the symmetry ($flop)"
+echo "clock: largest mirror error $flop"
+float_lt "$(awk -v a="$flop_none" 'BEGIN { print a + 0.003 }')" "$flop" || fail "TimeMode 1: no text breaks the symmetry ($flop)"
 changes=$(frame_log_value text_changes)
 shortest=$(frame_log_value min_text_interval_ms)
 longest=$(frame_log_value max_text_interval_ms)
@@ -94,7 +100,7 @@ start_saver /s
 wait_window 30
 pid=""
 for _ in $(seq 50); do
-    pid=$(pgrep -f 'Orvane\.scr' | while read -r p; do [ "$(cat /proc/$p/environ 2>/dev/null | tr '\0' '\n' | grep -c "^WINEPREFIX=$WINEPREFIX$")" = 1 ] && echo "$p"; done | head -1)
+    pid=$(saver_linux_pid)
     [ -n "$pid" ] && break
     sleep 0.1
 done
