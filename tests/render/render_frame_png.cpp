@@ -16,6 +16,9 @@
 #include "tests/render/offscreen.h"
 #include "tools/image_writer.h"
 
+// Mesa keeps a few bytes per MakeCurrent past DestroyContext (see renderer_test.cpp).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+
 namespace {
 
 void Box(float x0, float y0, float x1, float y1) {
