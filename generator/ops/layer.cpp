@@ -3,8 +3,10 @@
 // the composite onto the ImageBuffer. None draws random numbers.
 // Touches: LayerBuffer, ImageBuffer (composite); BrushPattern also the brush registers.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "generator/gen_math.h"
 #include "generator/ops/brush.h"
@@ -44,40 +46,41 @@ std::int64_t ImageBytesInRecord(const OpArgs& args) {
 
 // ---- GradientLayer ----
 
-// Writes a level as the three colour bytes of a pixel, scaled by the blue, green, red factors.
+// A level as the three colour bytes of a pixel, scaled by the blue, green, red factors.
 struct GradientColour {
     double blue, green, red;
-    void Paint(std::uint8_t* p, double level) const {
-        p[0] = std::uint8_t(blue * level / 256.0);
-        p[1] = std::uint8_t(green * level / 256.0);
-        p[2] = std::uint8_t(red * level / 256.0);
+    std::array<std::uint8_t, 3> Bytes(double level) const {
+        return {std::uint8_t(blue * level / 256.0), std::uint8_t(green * level / 256.0),
+                std::uint8_t(red * level / 256.0)};
     }
 };
 
-// The level rises by `step` per ring from 0 at the border, capped at 255: the rows pass paints
-// the top and bottom rows of each ring, the columns pass its left and right columns.
+// The level rises by `step` per ring from 0 at the border, capped at 255. Painting the top and
+// bottom rows of each ring d < min(W, H) / 2 and then its left and right columns, each with the
+// d-th level, leaves every pixel with the level of its ring min(x, y, W - 1 - x, H - 1 - y); the
+// rings are painted here in that final form, row by row, each ring's bytes worked out once.
 void PaintFrameGradient(Generator& g, const GradientColour& colour, double step) {
     Canvas& c = g.canvas;
     const std::int32_t w = c.Width, h = c.Height;
     const double half = double(std::min(w, h)) * 0.5;
-    std::uint8_t* layer = c.LayerBuffer.get();
-    auto px = [&](std::int32_t x, std::int32_t y) { return layer + c.RowOffsets[std::size_t(y)] + 4 * x; };
-
+    std::vector<std::array<std::uint8_t, 3>> rings;
     double level = 0.0;
     for (std::int32_t d = 0; d < half; ++d) {
-        for (std::int32_t x = d; x <= w - 1 - d; ++x) {
-            colour.Paint(px(x, d), level);
-            colour.Paint(px(x, h - 1 - d), level);
-        }
+        rings.push_back(colour.Bytes(level));
         level = std::min(level + step, 255.0);
     }
-    level = 0.0;
-    for (std::int32_t d = 0; d < half; ++d) {
-        for (std::int32_t y = d; y <= h - 1 - d; ++y) {
-            colour.Paint(px(d, y), level);
-            colour.Paint(px(w - 1 - d, y), level);
+    if (rings.empty()) return;
+    const auto last = std::int32_t(rings.size()) - 1;  // the ring of the middle, never exceeded
+    for (std::int32_t y = 0; y < h; ++y) {
+        std::uint8_t* p = c.LayerBuffer.get() + c.RowOffsets[std::size_t(y)];
+        const std::int32_t ringY = std::min(y, h - 1 - y);
+        for (std::int32_t x = 0; x < w; ++x, p += 4) {
+            const std::int32_t ring = std::min({ringY, x, w - 1 - x, last});
+            const auto& bytes = rings[std::size_t(ring)];
+            p[0] = bytes[0];
+            p[1] = bytes[1];
+            p[2] = bytes[2];
         }
-        level = std::min(level + step, 255.0);
     }
 }
 
