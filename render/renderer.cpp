@@ -76,7 +76,6 @@ void SetupRenderer(Renderer& r, const std::uint8_t* image, int imageWidth, int i
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // No image: the texture stays incomplete and the layers draw untextured, as after a failed upload.
     if (image != nullptr && imageWidth > 0 && imageHeight > 0) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);  // BGRA rows are always whole words
         gluBuild2DMipmaps(GL_TEXTURE_2D, 4, imageWidth, imageHeight, GL_BGRA_EXT, GL_UNSIGNED_BYTE, image);
     }
 
