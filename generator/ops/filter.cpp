@@ -39,7 +39,27 @@ bool NeighbourPass(const Canvas& c, std::uint8_t* buf, bool wrap, Combine combin
         // also the last, and both neighbours are the pixel itself.
         const std::int32_t last = stride - 4;
         for (std::int32_t i = 0; i < 4; ++i) apply(i, wrap ? i + last : i, i + 4 <= last ? i + 4 : i);
-        for (std::int32_t i = 4; i < last; ++i) apply(i, i - 4, i + 4);
+        // Inner pixels in chunks: the right, upper and lower neighbours are known before the
+        // chunk is rewritten (the right one is still old, the rows above and below are settled),
+        // so their sums are made in one sweep; the serial part then carries each channel's new
+        // left value in a register.
+        constexpr std::int32_t kChunk = 512;
+        std::uint16_t rest[kChunk];
+        for (std::int32_t start = 4; start < last; start += kChunk) {
+            const std::int32_t end = std::min(start + kChunk, last);
+            for (std::int32_t i = start; i < end; ++i)
+                rest[i - start] = std::uint16_t(row[i + 4] + up[i] + down[i]);
+            int left[4] = {row[start - 4], row[start - 3], row[start - 2], row[start - 1]};
+            for (std::int32_t i = start; i < end; i += 4) {
+                for (int k = 0; k < 4; ++k) {
+                    const int b = row[i + k];
+                    const int v = combine(b, (left[k] + rest[i + k - start]) >> 2);
+                    changed |= unsigned(v ^ b);
+                    row[i + k] = std::uint8_t(v);
+                    left[k] = v;
+                }
+            }
+        }
         if (last > 0)
             for (std::int32_t i = last; i < stride; ++i) apply(i, i - 4, wrap ? i - last : i);
     }

@@ -21,12 +21,48 @@ struct TileShape {
     float r;
 };
 
+// The bilinear sample of SampleBilinearAt, inline for the tile walks.
+inline void Bilinear(const Canvas& c, float sx, float sy, std::int32_t x, std::int32_t y) {
+    // Negative or not-a-number coordinates (callers never pass them) read from 0; huge ones are
+    // capped before the integer conversion, which the wrap below then folds into the canvas.
+    constexpr float kCap = 1.0e9f;
+    if (!(sx >= 0.0f)) sx = 0.0f;
+    if (!(sy >= 0.0f)) sy = 0.0f;
+    sx = std::min(sx, kCap);
+    sy = std::min(sy, kCap);
+    std::int32_t ix = std::int32_t(sx), iy = std::int32_t(sy);
+    const double fx = double(sx) - ix, fy = double(sy) - iy;
+    if (ix >= c.Width) ix %= c.Width;
+    if (iy >= c.Height) iy %= c.Height;
+    const std::int32_t ix1 = ix + 1 == c.Width ? c.Width - 1 : ix + 1;
+    const std::int32_t iy1 = iy + 1 == c.Height ? c.Height - 1 : iy + 1;
+    const std::uint8_t* layer = c.LayerBuffer.get();
+    const std::uint8_t* p00 = layer + c.RowOffsets[std::size_t(iy)] + 4 * ix;
+    const std::uint8_t* p10 = layer + c.RowOffsets[std::size_t(iy)] + 4 * ix1;
+    const std::uint8_t* p01 = layer + c.RowOffsets[std::size_t(iy1)] + 4 * ix;
+    const std::uint8_t* p11 = layer + c.RowOffsets[std::size_t(iy1)] + 4 * ix1;
+    std::uint8_t* out = c.ImageBuffer.get() + c.RowOffsets[std::size_t(y)] + 4 * x;
+    for (int k = 0; k < 3; ++k) {
+        const double a = p00[k] + fy * (p01[k] - p00[k]);
+        const double b = p10[k] + fy * (p11[k] - p10[k]);
+        out[k] = std::uint8_t(int(a + fx * (b - a)));
+    }
+}
+
+// v / scale; a scale of 1 divides exactly, so skipping it changes no bit.
+inline double Unscale(double v, float scale) { return scale == 1.0f ? v : v / scale; }
+
 // Walks the tile grid of a TwirlTiles or BulgeTiles record. chooseStrength() runs once per tile,
 // also for tiles whose working rectangle is empty, so the random draws depend only on the grid.
-// source(tile, strength, dx, dy, d2, sx, sy) gives the sample point of a pixel inside the ellipse.
-template <typename Strength, typename ChooseStrength, typename SourcePoint>
+// A pixel at (dx, dy) from the centre (scaled) inside the circle takes its colour from
+// place(tile, warp(tile, strength, d2), dx, dy); warp() depends on the distance alone.
+// The working rectangle is symmetric about its centre: the pixels at (+-dx, +-dy) have exactly
+// the same d2, and in a square one so have those at (+-dy, +-dx). warp() (the transcendental
+// part) therefore runs once for the four, or eight, of them; every pixel's bytes are those of
+// the plain per-pixel walk.
+template <typename Strength, typename ChooseStrength, typename Warp, typename Place>
 void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_t seed, ChooseStrength chooseStrength,
-              SourcePoint source) {
+              Warp warp, Place place) {
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.LayerBuffer) return;
     std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
@@ -48,15 +84,51 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
             t.ey = hw > hh ? float(double(hw) / hh) : 1.0f;
             t.r = std::max(hw, hh);
             const double r2 = double(t.r) * t.r;
-            for (std::int32_t y = y0; y < y1; ++y) {
+
+            // Pixel (x, y) at (dx, dy) and its mirrors x0 + x1 - 1 - x, y0 + y1 - 1 - y, which
+            // lie at exactly -dx and -dy.
+            auto emitMirrored = [&](std::int32_t x, std::int32_t y, double dx, double dy, const auto& w) {
+                const std::int32_t xm = x0 + x1 - 1 - x, ym = y0 + y1 - 1 - y;
+                float sx, sy;
+                place(t, w, dx, dy, sx, sy);
+                Bilinear(c, sx, sy, x, y);
+                if (xm != x) {
+                    place(t, w, -dx, dy, sx, sy);
+                    Bilinear(c, sx, sy, xm, y);
+                }
+                if (ym != y) {
+                    place(t, w, dx, -dy, sx, sy);
+                    Bilinear(c, sx, sy, x, ym);
+                    if (xm != x) {
+                        place(t, w, -dx, -dy, sx, sy);
+                        Bilinear(c, sx, sy, xm, ym);
+                    }
+                }
+            };
+            const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;  // last offset up to the centre
+            if (x1 - x0 == y1 - y0) {
+                // Square: both scales are 1, and pixel (x0 + v, y0 + u) lies at (dy, dx) from the
+                // centre when (x0 + u, y0 + v) lies at (dx, dy).
+                for (std::int32_t v = 0; v <= halfH; ++v) {
+                    const double dy = (y0 + v) - double(t.cy);
+                    for (std::int32_t u = 0; u <= v; ++u) {
+                        const double dx = (x0 + u) - double(t.cx);
+                        const double d2 = dx * dx + dy * dy;
+                        if (!(d2 < r2)) continue;
+                        const auto w = warp(t, strength, d2);
+                        emitMirrored(x0 + u, y0 + v, dx, dy, w);
+                        if (u != v) emitMirrored(x0 + v, y0 + u, dy, dx, w);
+                    }
+                }
+                continue;
+            }
+            for (std::int32_t y = y0; y <= y0 + halfH; ++y) {
                 const double dy = (y - double(t.cy)) * t.ey;
-                for (std::int32_t x = x0; x < x1; ++x) {
+                for (std::int32_t x = x0; x <= x0 + halfW; ++x) {
                     const double dx = (x - double(t.cx)) * t.ex;
                     const double d2 = dx * dx + dy * dy;
                     if (!(d2 < r2)) continue;
-                    float sx, sy;
-                    source(t, strength, dx, dy, d2, sx, sy);
-                    SampleBilinearAt(g, sx, sy, x, y);
+                    emitMirrored(x, y, dx, dy, warp(t, strength, d2));
                 }
             }
         }
@@ -84,31 +156,7 @@ void ReadGrid(const Generator& g, const OpArgs& args, std::int32_t& columns, std
 }  // namespace
 
 void SampleBilinearAt(Generator& g, float sx, float sy, std::int32_t x, std::int32_t y) {
-    const Canvas& c = g.canvas;
-    // Negative or not-a-number coordinates (callers never pass them) read from 0; huge ones are
-    // capped before the integer conversion, which the wrap below then folds into the canvas.
-    constexpr float kCap = 1.0e9f;
-    if (!(sx >= 0.0f)) sx = 0.0f;
-    if (!(sy >= 0.0f)) sy = 0.0f;
-    sx = std::min(sx, kCap);
-    sy = std::min(sy, kCap);
-    std::int32_t ix = std::int32_t(sx), iy = std::int32_t(sy);
-    const double fx = double(sx) - ix, fy = double(sy) - iy;
-    if (ix >= c.Width) ix %= c.Width;
-    if (iy >= c.Height) iy %= c.Height;
-    const std::int32_t ix1 = ix + 1 == c.Width ? c.Width - 1 : ix + 1;
-    const std::int32_t iy1 = iy + 1 == c.Height ? c.Height - 1 : iy + 1;
-    const std::uint8_t* layer = c.LayerBuffer.get();
-    const std::uint8_t* p00 = layer + c.RowOffsets[std::size_t(iy)] + 4 * ix;
-    const std::uint8_t* p10 = layer + c.RowOffsets[std::size_t(iy)] + 4 * ix1;
-    const std::uint8_t* p01 = layer + c.RowOffsets[std::size_t(iy1)] + 4 * ix;
-    const std::uint8_t* p11 = layer + c.RowOffsets[std::size_t(iy1)] + 4 * ix1;
-    std::uint8_t* out = c.ImageBuffer.get() + c.RowOffsets[std::size_t(y)] + 4 * x;
-    for (int k = 0; k < 3; ++k) {
-        const double a = p00[k] + fy * (p01[k] - p00[k]);
-        const double b = p10[k] + fy * (p11[k] - p10[k]);
-        out[k] = std::uint8_t(int(a + fx * (b - a)));
-    }
+    Bilinear(g.canvas, sx, sy, x, y);
 }
 
 // TwirlTiles (6)
@@ -133,14 +181,19 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
         }
         return float(double(a) * kPi / 120.0);
     };
-    auto source = [](const TileShape& t, float angle, double dx, double dy, double d2, float& sx, float& sy) {
+    struct Turn {
+        double cs, sn;
+    };
+    auto warp = [](const TileShape& t, float angle, double d2) {
         const double k = 1.0 - math::Sqrt(d2) / t.r;
         const double theta = k * k * angle;
-        const double cs = math::Cos(theta), sn = math::Sin(theta);
-        sx = float(t.cx + (dx * cs - dy * sn) / t.ex);
-        sy = float(t.cy + (dy * cs + dx * sn) / t.ey);
+        return Turn{math::Cos(theta), math::Sin(theta)};
     };
-    TileWalk<float>(g, columns, rows, seed, chooseAngle, source);
+    auto place = [](const TileShape& t, const Turn& w, double dx, double dy, float& sx, float& sy) {
+        sx = float(t.cx + Unscale(dx * w.cs - dy * w.sn, t.ex));
+        sy = float(t.cy + Unscale(dy * w.cs + dx * w.sn, t.ey));
+    };
+    TileWalk<float>(g, columns, rows, seed, chooseAngle, warp, place);
 }
 
 // BulgeTiles (45)
@@ -165,17 +218,15 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
         const float e = float(double(rs.value) * perStep);
         return rs.negate ? -e : e;
     };
-    auto source = [](const TileShape& t, float e, double dx, double dy, double d2, float& sx, float& sy) {
-        if (d2 == 0.0) {  // the centre samples itself (0 to a negative power has no value)
-            sx = t.cx;
-            sy = t.cy;
-            return;
-        }
-        const double f = math::Pow(math::Sin(1.57 * math::Sqrt(d2) / t.r), e);
-        sx = float(t.cx + f * dx / t.ex);
-        sy = float(t.cy + f * dy / t.ey);
+    auto warp = [](const TileShape& t, float e, double d2) {
+        // The centre samples itself: f = 0 there (0 to a negative power has no value).
+        return d2 == 0.0 ? 0.0 : math::Pow(math::Sin(1.57 * math::Sqrt(d2) / t.r), e);
     };
-    TileWalk<float>(g, columns, rows, seed, chooseExponent, source);
+    auto place = [](const TileShape& t, double f, double dx, double dy, float& sx, float& sy) {
+        sx = float(t.cx + Unscale(f * dx, t.ex));
+        sy = float(t.cy + Unscale(f * dy, t.ey));
+    };
+    TileWalk<float>(g, columns, rows, seed, chooseExponent, warp, place);
 }
 
 }  // namespace orvane::gen

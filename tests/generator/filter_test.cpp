@@ -39,7 +39,7 @@ std::vector<std::uint8_t> ImageCopy(Generator& g) {
 TEST(SoftenBuffer, MatchesEdgeTableOnOddCanvases) {
     struct Case { int w, h, wrap, passes; };
     for (const Case k : {Case{16, 16, 1, 1}, Case{37, 20, 1, 3}, Case{37, 20, 0, 3}, Case{17, 31, 0, 2},
-                         Case{16, 16, 0, 5}}) {
+                         Case{16, 16, 0, 5}, Case{300, 7, 1, 2}, Case{300, 6, 0, 3}}) {
         SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " wrap " << k.wrap);
         auto g = MakeGenerator(k.w, k.h, k.wrap);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 3);
@@ -51,15 +51,17 @@ TEST(SoftenBuffer, MatchesEdgeTableOnOddCanvases) {
 }
 
 TEST(Soften, AveragePassesMatchEdgeTable) {
-    for (int wrap : {0, 1}) {
-        auto g = MakeGenerator(37, 20, wrap);
-        FillPattern(*g, g->canvas.ImageBuffer.get(), 9);
-        FillPattern(*g, g->canvas.LayerBuffer.get(), 9);
-        SoftenBuffer(*g, g->canvas.LayerBuffer.get(), 2);
-        for (int p = 0; p < 2; ++p) ReferencePass(*g, g->canvas.LayerBuffer.get(), 1);
-        RunOp(*g, kSoften, {2, 2});
-        EXPECT_EQ(0, std::memcmp(g->canvas.ImageBuffer.get(), g->canvas.LayerBuffer.get(), g->canvas.ByteCount))
-            << "wrap " << wrap;
+    for (auto [w, h] : {std::pair{37, 20}, std::pair{300, 9}}) {
+        for (int wrap : {0, 1}) {
+            auto g = MakeGenerator(w, h, wrap);
+            FillPattern(*g, g->canvas.ImageBuffer.get(), 9);
+            FillPattern(*g, g->canvas.LayerBuffer.get(), 9);
+            SoftenBuffer(*g, g->canvas.LayerBuffer.get(), 2);
+            for (int p = 0; p < 2; ++p) ReferencePass(*g, g->canvas.LayerBuffer.get(), 1);
+            RunOp(*g, kSoften, {2, 2});
+            EXPECT_EQ(0, std::memcmp(g->canvas.ImageBuffer.get(), g->canvas.LayerBuffer.get(), g->canvas.ByteCount))
+                << w << "x" << h << " wrap " << wrap;
+        }
     }
 }
 

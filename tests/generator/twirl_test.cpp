@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "generator/gen_math.h"
 #include "generator/ops/twirl.h"
 #include "test_util.h"
 
@@ -212,6 +213,83 @@ TEST(TwirlAndBulge, ExtremeWordsStayInsideTheCanvas) {
             ASSERT_EQ(0xA5, img.get()[i]);
             ASSERT_EQ(0xA5, g->canvas.LayerBuffer.get()[i]);
         }
+    }
+}
+
+// The plain walk, pixel by pixel in row order, with the angle or exponent per tile given: the
+// operators' symmetric walk must give the very same bytes.
+void ReferenceWalk(Generator& g, int op, int columns, int rows, const std::vector<float>& strengths) {
+    Canvas& c = g.canvas;
+    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    const int tw = c.Width / columns, th = c.Height / rows;
+    std::size_t tile = 0;
+    for (int j = 0; j * th < c.Height; ++j)
+        for (int i = 0; i * tw < c.Width; ++i) {
+            const int x0 = 4 + i * tw, x1 = std::min((i + 1) * tw, c.Width - 4);
+            const int y0 = 4 + j * th, y1 = std::min((j + 1) * th, c.Height - 4);
+            const float strength = strengths.at(tile++);
+            if (x0 >= x1 || y0 >= y1) continue;
+            const float cx = float((x0 + x1 - 1) * 0.5), cy = float((y0 + y1 - 1) * 0.5);
+            const float hw = float((x1 - x0) * 0.5), hh = float((y1 - y0) * 0.5);
+            const float ex = hw < hh ? float(double(hh) / hw) : 1.0f, ey = hw > hh ? float(double(hw) / hh) : 1.0f;
+            const float r = std::max(hw, hh);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const double dx = (x - double(cx)) * ex, dy = (y - double(cy)) * ey, d2 = dx * dx + dy * dy;
+                    if (!(d2 < double(r) * r)) continue;
+                    float sx, sy;
+                    if (op == kTwirl) {
+                        const double k = 1.0 - math::Sqrt(d2) / r, theta = k * k * strength;
+                        const double cs = math::Cos(theta), sn = math::Sin(theta);
+                        sx = float(cx + (dx * cs - dy * sn) / ex);
+                        sy = float(cy + (dy * cs + dx * sn) / ey);
+                    } else if (d2 == 0.0) {
+                        sx = cx, sy = cy;
+                    } else {
+                        const double f = math::Pow(math::Sin(1.57 * math::Sqrt(d2) / r), strength);
+                        sx = float(cx + f * dx / ex);
+                        sy = float(cy + f * dy / ey);
+                    }
+                    SampleBilinearAt(g, sx, sy, x, y);
+                }
+        }
+}
+
+// Tile strengths as the operators draw them (two numbers per tile unless fixed).
+std::vector<float> Strengths(int op, int S, int tiles, int seed, bool fixed) {
+    auto g = std::make_unique<Generator>();
+    GenSeed(*g, seed);
+    std::vector<float> out;
+    for (int t = 0; t < tiles; ++t) {
+        long long a = op == kTwirl ? -S : S;  // fixed: twirl negates S, bulge keeps it
+        if (!fixed) {
+            const int r = GenRandom(*g, 90), s = GenRandom(*g, 120);
+            a = r <= 45 ? s + S - 60 : -(s + S - 60);
+        }
+        out.push_back(op == kTwirl ? float(double(a) * 3.14159265358979323846 / 120.0)
+                                   : float(double(a) * double(1.0f / 360.0f)));
+    }
+    return out;
+}
+
+TEST(TwirlAndBulge, SymmetricWalkGivesThePlainWalksBytes) {
+    struct Case { int op, w, h, S, columns, rows, fixed; };
+    const Case cases[] = {
+        {kTwirl, 256, 256, 174, 1, 1, 1}, {kTwirl, 256, 256, 40, 4, 4, 0}, {kTwirl, 300, 117, -77, 3, 5, 0},
+        {kTwirl, 37, 20, 1000, 2, 1, 1},  {kBulge, 256, 256, 300, 3, 2, 1}, {kBulge, 256, 256, -300, 1, 1, 1},
+        {kBulge, 300, 117, 150, 5, 5, 0}, {kBulge, 41, 41, -200, 1, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << k.op << " " << k.w << "x" << k.h << " S " << k.S << " grid "
+                                        << k.columns << "x" << k.rows);
+        auto a = MakeGenerator(k.w, k.h);
+        auto b = MakeGenerator(k.w, k.h);
+        FillPattern(*a, a->canvas.ImageBuffer.get(), 12);
+        FillPattern(*b, b->canvas.ImageBuffer.get(), 12);
+        RunOp(*a, k.op, {k.S, k.columns, k.rows, 33, k.fixed});
+        const int tiles = ((k.w + k.w / k.columns - 1) / (k.w / k.columns)) * ((k.h + k.h / k.rows - 1) / (k.h / k.rows));
+        ReferenceWalk(*b, k.op, k.columns, k.rows, Strengths(k.op, k.S, tiles, 33, k.fixed));
+        EXPECT_EQ(ImageCopy(*b), ImageCopy(*a));
     }
 }
 
