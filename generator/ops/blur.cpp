@@ -88,39 +88,41 @@ struct Divider {
 // Pixels of a row handled at once; the sums live on the stack.
 constexpr std::int32_t kBlurBlock = 1024;
 
-// Adds `count` times the colour bytes of source pixels [s0, s0 + pixels) to sums [a0, ...).
-inline void AddRun(std::uint32_t* sums, const std::uint8_t* src, std::int32_t pixels, std::uint32_t count) {
+// Adds `count` times the bytes of `pixels` source pixels to their sums (alpha too: never read).
+template <typename Sum>
+inline void AddRun(Sum* sums, const std::uint8_t* src, std::int32_t pixels, std::uint32_t count) {
     const std::int32_t bytes = 4 * pixels;
     if (count == 1)
-        for (std::int32_t j = 0; j < bytes; ++j) sums[j] += src[j];
+        for (std::int32_t j = 0; j < bytes; ++j) sums[j] = Sum(sums[j] + src[j]);
     else
-        for (std::int32_t j = 0; j < bytes; ++j) sums[j] += count * src[j];
+        for (std::int32_t j = 0; j < bytes; ++j) sums[j] = Sum(sums[j] + count * src[j]);
 }
 
 // Adds `count` times one source pixel to `pixels` sums.
-inline void AddRepeated(std::uint32_t* sums, const std::uint8_t* pixel, std::int32_t pixels, std::uint32_t count) {
-    const std::uint32_t p0 = count * pixel[0], p1 = count * pixel[1], p2 = count * pixel[2];
+template <typename Sum>
+inline void AddRepeated(Sum* sums, const std::uint8_t* pixel, std::int32_t pixels, std::uint32_t count) {
+    const Sum p0 = Sum(count * pixel[0]), p1 = Sum(count * pixel[1]), p2 = Sum(count * pixel[2]);
     for (std::int32_t j = 0; j < pixels; ++j) {
-        sums[4 * j] += p0;
-        sums[4 * j + 1] += p1;
-        sums[4 * j + 2] += p2;
+        sums[4 * j] = Sum(sums[4 * j] + p0);
+        sums[4 * j + 1] = Sum(sums[4 * j + 1] + p1);
+        sums[4 * j + 2] = Sum(sums[4 * j + 2] + p2);
     }
 }
 
 // Adds `count` times the source row at column offset dx to the sums of destination columns
 // [x0, x0 + pixels), with the column rule of WrapEdges (dx within one width when wrapping).
-void AddShiftedRow(std::uint32_t* sums, const std::uint8_t* row, std::int32_t width, bool wrap, std::int32_t x0,
+template <typename Sum>
+void AddShiftedRow(Sum* sums, const std::uint8_t* row, std::int32_t width, bool wrap, std::int32_t x0,
                    std::int32_t pixels, std::int32_t dx, std::uint32_t count) {
     std::int32_t x = x0;
     const std::int32_t end = x0 + pixels;
     while (x < end) {
         const std::int32_t s = x + dx;
-        std::uint32_t* at = sums + 4 * (x - x0);
+        Sum* at = sums + 4 * (x - x0);
         if (wrap) {
             // A contiguous stretch of source columns up to the edge it would cross.
             const std::int32_t sx = s < 0 ? s + width : s >= width ? s - width : s;
-            const std::int32_t n = std::min(end - x, width - sx);
-            const std::int32_t run = s < 0 ? std::min(n, -s) : n;
+            const std::int32_t run = std::min(end - x, width - sx);
             AddRun(at, row + 4 * sx, run, count);
             x += run;
         } else if (s < 0) {
@@ -134,6 +136,50 @@ void AddShiftedRow(std::uint32_t* sums, const std::uint8_t* row, std::int32_t wi
             const std::int32_t n = std::min(end - x, width - s);
             AddRun(at, row + 4 * s, n, count);
             x += n;
+        }
+    }
+}
+
+// The sums of one MotionBlur run, a block of a row at a time. Sum is 16 bits wide when the
+// largest sum, 255 per sample, fits (twice as many lanes per vector), else 32 bits.
+template <typename Sum>
+void BlurRows(Generator& g, std::int32_t samples) {
+    const Canvas& c = g.canvas;
+    const std::int32_t width = c.Width;
+    const std::int32_t height = c.Height;
+    const bool wrap = c.WrapEdges == 1;
+    const std::int32_t* offX = g.BlurOffsets[0].data();
+    const std::int32_t* offY = g.BlurOffsets[1].data();
+    // Clamped offsets beyond the canvas all land on its edge, so they are saturated first and
+    // merge with their neighbours; offsets along the line are monotonic, so equal ones are
+    // adjacent and merge into one count.
+    auto effectiveX = [&](std::int32_t i) { return wrap ? offX[i] : std::clamp(offX[i], -(width - 1), width - 1); };
+    auto effectiveY = [&](std::int32_t i) { return wrap ? offY[i] : std::clamp(offY[i], -(height - 1), height - 1); };
+
+    const std::uint8_t* src = c.LayerBuffer.get();
+    std::uint8_t* dst = c.ImageBuffer.get();
+    const Divider divide{std::uint32_t(samples)};
+    Sum sums[4 * kBlurBlock];
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x0 = 0; x0 < width; x0 += kBlurBlock) {
+            const std::int32_t pixels = std::min(kBlurBlock, width - x0);
+            std::fill(sums, sums + 4 * pixels, Sum(0));
+            for (std::int32_t i = 0; i < samples;) {
+                const std::int32_t ex = effectiveX(i), ey = effectiveY(i);
+                std::int32_t next = i + 1;
+                while (next < samples && effectiveX(next) == ex && effectiveY(next) == ey) ++next;
+                std::int32_t sy = y + ey;
+                sy = wrap ? (sy < 0 ? sy + height : sy >= height ? sy - height : sy) : std::clamp(sy, 0, height - 1);
+                AddShiftedRow(sums, src + c.RowOffsets[std::size_t(sy)], width, wrap, x0, pixels, ex,
+                              std::uint32_t(next - i));
+                i = next;
+            }
+            std::uint8_t* out = dst + c.RowOffsets[std::size_t(y)] + 4 * x0;
+            for (std::int32_t j = 0; j < pixels; ++j) {
+                out[4 * j] = std::uint8_t(divide(sums[4 * j]));
+                out[4 * j + 1] = std::uint8_t(divide(sums[4 * j + 1]));
+                out[4 * j + 2] = std::uint8_t(divide(sums[4 * j + 2]));
+            }
         }
     }
 }
@@ -315,40 +361,12 @@ void MotionBlur(Generator& g, const OpArgs& args) {
         offY[i] = std::int32_t(double(co) * t);
     }
 
-    // Sums are built a row at a time: for each distinct offset, the whole source row is added at
-    // once (the same sums as sample by sample, in another order). Clamped offsets beyond the
-    // canvas all land on its edge, so they are saturated first and merge with their neighbours;
-    // offsets along the line are monotonic, so equal ones are adjacent and merge into a count.
-    const bool wrap = c.WrapEdges == 1;
-    auto effectiveX = [&](std::int32_t i) { return wrap ? offX[i] : std::clamp(offX[i], -(width - 1), width - 1); };
-    auto effectiveY = [&](std::int32_t i) { return wrap ? offY[i] : std::clamp(offY[i], -(height - 1), height - 1); };
-
-    const std::uint8_t* src = c.LayerBuffer.get();
-    std::uint8_t* dst = c.ImageBuffer.get();
-    const Divider divide{std::uint32_t(samples)};
-    std::uint32_t sums[4 * kBlurBlock];
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x0 = 0; x0 < width; x0 += kBlurBlock) {
-            const std::int32_t pixels = std::min(kBlurBlock, width - x0);
-            std::fill(sums, sums + 4 * pixels, 0u);
-            for (std::int32_t i = 0; i < samples;) {
-                const std::int32_t ex = effectiveX(i), ey = effectiveY(i);
-                std::int32_t next = i + 1;
-                while (next < samples && effectiveX(next) == ex && effectiveY(next) == ey) ++next;
-                std::int32_t sy = y + ey;
-                sy = wrap ? (sy < 0 ? sy + height : sy >= height ? sy - height : sy) : std::clamp(sy, 0, height - 1);
-                AddShiftedRow(sums, src + c.RowOffsets[std::size_t(sy)], width, wrap, x0, pixels, ex,
-                              std::uint32_t(next - i));
-                i = next;
-            }
-            std::uint8_t* out = dst + c.RowOffsets[std::size_t(y)] + 4 * x0;
-            for (std::int32_t j = 0; j < pixels; ++j) {
-                out[4 * j] = std::uint8_t(divide(sums[4 * j]));
-                out[4 * j + 1] = std::uint8_t(divide(sums[4 * j + 1]));
-                out[4 * j + 2] = std::uint8_t(divide(sums[4 * j + 2]));
-            }
-        }
-    }
+    // Sums are built a row at a time: for each distinct offset the whole source row is added at
+    // once (the same sums as sample by sample, in another order).
+    if (samples * 255 <= 0xFFFF)
+        BlurRows<std::uint16_t>(g, samples);
+    else
+        BlurRows<std::uint32_t>(g, samples);
 }
 
 }  // namespace orvane::gen

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
 
@@ -30,6 +34,10 @@ struct AxisSample {
 // fraction, so the conversion is always defined.
 inline AxisSample SplitPosition(float s) {
     const double d = s;
+    if (d >= 0.0 && d < 2147483648.0) {
+        const auto i = std::int32_t(d);
+        return {i, d - double(i)};
+    }
     constexpr double kLimit = 4611686018427387904.0;  // 2^62
     if (d != d) return {0, 0.0};
     if (d >= kLimit) return {std::int64_t(1) << 62, 0.0};
@@ -56,6 +64,49 @@ inline std::int32_t ClampIndex(std::int64_t i, std::int32_t size) {
     return i < 0 ? 0 : std::int32_t(i);
 }
 
+// Colour bytes of the bilinear blend of four pixels (p00 the sample's own, p01 below, p10 to the
+// right, p11 diagonal): per channel left = p00 + fy (p01 - p00), right = p10 + fy (p11 - p10),
+// value = left + fx (right - left), in double precision; the low 8 bits of trunc(value) are
+// stored. |value| < 1024 even when extrapolating (fractions lie in -1..1), so the cast is defined.
+#if defined(__SSE2__)
+// Two channels per register; the same IEEE double operations as one channel at a time, so the
+// same bytes.
+inline __m128i WidenPixel(const std::uint8_t* p) {
+    std::int32_t word;
+    std::memcpy(&word, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+}
+
+inline void Blend(const std::uint8_t* p00, const std::uint8_t* p01, const std::uint8_t* p10, const std::uint8_t* p11,
+                  double fx, double fy, std::uint8_t* out) {
+    const __m128i q00 = WidenPixel(p00), q01 = WidenPixel(p01), q10 = WidenPixel(p10), q11 = WidenPixel(p11);
+    const __m128d vx = _mm_set1_pd(fx), vy = _mm_set1_pd(fy);
+    auto half = [&](int upper) {
+        auto pick = [&](__m128i q) { return _mm_cvtepi32_pd(upper ? _mm_srli_si128(q, 8) : q); };
+        const __m128d l00 = pick(q00), l01 = pick(q01), l10 = pick(q10), l11 = pick(q11);
+        const __m128d left = _mm_add_pd(l00, _mm_mul_pd(vy, _mm_sub_pd(l01, l00)));
+        const __m128d right = _mm_add_pd(l10, _mm_mul_pd(vy, _mm_sub_pd(l11, l10)));
+        return _mm_cvttpd_epi32(_mm_add_pd(left, _mm_mul_pd(vx, _mm_sub_pd(right, left))));
+    };
+    const __m128i blueGreen = half(0);
+    const __m128i redAlpha = half(1);
+    out[0] = std::uint8_t(_mm_cvtsi128_si32(blueGreen));
+    out[1] = std::uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(blueGreen, 4)));
+    out[2] = std::uint8_t(_mm_cvtsi128_si32(redAlpha));
+}
+#else
+inline void Blend(const std::uint8_t* p00, const std::uint8_t* p01, const std::uint8_t* p10, const std::uint8_t* p11,
+                  double fx, double fy, std::uint8_t* out) {
+    for (int ch = 0; ch < 3; ++ch) {
+        const double l00 = p00[ch], l01 = p01[ch], l10 = p10[ch], l11 = p11[ch];
+        const double left = l00 + fy * (l01 - l00);
+        const double right = l10 + fy * (l11 - l10);
+        out[ch] = std::uint8_t(std::int32_t(left + fx * (right - left)));
+    }
+}
+#endif
+
 template <bool kWrapped>
 inline void SampleBilinear(Generator& g, float sx, float sy) {
     Canvas& c = g.canvas;
@@ -77,18 +128,7 @@ inline void SampleBilinear(Generator& g, float sx, float sy) {
     const std::uint8_t* layer = c.LayerBuffer.get();
     const std::uint8_t* top = layer + c.RowOffsets[std::size_t(iy)];
     const std::uint8_t* bottom = layer + c.RowOffsets[std::size_t(iy1)];
-    std::uint8_t* out = c.ImageBuffer.get() + cursor;
-    for (int ch = 0; ch < 3; ++ch) {
-        const double l00 = top[4 * ix + ch];
-        const double l01 = bottom[4 * ix + ch];
-        const double l10 = top[4 * ix1 + ch];
-        const double l11 = bottom[4 * ix1 + ch];
-        const double left = l00 + fy * (l01 - l00);
-        const double right = l10 + fy * (l11 - l10);
-        const double value = left + fx * (right - left);
-        // |value| < 1024 even when extrapolating (fractions lie in -1..1): the cast is defined.
-        out[ch] = std::uint8_t(std::int32_t(value));
-    }
+    Blend(top + 4 * ix, bottom + 4 * ix, top + 4 * ix1, bottom + 4 * ix1, fx, fy, c.ImageBuffer.get() + cursor);
 }
 
 // Copies the image into the LayerBuffer, the source of every sample. False when there is no canvas.
@@ -233,22 +273,28 @@ void RippleWarp(Generator& g, const OpArgs& args) {
         return math::Sin(math::Sqrt(double(d2)) * radial + phaseAngle) * amplitude * 0.03125;
     };
 
-    // The swing depends on |x - cx| within a row: one table per row, mirrored about the centre.
+    // The swing depends only on |x - cx| and |y - cy|: one table of |x - cx| serves both rows
+    // cy - |dy| and cy + |dy|, mirrored about the centre column. Each row sets the cursor itself.
     double swingByDx[kBlock];
     const std::int32_t maxDx = std::max(cx, width - 1 - cx);
+    const std::int32_t maxDy = std::max(cy, height - 1 - cy);
     const std::int32_t tabled = std::min(maxDx + 1, kBlock);
     WithSampler(sampleMode, [&](auto sample) {
-        g.SampleCursor = 0;
-        for (std::int32_t y = 0; y < height; ++y) {
-            const std::int64_t dy = std::int64_t(y) - cy;
-            for (std::int32_t k = 0; k < tabled; ++k) swingByDx[k] = swing(k, dy);
-            const double sy0 = double(std::int64_t(y) + shift);
-            for (std::int32_t x = 0; x < width; ++x) {
-                const std::int32_t adx = x < cx ? cx - x : x - cx;
-                const double v = adx < tabled ? swingByDx[adx] : swing(adx, dy);
-                sample(g, float(double(std::int64_t(x) + shift) + v), float(sy0 + v));
+        for (std::int32_t ady = 0; ady <= maxDy; ++ady) {
+            for (std::int32_t k = 0; k < tabled; ++k) swingByDx[k] = swing(k, ady);
+            for (const std::int32_t y : {cy - ady, cy + ady}) {
+                if (y < 0 || y >= height) continue;
+                const double sy0 = double(std::int64_t(y) + shift);
+                g.SampleCursor = g.canvas.RowOffsets[std::size_t(y)];
+                for (std::int32_t x = 0; x < width; ++x) {
+                    const std::int32_t adx = x < cx ? cx - x : x - cx;
+                    const double v = adx < tabled ? swingByDx[adx] : swing(adx, ady);
+                    sample(g, float(double(std::int64_t(x) + shift) + v), float(sy0 + v));
+                }
+                if (ady == 0) break;  // cy - 0 and cy + 0 are the same row
             }
         }
+        g.SampleCursor = g.canvas.ByteCount;
     });
 }
 
