@@ -205,6 +205,8 @@ TEST(Warps, MatchThePerPixelReference) {
         {14, 37, 20, 0, {4, 6, 128, 130, 0}},
         {16, 256, 256, 1, {40, 300, 1, 45}},
         {16, 37, 20, 1, {9, -700, 0, 200}},  // small amplitude: negative positions extrapolate
+        {13, 2100, 16, 1, {5, 3, 7, 2, 11, -4, 1}},  // wider than one block of tabled columns
+        {16, 4200, 16, 0, {40, 300, 0, 45}},         // wider than the table of distances
     };
     for (const Case& k : cases) {
         auto g = MakeGenerator(k.w, k.h, k.wrap);
