@@ -3,10 +3,15 @@
 // Writes its window handle (decimal) to HANDLE_FILE, and after SECONDS writes REPORT_FILE with the
 // child windows it holds, destroys its window and waits two more seconds before it exits, so that
 // the saver sees its parent destroyed while the host process still lives.
+//   host_window.exe --syscommand CODE
+// Posts WM_SYSCOMMAND with wParam CODE to the window titled "Orvane", as the system does when it
+// asks for a screen saver (SC_SCREENSAVE) or a close from the system menu (SC_CLOSE). Exit code 1
+// when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -51,6 +56,12 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    if (__argc == 3 && std::strcmp(__argv[1], "--syscommand") == 0) {
+        HWND saver = FindWindowA(nullptr, "Orvane");
+        if (saver == nullptr) return 1;
+        PostMessageA(saver, WM_SYSCOMMAND, WPARAM(std::strtoul(__argv[2], nullptr, 0)), 0);
+        return 0;
+    }
     if (__argc < 4) return 2;
     const char* handlePath = __argv[1];
     const UINT seconds = UINT(std::atoi(__argv[2]));
