@@ -44,7 +44,7 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
             if (i == 0 && patch != nullptr) {
                 // Payload words 2, 4 and 5 (record bytes 12, 20, 24), as far as the program holds them.
                 const std::size_t room = size - at;
-                const auto fullness = std::uint32_t(patch->fullness + 5);
+                const auto fullness = std::uint32_t(patch->fullness) + 5u;  // wraps, never overflows
                 if (room >= 16) WriteWord(record + 12, patch->tick);
                 if (room >= 24) WriteWord(record + 20, fullness);
                 if (room >= 28) WriteWord(record + 24, fullness);
@@ -63,7 +63,8 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
     for (std::int32_t i = 3; i < g.canvas.ByteCount; i += 4) image[i] = 64;
 }
 
-std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size) {
+std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,
+                                            std::int32_t height) {
     if (size < kHeaderMinBytes)
         return ProgramError{0, 0, "header is " + std::to_string(size) + " bytes, shorter than its 16-byte fields"};
     const std::size_t headerStep = StepOf(program);
@@ -89,7 +90,7 @@ std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::si
         args.recordBytes = step - 4;
         args.availableBytes = size - at - 4;
         if (const OpEntry* op = FindOp(args.Word(0)); op != nullptr && op->check != nullptr && args.Word(1) == 0)
-            if (const char* why = op->check(args))
+            if (const char* why = op->check(args, width, height))
                 return ProgramError{record, at, std::string(op->name) + ": " + why};
         at += step;
     }

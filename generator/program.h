@@ -16,9 +16,10 @@ struct ProgramError {
     std::string message;  // what is wrong, one line
 };
 
-// The first framing fault of a program (header shorter than its fields, a record size below 4 or
-// reaching past the end, fewer records than the header counts, a record too short for the data
-// its operator carries), or nothing when the program is well formed.
-std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size);
+// The first framing fault of a program that will run on a width x height canvas (header shorter
+// than its fields, a record size below 4 or reaching past the end, fewer records than the header
+// counts, a record too short for the data its operator carries), or nothing when well formed.
+std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,
+                                            std::int32_t height);
 
 }  // namespace orvane::gen

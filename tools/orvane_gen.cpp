@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> program;
     bool patch = true;
     if (opt.program) {
-        orvane::tools::LoadedProgram loaded = orvane::tools::LoadProgramFile(*opt.program);
+        orvane::tools::LoadedProgram loaded = orvane::tools::LoadProgramFile(*opt.program, opt.width, opt.height);
         if (!loaded.error.empty()) return Fail(loaded.error);
         program = std::move(loaded.bytes);
         patch = opt.tick.has_value() || opt.fullness.has_value();

@@ -8,7 +8,7 @@
 
 namespace orvane::tools {
 
-LoadedProgram LoadProgramFile(const std::string& path) {
+LoadedProgram LoadProgramFile(const std::string& path, int width, int height) {
     LoadedProgram out;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -20,7 +20,7 @@ LoadedProgram LoadProgramFile(const std::string& path) {
         out.error = path + ": cannot read the program file";
         return out;
     }
-    if (auto err = gen::ValidateProgram(out.bytes.data(), out.bytes.size())) {
+    if (auto err = gen::ValidateProgram(out.bytes.data(), out.bytes.size(), width, height)) {
         const std::string what = err->record == 0 ? "header" : "record " + std::to_string(err->record);
         out.error = path + ": " + what + " at byte offset " + std::to_string(err->offset) + ": " + err->message;
     }

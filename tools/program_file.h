@@ -12,6 +12,7 @@ struct LoadedProgram {
     std::string error;  // empty on success; otherwise one line naming the record and its offset
 };
 
-LoadedProgram LoadProgramFile(const std::string& path);
+// The program will run on a width x height canvas (records carrying images are checked against it).
+LoadedProgram LoadProgramFile(const std::string& path, int width, int height);
 
 }  // namespace orvane::tools

@@ -26,7 +26,6 @@ void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::
 
 constexpr std::size_t kImageWordsEnd = 12;  // payload bytes before word 3, where o counts from
 // The smallest image any canvas takes (16 x 16 pixels): a record must hold at least this much.
-constexpr std::int64_t kSmallestImageBytes = std::int64_t(kMinCanvasSize) * kMinCanvasSize * 4;
 
 // Payload offset of the first image byte, or -1 when o is negative: o is a distance forward
 // from word 3, its two low bits ignored.
@@ -129,12 +128,11 @@ void ImageLayer(Generator& g, const OpArgs& args) {
     CompositeLayer(g, CompositeSource::Layer);
 }
 
-// Program files are checked before any canvas exists, so the image is checked against the
-// smallest canvas; a record that is still too short for the canvas it runs on is skipped then.
-const char* ImageLayerCheck(const OpArgs& args) {
+// A program file's record must carry a whole image of the canvas it will run on.
+const char* ImageLayerCheck(const OpArgs& args, std::int32_t width, std::int32_t height) {
     if (args.recordBytes < kImageWordsEnd + 16) return "record too short for its parameter words";
     if (ImageStart(args) < 0) return "negative image offset";
-    if (ImageBytesInRecord(args) < kSmallestImageBytes) return "record too short for its image";
+    if (ImageBytesInRecord(args) < std::int64_t(width) * height * 4) return "record too short for its image";
     return nullptr;
 }
 

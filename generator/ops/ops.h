@@ -10,8 +10,9 @@
 namespace orvane::gen {
 
 using OpFunction = void (*)(Generator& g, const OpArgs& args);
-// Extra framing check of a record in a program file: nullptr when fine, else a short message.
-using OpCheck = const char* (*)(const OpArgs& args);
+// Extra check of a record in a program file that will run on a width x height canvas:
+// nullptr when fine, else a short message.
+using OpCheck = const char* (*)(const OpArgs& args, std::int32_t width, std::int32_t height);
 
 // Operators by family (file under generator/ops/). X(Name).
 #define ORVANE_OPERATORS(X)                                                   \
@@ -38,7 +39,7 @@ ORVANE_OPERATORS(ORVANE_DECLARE_OPERATOR)
 #undef ORVANE_DECLARE_OPERATOR
 
 // Record checks beyond the framing (only operators that carry data in their record have one).
-const char* ImageLayerCheck(const OpArgs& args);
+const char* ImageLayerCheck(const OpArgs& args, std::int32_t width, std::int32_t height);
 
 struct OpEntry {
     std::int32_t opcode;

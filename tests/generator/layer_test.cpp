@@ -77,7 +77,7 @@ TEST(ImageLayer, SkipsARecordTooShortForTheCanvasOrWithANegativeOffset) {
 // The first framing error of a one-record program.
 std::string ProgramError(const std::vector<std::uint8_t>& record) {
     const std::vector<std::uint8_t> program = BuildProgram({record});
-    const auto err = ValidateProgram(program.data(), program.size());
+    const auto err = ValidateProgram(program.data(), program.size(), 16, 16);
     return err ? err->message : "";
 }
 
@@ -85,6 +85,11 @@ TEST(ImageLayer, ProgramFilesWithRecordsTooShortForAnImageAreRejected) {
     const std::vector<std::uint8_t> smallest = TestImage(16 * 16 * 4);
     EXPECT_EQ(ProgramError(ImageRecord(kImageLayer, 16, smallest)), "");
     EXPECT_EQ(ProgramError(ImageRecord(kImageLayerToo, 19, TestImage(256 * 256 * 4))), "");
+    // The check is against the canvas the program will run on.
+    const std::vector<std::uint8_t> program = BuildProgram({ImageRecord(kImageLayer, 16, smallest)});
+    const auto onLarger = ValidateProgram(program.data(), program.size(), 256, 256);
+    ASSERT_TRUE(onLarger.has_value());
+    EXPECT_EQ(onLarger->message, "ImageLayer: record too short for its image");
     EXPECT_EQ(ProgramError(ImageRecord(kImageLayer, 16, std::vector<std::uint8_t>(smallest.begin(), smallest.end() - 4))),
               "ImageLayer: record too short for its image");
     EXPECT_EQ(ProgramError(ImageRecord(kImageLayerToo, 1 << 20, smallest)), "ImageLayer: record too short for its image");

@@ -34,7 +34,7 @@ TEST(Program, EmbeddedProgramLayout) {
     }
     EXPECT_EQ(at, 396u);
     EXPECT_EQ(WordAt(p, 92 + 12), 388);
-    EXPECT_FALSE(ValidateProgram(p.data(), p.size()).has_value());
+    EXPECT_FALSE(ValidateProgram(p.data(), p.size(), 256, 256).has_value());
 }
 
 TEST(Program, OpcodeTableIsComplete) {
@@ -109,7 +109,7 @@ TEST(Program, FramingErrors) {
         {"missing record", Words({16, 0, 0, 3, 12, 8, 0}), 2, 28},
     };
     for (const auto& c : cases) {
-        auto err = ValidateProgram(c.bytes.data(), c.bytes.size());
+        auto err = ValidateProgram(c.bytes.data(), c.bytes.size(), 256, 256);
         ASSERT_TRUE(err.has_value()) << c.name;
         EXPECT_EQ(err->record, c.record) << c.name;
         EXPECT_EQ(err->offset, c.offset) << c.name;
@@ -120,7 +120,7 @@ TEST(Program, FramingErrors) {
         RunGenerator(*g, copy.data(), copy.size(), &patch);
     }
     const auto good = Words({16, 0, 0, 1, 12, 99, 0});
-    EXPECT_FALSE(ValidateProgram(good.data(), good.size()).has_value());
+    EXPECT_FALSE(ValidateProgram(good.data(), good.size(), 256, 256).has_value());
 }
 
 TEST(Program, ShortRecordReadsZeroBeyondTheProgram) {
