@@ -74,6 +74,77 @@ void ExtrudeBars(Generator& g, const OpArgs& args) {
     }
 }
 
+namespace {
+
+// The light of one BumpLight run, in the integers the shading formula uses.
+struct Light {
+    std::int32_t Lx, Ly, Lz;  // light vector, each |L| <= 255
+    std::int32_t Nz;          // the normal's vertical component, 1..1530
+};
+
+// The shade of a pixel with gradient (gx, gy), exactly as the formula reads: Lz when flat, else
+// trunc(dot / sqrt(gx^2 + gy^2 + Nz^2)) in double precision with dot = gx*Lx + gy*Ly + Nz*Lz,
+// and 0 for dot < 0.
+inline std::int32_t ExactShade(std::int32_t gx, std::int32_t gy, const Light& L) {
+    if (gx == 0 && gy == 0) return L.Lz;
+    const std::int32_t dot = gx * L.Lx + gy * L.Ly + L.Nz * L.Lz;
+    if (dot < 0) return 0;
+    return std::int32_t(dot / math::Sqrt(double(gx * gx + gy * gy + L.Nz * L.Nz)));
+}
+
+// Marks a pixel whose shade the estimate cannot settle.
+constexpr std::int32_t kUnsettled = -1;
+
+// ExactShade without a square root or a division, or kUnsettled. The quotient's true value E is
+// below 256, and the formula's double result lies within 1e-13 of it. The estimate a = dot / sqrt q
+// takes a float reciprocal square root refined by two Newton steps: relative error below 5e-6 for
+// every q the gradients can give (checked for all q up to 4e6), so |a - E| < 1.3e-3. Where a lies
+// more than 1/256 from every integer, E and the formula's result truncate to the same integer as a;
+// elsewhere ExactShade decides. Every step is plain float arithmetic on exact integers below 2^24,
+// so the compiler vectorises a row of these.
+inline std::int32_t EstimateShade(std::int32_t gx, std::int32_t gy, const Light& L) {
+    const float fx = float(gx), fy = float(gy);
+    const float dot = fx * float(L.Lx) + fy * float(L.Ly) + float(L.Nz * L.Lz);
+    const float q = fx * fx + fy * fy + float(L.Nz * L.Nz);  // >= 1
+    std::uint32_t bits;
+    std::memcpy(&bits, &q, 4);
+    bits = 0x5F3759DFu - (bits >> 1);
+    float r;
+    std::memcpy(&r, &bits, 4);
+    r = r * (1.5f - 0.5f * q * r * r);
+    r = r * (1.5f - 0.5f * q * r * r);
+    const float a = dot * r;
+    const std::int32_t s = std::int32_t(a);
+    const float frac = a - float(s);
+    const std::int32_t settled = frac < 1.0f / 256 || frac > 1.0f - 1.0f / 256 ? kUnsettled : s;
+    return (gx | gy) == 0 ? L.Lz : dot < 0.0f ? 0 : settled;
+}
+
+// The shades of one row of gradients: the estimate for all, the exact formula where it must.
+void ShadeRow(const std::int32_t* gx, const std::int32_t* gy, std::int32_t* shade, std::int32_t count, const Light& L) {
+    for (std::int32_t x = 0; x < count; ++x) shade[x] = EstimateShade(gx[x], gy[x], L);
+    // Unsettled shades are rare (about one in 250): look for them sixteen at a time; kUnsettled
+    // is the only negative value a shade can have.
+    for (std::int32_t x0 = 0; x0 < count; x0 += 16) {
+        const std::int32_t end = std::min(x0 + 16, count);
+        std::int32_t any = 0;
+        for (std::int32_t x = x0; x < end; ++x) any |= shade[x];
+        if (any >= 0) continue;
+        for (std::int32_t x = x0; x < end; ++x)
+            if (shade[x] == kUnsettled) shade[x] = ExactShade(gx[x], gy[x], L);
+    }
+}
+
+// LumaBlue[b] + LumaGreen[g] + LumaRed[r] of a pixel, computed instead of looked up so that a
+// row of them vectorises: the factors 0.122, 0.632 and 0.246 are 61/500, 79/125 and 123/500, and
+// floor(i * 0.122) = 61 * i / 500 (likewise the others) for every byte i; a test holds this
+// against the tables.
+inline std::uint8_t LumaOfPixel(const std::uint8_t* p) {
+    return std::uint8_t(61 * p[0] / 500 + 79 * p[1] / 125 + 123 * p[2] / 500);
+}
+
+}  // namespace
+
 // BumpLight (23) record:
 //   word 2  flatness: the normal's vertical component Nz = 1530 / word 2, 1..1530
 //   word 3  light azimuth, degrees (any)
@@ -85,8 +156,9 @@ void ExtrudeBars(Generator& g, const OpArgs& args) {
 // last pixel; T + 2 extra rows follow the image rows. F[0..S-2] are never touched.
 void BumpLight(Generator& g, const OpArgs& args) {
     Canvas& cv = g.canvas;
-    // A flatness below 1 is clamped to 1 (0 would divide by zero).
-    const std::int32_t flatness = std::max(args.Word(2), 1);
+    // A flatness outside 1..1530 is clamped to it: 0 would divide by zero, and the shading
+    // relies on a normal with a vertical component Nz of at least 1.
+    const std::int32_t flatness = std::clamp(args.Word(2), 1, 1530);
     const std::int32_t azimuth = args.Word(3);
     // An elevation outside 0..180 is clamped to it (below the horizon Lz would be negative).
     const std::int32_t elevation = std::clamp(args.Word(4), 0, 180);
@@ -107,8 +179,7 @@ void BumpLight(Generator& g, const OpArgs& args) {
     for (std::int32_t y = 0; y < h; ++y) {
         const std::uint8_t* p = src + cv.RowOffsets[std::size_t(y)];
         std::uint8_t* row = F + (std::size_t(y) + 1) * S;
-        for (std::int32_t x = 0; x < w; ++x, p += 4)
-            row[x] = std::uint8_t(g.LumaBlue[p[0]] + g.LumaGreen[p[1]] + g.LumaRed[p[2]]);
+        for (std::int32_t x = 0; x < w; ++x) row[x] = LumaOfPixel(p + 4 * x);
         row[-1] = wrap ? row[w - 1] : row[0];
         row[w] = wrap ? row[0] : row[w - 1];
     }
@@ -128,23 +199,30 @@ void BumpLight(Generator& g, const OpArgs& args) {
     const auto Lz = std::int32_t(math::Sin(double(float(el))) * 255.9);
     const std::int32_t Nz = 1530 / flatness;
 
+    // Row by row: the gradients of the whole row, then the shades, then the image bytes; each
+    // sweep is plain arithmetic over arrays that the compiler can widen into vector code.
     const std::size_t down = (T + 1) * S;
+    const Light light{Lx, Ly, Lz, Nz};
+    std::vector<std::int32_t> scratch(3 * std::size_t(w));
+    std::int32_t* gxRow = scratch.data();
+    std::int32_t* gyRow = gxRow + w;
+    std::int32_t* shadeRow = gyRow + w;
     for (std::int32_t y = 0; y < h; ++y) {
+        const std::uint8_t* c = F + (std::size_t(y) + 1) * S;  // the cell of pixel (0, y)
+        const std::uint8_t* near = c - 1;
+        const std::uint8_t* far = c + T;
+        const std::uint8_t* below = c + down;
+        for (std::int32_t x = 0; x < w; ++x)
+            gxRow[x] = near[x] + near[x + S] + near[x + 2 * S] - far[x] - far[x + S] - far[x + 2 * S];
+        for (std::int32_t x = 0; x < w; ++x)
+            gyRow[x] = below[x - 1] + below[x] + below[x + 1] - c[x - 1] - c[x] - c[x + 1];
+        ShadeRow(gxRow, gyRow, shadeRow, w, light);
         std::uint8_t* out = cv.ImageBuffer.get() + cv.RowOffsets[std::size_t(y)];
-        for (std::int32_t x = 0; x < w; ++x, out += 4) {
-            const std::size_t c = (std::size_t(y) + 1) * S + std::size_t(x);
-            const std::int32_t gx = F[c - 1] + F[c - 1 + S] + F[c - 1 + 2 * S] - F[c + T] - F[c + T + S] - F[c + T + 2 * S];
-            const std::int32_t gy = F[c - 1 + down] + F[c + down] + F[c + 1 + down] - F[c - 1] - F[c] - F[c + 1];
-            std::int32_t shade;
-            if (gx == 0 && gy == 0) {
-                shade = Lz;
-            } else {
-                const std::int32_t dot = gx * Lx + gy * Ly + Nz * Lz;
-                shade = dot < 0 ? 0 : std::int32_t(dot / math::Sqrt(double(gx * gx + gy * gy + Nz * Nz)));
-            }
-            out[0] = std::uint8_t((out[0] * shade) >> 8);
-            out[1] = std::uint8_t((out[1] * shade) >> 8);
-            out[2] = std::uint8_t((out[2] * shade) >> 8);
+        for (std::int32_t x = 0; x < w; ++x) {
+            const std::int32_t shade = shadeRow[x];
+            out[4 * x + 0] = std::uint8_t((out[4 * x + 0] * shade) >> 8);
+            out[4 * x + 1] = std::uint8_t((out[4 * x + 1] * shade) >> 8);
+            out[4 * x + 2] = std::uint8_t((out[4 * x + 2] * shade) >> 8);
         }
     }
 }

@@ -111,7 +111,7 @@ std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> ReferenceBumpLig
     const Canvas& cv = g.canvas;
     const long long W = cv.Width, H = cv.Height, S = W + 2;
     const long long T = std::clamp<long long>(w.taps, 0, std::max<long long>(H - 2, 0));
-    const std::int32_t flatness = std::max(w.flatness, 1);
+    const std::int32_t flatness = std::clamp(w.flatness, 1, 1530);
     const std::int32_t elevation = std::clamp(w.elevation, 0, 180);
     std::vector<std::uint8_t> layer = Bytes(cv.LayerBuffer.get(), cv.LayerBuffer.size);
     std::vector<std::uint8_t> image = Bytes(cv.ImageBuffer.get(), std::size_t(cv.ByteCount));
@@ -161,9 +161,17 @@ void ExpectBumpLightMatches(int w, int h, int wrap, BumpWords words, std::uint32
     auto g = MakeGenerator(w, h, wrap);
     FillPattern(*g, g->canvas.ImageBuffer.get(), seed);
     FillPattern(*g, g->canvas.StoreBuffer.get(), seed + 1);
-    // Smooth stretches as well as noise: flat areas take the Lz branch.
-    for (int y = 0; y < h / 2; ++y)
-        for (int x = 0; x < w; ++x) SetPx(StorePx(*g, x, y), 7 * (x / 4), 90, 200 - y, 0);
+    // Smooth stretches (flat areas take the Lz branch), noise, and black-and-white noise for the
+    // steepest gradients.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (y < h / 3) SetPx(StorePx(*g, x, y), 7 * (x / 4), 90, 200 - y, 0);
+            if (y >= 2 * h / 3) {
+                const int v = StorePx(*g, x, y)[0] & 1 ? 255 : 0;
+                SetPx(ImagePx(*g, x, y), v, v, v, 1);
+                SetPx(StorePx(*g, x, y), v, v, v, 2);
+            }
+        }
     for (std::size_t i = 0; i < g->canvas.LayerBuffer.size; ++i) g->canvas.LayerBuffer.get()[i] = std::uint8_t(i * 7);
     const auto [image, layer] = ReferenceBumpLight(*g, words);
     RunOp(*g, kBumpLight, {words.flatness, words.azimuth, words.elevation, words.source, words.taps});
@@ -206,6 +214,18 @@ TEST(BumpLight, HeightFieldLayoutInTheLayer) {
         EXPECT_EQ(F[(7 + 1) * S + 37], wrap ? L[7 * 37] : L[7 * 37 + 36]);  // right border
         for (int k = 0; k < 4; ++k)  // T + 2 extra rows: rows 0..3 again, or row 19 repeated
             EXPECT_EQ(F[(20 + 1 + k) * S + 9], wrap ? L[std::size_t(k * 37 + 9)] : L[19 * 37 + 9]) << k;
+    }
+}
+
+TEST(BumpLight, HeightFieldHoldsTheTableLumaOfEveryByte) {
+    auto g = MakeGenerator(16, 16, 1);
+    for (int k = 0; k < 256; ++k)  // every byte value in every channel
+        SetPx(ImagePx(*g, k % 16, k / 16), k, (k * 7 + 3) & 255, (k * 13 + 5) & 255);
+    RunOp(*g, kBumpLight, {10, 30, 45, 0, 1});
+    for (int k = 0; k < 256; ++k) {
+        const int luma = g->LumaBlue[std::size_t(k)] + g->LumaGreen[std::size_t((k * 7 + 3) & 255)] +
+                         g->LumaRed[std::size_t((k * 13 + 5) & 255)];
+        ASSERT_EQ(g->canvas.LayerBuffer.get()[(k / 16 + 1) * 18 + k % 16], luma) << k;
     }
 }
 
