@@ -89,11 +89,17 @@ struct Divider {
 constexpr std::int32_t kBlurBlock = 1024;
 
 // Adds `count` times the bytes of `pixels` source pixels to their sums (alpha too: never read).
+// A count of -1 (modulo 2^32): takes pixels out of running sums, which stay exact because the
+// unsigned sums wrap and every true sum fits.
+constexpr std::uint32_t kRemove = 0xFFFFFFFFu;
+
 template <typename Sum>
 inline void AddRun(Sum* sums, const std::uint8_t* src, std::int32_t pixels, std::uint32_t count) {
     const std::int32_t bytes = 4 * pixels;
     if (count == 1)
         for (std::int32_t j = 0; j < bytes; ++j) sums[j] = Sum(sums[j] + src[j]);
+    else if (count == kRemove)
+        for (std::int32_t j = 0; j < bytes; ++j) sums[j] = Sum(sums[j] - src[j]);
     else
         for (std::int32_t j = 0; j < bytes; ++j) sums[j] = Sum(sums[j] + count * src[j]);
 }
@@ -182,6 +188,92 @@ void BlurRows(Generator& g, std::int32_t samples) {
             }
         }
     }
+}
+
+// A row or column index under the edge rule: one wrap (offsets stay within one canvas size when
+// wrapping) or a clamp.
+inline std::int32_t EdgeIndex(std::int32_t k, std::int32_t size, bool wrap) {
+    if (wrap) return k < 0 ? k + size : k >= size ? k - size : k;
+    return std::clamp(k, 0, size - 1);
+}
+
+// Calls add(index, count) for the indices k = lo .. hi under the edge rule, clamped runs beyond
+// an edge merged into one count.
+template <typename Add>
+void ForEachEdgeIndex(std::int32_t lo, std::int32_t hi, std::int32_t size, bool wrap, Add&& add) {
+    for (std::int32_t k = lo; k <= hi;) {
+        std::int32_t next = k + 1;
+        if (!wrap && k < 0) next = std::min(hi, -1) + 1;
+        if (!wrap && k >= size - 1) next = hi + 1;
+        add(EdgeIndex(k, size, wrap), std::uint32_t(next - k));
+        k = next;
+    }
+}
+
+// A vertical line (offsets dx, lo .. hi rows, one sample each): running column sums, one row
+// taken out and one put in per output row. Same sums, so the same bytes.
+template <typename Sum>
+void BlurColumnsRunning(Generator& g, std::int32_t dx, std::int32_t lo, std::int32_t hi, std::int32_t samples) {
+    const Canvas& c = g.canvas;
+    const std::int32_t width = c.Width;
+    const std::int32_t height = c.Height;
+    const bool wrap = c.WrapEdges == 1;
+    const std::uint8_t* src = c.LayerBuffer.get();
+    std::uint8_t* dst = c.ImageBuffer.get();
+    auto row = [&](std::int32_t r) { return src + c.RowOffsets[std::size_t(r)]; };
+    const Divider divide{std::uint32_t(samples)};
+    Sum sums[4 * kBlurBlock];
+    for (std::int32_t x0 = 0; x0 < width; x0 += kBlurBlock) {
+        const std::int32_t pixels = std::min(kBlurBlock, width - x0);
+        std::fill(sums, sums + 4 * pixels, Sum(0));
+        ForEachEdgeIndex(lo, hi, height, wrap, [&](std::int32_t r, std::uint32_t count) {
+            AddShiftedRow(sums, row(r), width, wrap, x0, pixels, dx, count);
+        });
+        for (std::int32_t y = 0; y < height; ++y) {
+            std::uint8_t* out = dst + c.RowOffsets[std::size_t(y)] + 4 * x0;
+            for (std::int32_t j = 0; j < pixels; ++j) {
+                out[4 * j] = std::uint8_t(divide(sums[4 * j]));
+                out[4 * j + 1] = std::uint8_t(divide(sums[4 * j + 1]));
+                out[4 * j + 2] = std::uint8_t(divide(sums[4 * j + 2]));
+            }
+            if (y + 1 == height) break;
+            AddShiftedRow(sums, row(EdgeIndex(y + lo, height, wrap)), width, wrap, x0, pixels, dx, kRemove);
+            AddShiftedRow(sums, row(EdgeIndex(y + 1 + hi, height, wrap)), width, wrap, x0, pixels, dx, 1u);
+        }
+    }
+}
+
+// A horizontal line (offsets lo .. hi columns, one sample each, dy): a running sum along each row.
+void BlurRowsRunning(Generator& g, std::int32_t dy, std::int32_t lo, std::int32_t hi, std::int32_t samples) {
+    const Canvas& c = g.canvas;
+    const std::int32_t width = c.Width;
+    const std::int32_t height = c.Height;
+    const bool wrap = c.WrapEdges == 1;
+    const Divider divide{std::uint32_t(samples)};
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = c.LayerBuffer.get() + c.RowOffsets[std::size_t(EdgeIndex(y + dy, height, wrap))];
+        std::uint8_t* out = c.ImageBuffer.get() + c.RowOffsets[std::size_t(y)];
+        std::uint32_t sum[3] = {0, 0, 0};
+        ForEachEdgeIndex(lo, hi, width, wrap, [&](std::int32_t x, std::uint32_t count) {
+            for (int ch = 0; ch < 3; ++ch) sum[ch] += count * row[4 * x + ch];
+        });
+        for (std::int32_t x = 0; x < width; ++x) {
+            for (int ch = 0; ch < 3; ++ch) out[4 * x + ch] = std::uint8_t(divide(sum[ch]));
+            if (x + 1 == width) break;
+            const std::uint8_t* gone = row + 4 * EdgeIndex(x + lo, width, wrap);
+            const std::uint8_t* added = row + 4 * EdgeIndex(x + 1 + hi, width, wrap);
+            for (int ch = 0; ch < 3; ++ch) sum[ch] = sum[ch] - gone[ch] + added[ch];
+        }
+    }
+}
+
+// True when `along` steps by exactly +1 or exactly -1 from sample to sample and `across` stays put.
+bool IsStraightRun(const std::int32_t* along, const std::int32_t* across, std::int32_t samples) {
+    const std::int32_t step = along[1] - along[0];
+    if (step != 1 && step != -1) return false;
+    for (std::int32_t i = 1; i < samples; ++i)
+        if (along[i] - along[i - 1] != step || across[i] != across[0]) return false;
+    return true;
 }
 
 }  // namespace
@@ -361,12 +453,24 @@ void MotionBlur(Generator& g, const OpArgs& args) {
         offY[i] = std::int32_t(double(co) * t);
     }
 
-    // Sums are built a row at a time: for each distinct offset the whole source row is added at
-    // once (the same sums as sample by sample, in another order).
-    if (samples * 255 <= 0xFFFF)
+    // The same sums as sample by sample, in another order: running sums for exactly vertical or
+    // horizontal lines (angles 0, 90, 180, ... whose other offset truncates to a constant), else a
+    // row at a time with each distinct offset adding a whole source row at once.
+    const bool narrow = samples * 255 <= 0xFFFF;  // 16-bit sums hold every total
+    const std::int32_t last = samples - 1;
+    if (IsStraightRun(offY, offX, samples)) {
+        const std::int32_t lo = std::min(offY[0], offY[last]), hi = std::max(offY[0], offY[last]);
+        if (narrow)
+            BlurColumnsRunning<std::uint16_t>(g, offX[0], lo, hi, samples);
+        else
+            BlurColumnsRunning<std::uint32_t>(g, offX[0], lo, hi, samples);
+    } else if (IsStraightRun(offX, offY, samples)) {
+        BlurRowsRunning(g, offY[0], std::min(offX[0], offX[last]), std::max(offX[0], offX[last]), samples);
+    } else if (narrow) {
         BlurRows<std::uint16_t>(g, samples);
-    else
+    } else {
         BlurRows<std::uint32_t>(g, samples);
+    }
 }
 
 }  // namespace orvane::gen

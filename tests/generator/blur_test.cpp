@@ -296,6 +296,9 @@ TEST(MotionBlur, MatchesTheSampleBySampleReference) {
         {37, 20, 1, 5, 30},  {37, 20, 0, 5, 30},   {37, 20, 1, 20, 90},  {37, 20, 1, 20, 0},
         {37, 20, 0, 300, 17}, {16, 16, 0, 16384, 200}, {64, 48, 1, 48, -135}, {256, 256, 1, 16, 33},
         {40, 30, 0, 7, 1000000}, {1100, 16, 1, 8, 80},  {1100, 16, 0, 40, 100},  // rows of two blocks
+        // straight vertical and horizontal lines (running sums), both directions and both edge rules
+        {37, 20, 0, 300, 180}, {37, 20, 0, 50, 270}, {64, 48, 1, 48, -90}, {40, 30, 1, 30, 360},
+        {1100, 16, 1, 16, 0},  {1100, 16, 0, 700, 90}, {16, 16, 0, 16384, 0}, {16, 16, 1, 1, 180},
     };
     for (const Case& k : cases) {
         Twin t(k.w, k.h, k.wrap, 31);
