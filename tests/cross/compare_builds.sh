@@ -9,11 +9,13 @@ windows=${WINDOWS_GEN:-$root/build/mingw/tools/orvane-gen.exe}
 [ -x "$native" ] || { echo "no native orvane-gen at $native"; exit 1; }
 [ -f "$windows" ] || { echo "no orvane-gen.exe at $windows"; exit 1; }
 
+# shellcheck source=../wine/lib.sh
+. "$root/tests/wine/lib.sh"
 work=$(mktemp -d /tmp/orvane-cross.XXXXXX)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$work/prefix
 cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
-wineboot -i >/dev/null 2>&1 || true
+wine_fresh_prefix "$WINEPREFIX"
 
 # Each case: a name and orvane-gen's arguments (without output options).
 cases=()

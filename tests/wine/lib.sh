@@ -34,8 +34,25 @@ wine_setup() {
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
     export WINEPREFIX=$_wine_tmp/prefix
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
+    wine_fresh_prefix "$WINEPREFIX"
+}
+
+# Booting a prefix costs half a minute; each test gets a copy of one booted template instead
+# (made once per machine under a lock, kept in /tmp until the machine goes).
+ORVANE_WINE_TEMPLATE=${ORVANE_WINE_TEMPLATE:-/tmp/orvane-wine-template-$(id -u)}
+wine_fresh_prefix() {
+    local target=$1
+    (
+        flock 9
+        if [ ! -f "$ORVANE_WINE_TEMPLATE/.booted" ]; then
+            rm -rf "$ORVANE_WINE_TEMPLATE"
+            WINEPREFIX=$ORVANE_WINE_TEMPLATE wineboot -i >/dev/null 2>&1
+            WINEPREFIX=$ORVANE_WINE_TEMPLATE wineserver -w
+            touch "$ORVANE_WINE_TEMPLATE/.booted"
+        fi
+    ) 9>"$ORVANE_WINE_TEMPLATE.lock"
+    cp -a "$ORVANE_WINE_TEMPLATE" "$target"
+    rm -f "$target/.booted"
 }
 
 # Fails the calling test with a message.
