@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
 
@@ -68,67 +64,75 @@ inline std::int32_t ClampIndex(std::int64_t i, std::int32_t size) {
 // right, p11 diagonal): per channel left = p00 + fy (p01 - p00), right = p10 + fy (p11 - p10),
 // value = left + fx (right - left), in double precision; the low 8 bits of trunc(value) are
 // stored. |value| < 1024 even when extrapolating (fractions lie in -1..1), so the cast is defined.
-#if defined(__SSE2__)
-// Two channels per register; the same IEEE double operations as one channel at a time, so the
-// same bytes.
-inline __m128i WidenPixel(const std::uint8_t* p) {
-    std::int32_t word;
-    std::memcpy(&word, p, 4);
-    const __m128i zero = _mm_setzero_si128();
-    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
-}
+// Bytes as doubles: a table load instead of a conversion, which keeps the shuffle port free.
+struct ByteDoubles {
+    double value[256];
+    constexpr ByteDoubles() : value() {
+        for (int i = 0; i < 256; ++i) value[i] = i;
+    }
+};
+constexpr ByteDoubles kByteDoubles;
 
 inline void Blend(const std::uint8_t* p00, const std::uint8_t* p01, const std::uint8_t* p10, const std::uint8_t* p11,
                   double fx, double fy, std::uint8_t* out) {
-    const __m128i q00 = WidenPixel(p00), q01 = WidenPixel(p01), q10 = WidenPixel(p10), q11 = WidenPixel(p11);
-    const __m128d vx = _mm_set1_pd(fx), vy = _mm_set1_pd(fy);
-    auto half = [&](int upper) {
-        auto pick = [&](__m128i q) { return _mm_cvtepi32_pd(upper ? _mm_srli_si128(q, 8) : q); };
-        const __m128d l00 = pick(q00), l01 = pick(q01), l10 = pick(q10), l11 = pick(q11);
-        const __m128d left = _mm_add_pd(l00, _mm_mul_pd(vy, _mm_sub_pd(l01, l00)));
-        const __m128d right = _mm_add_pd(l10, _mm_mul_pd(vy, _mm_sub_pd(l11, l10)));
-        return _mm_cvttpd_epi32(_mm_add_pd(left, _mm_mul_pd(vx, _mm_sub_pd(right, left))));
-    };
-    const __m128i blueGreen = half(0);
-    const __m128i redAlpha = half(1);
-    out[0] = std::uint8_t(_mm_cvtsi128_si32(blueGreen));
-    out[1] = std::uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(blueGreen, 4)));
-    out[2] = std::uint8_t(_mm_cvtsi128_si32(redAlpha));
-}
-#else
-inline void Blend(const std::uint8_t* p00, const std::uint8_t* p01, const std::uint8_t* p10, const std::uint8_t* p11,
-                  double fx, double fy, std::uint8_t* out) {
+    std::uint32_t q00, q01, q10, q11;
+    std::memcpy(&q00, p00, 4);
+    std::memcpy(&q01, p01, 4);
+    std::memcpy(&q10, p10, 4);
+    std::memcpy(&q11, p11, 4);
+    const double* d = kByteDoubles.value;
     for (int ch = 0; ch < 3; ++ch) {
-        const double l00 = p00[ch], l01 = p01[ch], l10 = p10[ch], l11 = p11[ch];
+        const int shift = 8 * ch;
+        const double l00 = d[(q00 >> shift) & 0xFF], l01 = d[(q01 >> shift) & 0xFF];
+        const double l10 = d[(q10 >> shift) & 0xFF], l11 = d[(q11 >> shift) & 0xFF];
         const double left = l00 + fy * (l01 - l00);
         const double right = l10 + fy * (l11 - l10);
         out[ch] = std::uint8_t(std::int32_t(left + fx * (right - left)));
     }
 }
-#endif
 
+// The canvas as the samplers see it, copied out of the Generator once per loop: the byte stores
+// of the samples could otherwise alias every field and force a reload per pixel.
+struct SampleView {
+    const std::uint8_t* layer;
+    std::uint8_t* image;
+    std::int32_t width, height, stride, byteCount;
+
+    explicit SampleView(const Generator& g)
+        : layer(g.canvas.LayerBuffer.get()),
+          image(g.canvas.ImageBuffer.get()),
+          width(g.canvas.Width),
+          height(g.canvas.Height),
+          stride(g.canvas.Stride),
+          byteCount(g.canvas.ByteCount) {}
+    bool Valid() const { return layer != nullptr && image != nullptr && byteCount > 0; }
+};
+
+// One sample written at byte `at` of the image, which the caller keeps on the canvas. Rows are
+// found as row * Stride, the value RowOffsets holds.
 template <bool kWrapped>
-inline void SampleBilinear(Generator& g, float sx, float sy) {
-    Canvas& c = g.canvas;
-    const std::int32_t cursor = g.SampleCursor;
-    g.SampleCursor = std::int32_t(std::uint32_t(cursor) + 4u);
-    // A cursor off the canvas (only a caller's mistake) writes nothing.
-    if (cursor < 0 || cursor > c.ByteCount - 4 || !c.ImageBuffer || !c.LayerBuffer) return;
-
+inline void SampleAt(const SampleView& v, float sx, float sy, std::int32_t at) {
     const AxisSample ax = SplitPosition(sx);
     const AxisSample ay = SplitPosition(sy);
-    const std::int32_t ix = kWrapped ? WrapIndex(ax.index, c.Width) : ClampIndex(ax.index, c.Width);
-    const std::int32_t iy = kWrapped ? WrapIndex(ay.index, c.Height) : ClampIndex(ay.index, c.Height);
+    const std::int32_t ix = kWrapped ? WrapIndex(ax.index, v.width) : ClampIndex(ax.index, v.width);
+    const std::int32_t iy = kWrapped ? WrapIndex(ay.index, v.height) : ClampIndex(ay.index, v.height);
     // The last column (row) is its own neighbour: no blending across the seam.
-    const std::int32_t ix1 = ix + 1 == c.Width ? ix : ix + 1;
-    const std::int32_t iy1 = iy + 1 == c.Height ? iy : iy + 1;
-    const double fx = ax.fraction;
-    const double fy = ay.fraction;
+    const std::int32_t ix1 = ix + 1 == v.width ? ix : ix + 1;
+    const std::int32_t iy1 = iy + 1 == v.height ? iy : iy + 1;
+    const std::uint8_t* top = v.layer + std::size_t(iy) * std::size_t(v.stride);
+    const std::uint8_t* bottom = v.layer + std::size_t(iy1) * std::size_t(v.stride);
+    Blend(top + 4 * ix, bottom + 4 * ix, top + 4 * ix1, bottom + 4 * ix1, ax.fraction, ay.fraction, v.image + at);
+}
 
-    const std::uint8_t* layer = c.LayerBuffer.get();
-    const std::uint8_t* top = layer + c.RowOffsets[std::size_t(iy)];
-    const std::uint8_t* bottom = layer + c.RowOffsets[std::size_t(iy1)];
-    Blend(top + 4 * ix, bottom + 4 * ix, top + 4 * ix1, bottom + 4 * ix1, fx, fy, c.ImageBuffer.get() + cursor);
+// The public samplers: at g.SampleCursor, which advances by 4 whether or not it was on the canvas.
+template <bool kWrapped>
+inline void SampleBilinear(Generator& g, float sx, float sy) {
+    const std::int32_t cursor = g.SampleCursor;
+    g.SampleCursor = std::int32_t(std::uint32_t(cursor) + 4u);
+    const SampleView v(g);
+    // A cursor off the canvas (only a caller's mistake) writes nothing.
+    if (!v.Valid() || cursor < 0 || cursor > v.byteCount - 4) return;
+    SampleAt<kWrapped>(v, sx, sy, cursor);
 }
 
 // Copies the image into the LayerBuffer, the source of every sample. False when there is no canvas.
@@ -139,13 +143,14 @@ bool CopyImageToLayer(Generator& g) {
     return true;
 }
 
-// Calls body with the sampler that SampleMode selects: 1 wrapped, anything else clamped.
+// Calls body with the sampler that SampleMode selects (1 wrapped, anything else clamped), as
+// sample(view, sx, sy, byte offset).
 template <typename Body>
 void WithSampler(std::int32_t sampleMode, Body&& body) {
     if (sampleMode == 1)
-        body([](Generator& g, float sx, float sy) { SampleBilinear<true>(g, sx, sy); });
+        body([](const SampleView& v, float sx, float sy, std::int32_t at) { SampleAt<true>(v, sx, sy, at); });
     else
-        body([](Generator& g, float sx, float sy) { SampleBilinear<false>(g, sx, sy); });
+        body([](const SampleView& v, float sx, float sy, std::int32_t at) { SampleAt<false>(v, sx, sy, at); });
 }
 
 }  // namespace
@@ -184,6 +189,7 @@ void SineWarp(Generator& g, const OpArgs& args) {
     };
 
     double colShift[kBlock];
+    const SampleView view(g);
     WithSampler(sampleMode, [&](auto sample) {
         for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
             const std::int32_t count = std::min(kBlock, width - x0);
@@ -192,15 +198,16 @@ void SineWarp(Generator& g, const OpArgs& args) {
             for (std::int32_t y = 0; y < height; ++y) {
                 const double rowShift = math::Sin(angle(std::int64_t(y) + phaseY, height, periodsY)) * ampX;
                 const double sy0 = double(std::int64_t(y) + ampY);
-                g.SampleCursor = g.canvas.RowOffsets[std::size_t(y)] + 4 * x0;
+                const std::int32_t rowStart = y * view.stride + 4 * x0;
                 for (std::int32_t k = 0; k < count; ++k) {
                     const double sx = rowShift + double(std::int64_t(x0 + k) + ampX);
                     const double sy = colShift[k] + sy0;
-                    sample(g, float(sx), float(sy));
+                    sample(view, float(sx), float(sy), rowStart + 4 * k);
                 }
             }
         }
     });
+    g.SampleCursor = view.byteCount;
 }
 
 // LumaWarp (14): both coordinates shifted by the luma of the StoreBuffer pixel at the same place.
@@ -229,22 +236,29 @@ void LumaWarp(Generator& g, const OpArgs& args) {
         shiftY[luma] = math::Cos(t / double(divisorY)) * ampY;
     }
 
+    // The luma tables too are copied out, for the same aliasing reason as the SampleView.
+    std::uint8_t lumaBlue[256], lumaGreen[256], lumaRed[256];
+    std::memcpy(lumaBlue, g.LumaBlue.data(), 256);
+    std::memcpy(lumaGreen, g.LumaGreen.data(), 256);
+    std::memcpy(lumaRed, g.LumaRed.data(), 256);
     const std::uint8_t* store = g.canvas.StoreBuffer.get();
     const std::int32_t width = g.canvas.Width;
     const std::int32_t height = g.canvas.Height;
+    const SampleView view(g);
     WithSampler(sampleMode, [&](auto sample) {
-        g.SampleCursor = 0;
+        std::int32_t at = 0;
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* s = store + g.canvas.RowOffsets[std::size_t(y)];
             const double sy0 = double(std::int64_t(y) + ampY);
-            for (std::int32_t x = 0; x < width; ++x, s += 4) {
-                const int luma = g.LumaBlue[s[0]] + g.LumaGreen[s[1]] + g.LumaRed[s[2]];
+            for (std::int32_t x = 0; x < width; ++x, at += 4) {
+                const std::uint8_t* s = store + at;
+                const int luma = lumaBlue[s[0]] + lumaGreen[s[1]] + lumaRed[s[2]];
                 const double sx = shiftX[luma] + double(std::int64_t(x) + ampX);
                 const double sy = shiftY[luma] + sy0;
-                sample(g, float(sx), float(sy));
+                sample(view, float(sx), float(sy), at);
             }
         }
     });
+    g.SampleCursor = view.byteCount;
 }
 
 // RippleWarp (16): both coordinates shifted equally by a sine of the distance from the centre.
@@ -279,23 +293,24 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     const std::int32_t maxDx = std::max(cx, width - 1 - cx);
     const std::int32_t maxDy = std::max(cy, height - 1 - cy);
     const std::int32_t tabled = std::min(maxDx + 1, kBlock);
+    const SampleView view(g);
     WithSampler(sampleMode, [&](auto sample) {
         for (std::int32_t ady = 0; ady <= maxDy; ++ady) {
             for (std::int32_t k = 0; k < tabled; ++k) swingByDx[k] = swing(k, ady);
             for (const std::int32_t y : {cy - ady, cy + ady}) {
                 if (y < 0 || y >= height) continue;
                 const double sy0 = double(std::int64_t(y) + shift);
-                g.SampleCursor = g.canvas.RowOffsets[std::size_t(y)];
+                const std::int32_t rowStart = y * view.stride;
                 for (std::int32_t x = 0; x < width; ++x) {
                     const std::int32_t adx = x < cx ? cx - x : x - cx;
                     const double v = adx < tabled ? swingByDx[adx] : swing(adx, ady);
-                    sample(g, float(double(std::int64_t(x) + shift) + v), float(sy0 + v));
+                    sample(view, float(double(std::int64_t(x) + shift) + v), float(sy0 + v), rowStart + 4 * x);
                 }
                 if (ady == 0) break;  // cy - 0 and cy + 0 are the same row
             }
         }
-        g.SampleCursor = g.canvas.ByteCount;
     });
+    g.SampleCursor = view.byteCount;
 }
 
 }  // namespace orvane::gen
