@@ -2,4 +2,5 @@
 #include "bench/bench_util.h"
 
 ORVANE_OP_BENCHMARK(ExtrudeBars, 22, 3, 0);
-ORVANE_OP_BENCHMARK(BumpLight, 23, 10, 135, 45, 0, 1);
+// Heights from the store, which stays busy; the image only darkens from run to run.
+ORVANE_OP_BENCHMARK(BumpLight, 23, 10, 135, 45, 1, 1);

@@ -120,19 +120,32 @@ inline std::int32_t EstimateShade(std::int32_t gx, std::int32_t gy, const Light&
     return (gx | gy) == 0 ? L.Lz : dot < 0.0f ? 0 : settled;
 }
 
-// The shades of one row of gradients: the estimate for all, the exact formula where it must.
+// The shades of one row of gradients, sixteen pixels at a time: a flat block takes Lz at once;
+// otherwise the estimate for all sixteen, then the exact formula where it is unsettled. The
+// block is worked in a local array so that the compiler can vectorise it without alias checks.
+// The last pixels of a row that do not fill a block take the exact formula.
 void ShadeRow(const std::int32_t* gx, const std::int32_t* gy, std::int32_t* shade, std::int32_t count, const Light& L) {
-    for (std::int32_t x = 0; x < count; ++x) shade[x] = EstimateShade(gx[x], gy[x], L);
-    // Unsettled shades are rare (about one in 250): look for them sixteen at a time; kUnsettled
-    // is the only negative value a shade can have.
-    for (std::int32_t x0 = 0; x0 < count; x0 += 16) {
-        const std::int32_t end = std::min(x0 + 16, count);
-        std::int32_t any = 0;
-        for (std::int32_t x = x0; x < end; ++x) any |= shade[x];
-        if (any >= 0) continue;
-        for (std::int32_t x = x0; x < end; ++x)
-            if (shade[x] == kUnsettled) shade[x] = ExactShade(gx[x], gy[x], L);
+    constexpr std::int32_t kBlock = 16;
+    std::int32_t x0 = 0;
+    for (; x0 + kBlock <= count; x0 += kBlock) {
+        std::int32_t bx[kBlock], by[kBlock], block[kBlock];
+        std::memcpy(bx, gx + x0, sizeof bx);
+        std::memcpy(by, gy + x0, sizeof by);
+        std::int32_t slope = 0;
+        for (std::int32_t k = 0; k < kBlock; ++k) slope |= bx[k] | by[k];
+        if (slope == 0) {
+            for (std::int32_t k = 0; k < kBlock; ++k) shade[x0 + k] = L.Lz;
+            continue;
+        }
+        std::int32_t unsettled = 0;
+        for (std::int32_t k = 0; k < kBlock; ++k) block[k] = EstimateShade(bx[k], by[k], L);
+        for (std::int32_t k = 0; k < kBlock; ++k) unsettled |= block[k];
+        if (unsettled < 0)  // kUnsettled is the only negative shade
+            for (std::int32_t k = 0; k < kBlock; ++k)
+                if (block[k] == kUnsettled) block[k] = ExactShade(bx[k], by[k], L);
+        std::memcpy(shade + x0, block, sizeof block);
     }
+    for (; x0 < count; ++x0) shade[x0] = ExactShade(gx[x0], gy[x0], L);
 }
 
 // LumaBlue[b] + LumaGreen[g] + LumaRed[r] of a pixel, computed instead of looked up so that a

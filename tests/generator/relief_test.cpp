@@ -161,11 +161,15 @@ void ExpectBumpLightMatches(int w, int h, int wrap, BumpWords words, std::uint32
     auto g = MakeGenerator(w, h, wrap);
     FillPattern(*g, g->canvas.ImageBuffer.get(), seed);
     FillPattern(*g, g->canvas.StoreBuffer.get(), seed + 1);
-    // Smooth stretches (flat areas take the Lz branch), noise, and black-and-white noise for the
+    // Smooth stretches, a flat patch (the Lz branch), noise, and black-and-white noise for the
     // steepest gradients.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (y < h / 3) SetPx(StorePx(*g, x, y), 7 * (x / 4), 90, 200 - y, 0);
+            if (y >= h / 3 && y < 2 * h / 3 && x < 2 * w / 3) {
+                SetPx(ImagePx(*g, x, y), 60, 70, 80, 1);
+                SetPx(StorePx(*g, x, y), 60, 70, 80, 2);
+            }
             if (y >= 2 * h / 3) {
                 const int v = StorePx(*g, x, y)[0] & 1 ? 255 : 0;
                 SetPx(ImagePx(*g, x, y), v, v, v, 1);
