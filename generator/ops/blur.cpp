@@ -88,11 +88,11 @@ struct Divider {
 // Pixels of a row handled at once; the sums live on the stack.
 constexpr std::int32_t kBlurBlock = 1024;
 
-// Adds `count` times the bytes of `pixels` source pixels to their sums (alpha too: never read).
 // A count of -1 (modulo 2^32): takes pixels out of running sums, which stay exact because the
 // unsigned sums wrap and every true sum fits.
 constexpr std::uint32_t kRemove = 0xFFFFFFFFu;
 
+// Adds `count` times the bytes of `pixels` source pixels to their sums (alpha too: never read).
 template <typename Sum>
 inline void AddRun(Sum* sums, const std::uint8_t* src, std::int32_t pixels, std::uint32_t count) {
     const std::int32_t bytes = 4 * pixels;
