@@ -1,5 +1,6 @@
 // AllocateCanvas: the three canvas buffers, their dimensions, RowOffsets and the shared lookup
 // tables (luma, overlay, scale, light spot). Touches only the Generator it is given.
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -52,8 +53,11 @@ bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height) {
     c.ImageBuffer = PixelBuffer{};
     c.LayerBuffer = PixelBuffer{};
     c.StoreBuffer = PixelBuffer{};
-    // RowOffsets holds 32768 rows; sizes beyond it (or non-positive) cannot be a canvas.
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767 - 4) return true;
+    // RowOffsets holds 32768 rows and ByteCount is a 32-bit count: sizes beyond either (or
+    // non-positive ones) cannot be a canvas.
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767 - 4 ||
+        std::int64_t(width + 4) * (height + 4) * 4 > INT32_MAX)
+        return true;
     const std::size_t bytes = std::size_t(width + 4) * std::size_t(height + 4) * 4;
     if (!AllocateBuffer(c.ImageBuffer, bytes) || !AllocateBuffer(c.LayerBuffer, bytes) ||
         !AllocateBuffer(c.StoreBuffer, bytes))

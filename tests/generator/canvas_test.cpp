@@ -34,6 +34,7 @@ TEST(Canvas, RejectsImpossibleSizes) {
     EXPECT_TRUE(AllocateCanvas(*g, 0, 256));
     EXPECT_TRUE(AllocateCanvas(*g, 256, -1));
     EXPECT_TRUE(AllocateCanvas(*g, 40000, 16));
+    EXPECT_TRUE(AllocateCanvas(*g, 30000, 30000));  // ByteCount would not fit 32 bits
     delete g;
 }
 
