@@ -89,7 +89,9 @@ TEST(SpotSpray, SpotIsTheScaledSpotImageWrappedOrClipped) {
                 }
             for (int y = 0; y < 140; ++y)
                 for (int x = 0; x < 160; ++x)
-                    if (!covered[std::size_t(y * 160 + x)]) ASSERT_EQ(LayerPx(*g, x, y)[0], 0) << x << "," << y;
+                    if (!covered[std::size_t(y * 160 + x)]) {
+                        ASSERT_EQ(LayerPx(*g, x, y)[0], 0) << x << "," << y;
+                    }
             tested = true;
             break;
         }
