@@ -29,6 +29,7 @@ run_suite() {
 }
 
 run_suite "native unit tests" ctest --test-dir build/asan --output-on-failure -j 2
+run_suite "examples are current" tests/examples_current.sh
 run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
 for t in tests/wine/test_*.sh; do
     [ -e "$t" ] || continue
