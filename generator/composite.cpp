@@ -110,6 +110,13 @@ void BlendRows(Generator& g, const std::uint8_t* src, std::uint8_t* dst, std::in
 
 }  // namespace
 
+void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::int32_t offsetY, std::int32_t mode) {
+    g.BlendAmount = amount;
+    g.OffsetX = offsetX;
+    g.OffsetY = offsetY;
+    g.BlendMode = std::uint32_t(mode);
+}
+
 void CompositeLayer(Generator& g, CompositeSource source) {
     // BlendAmount outside 0..255 is clamped so that ramped channels stay bytes (the overlay
     // table is indexed with them).

@@ -164,6 +164,8 @@ void ColouredBrush(Generator& g, std::int32_t c0, std::int32_t c1, std::int32_t 
 // Which buffer CompositeLayer reads; Image means "image onto the store".
 enum class CompositeSource { Layer, Store, ImageToStore };
 void CompositeLayer(Generator& g, CompositeSource source);
+// Loads the four composite registers from an operator's words.
+void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::int32_t offsetY, std::int32_t mode);
 
 // ---- program.cpp ----
 // What the saver's driver writes into the first operator record before a run.

@@ -276,10 +276,7 @@ StrokeRgb StrokeColour(Generator& g, std::int32_t red, std::int32_t green, std::
 }
 
 void BeginBrushLayer(Generator& g, const BrushLayerSetup& setup) {
-    g.BlendAmount = setup.blendAmount;
-    g.OffsetX = setup.offsetX;
-    g.OffsetY = setup.offsetY;
-    g.BlendMode = std::uint32_t(setup.blendMode);
+    SetComposite(g, setup.blendAmount, setup.offsetX, setup.offsetY, setup.blendMode);
     ClearLayer(g);
     GenSeed(g, setup.seed);
     // A BrushSize above 128 is clamped: the mask and coloured brush tables hold 256 x 256 entries.
@@ -299,11 +296,6 @@ namespace {
 constexpr std::int32_t kMaxStrokeExtent = 32767;
 
 std::int32_t ClampExtent(std::int32_t v) { return std::clamp(v, -kMaxStrokeExtent, kMaxStrokeExtent); }
-
-// 32-bit wrapping sum and difference: position draws such as GenRandom(w + width) - w stay
-// defined for any word.
-std::int32_t AddWrapping(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) + std::uint32_t(b)); }
-std::int32_t SubWrapping(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) - std::uint32_t(b)); }
 
 constexpr double kPi = 3.14159265358979323846;
 

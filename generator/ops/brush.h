@@ -33,6 +33,10 @@ void BrushLineClipped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32
 void BrushStamp(Generator& g, std::int32_t x, std::int32_t y);
 void BrushLine(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
+// 32-bit sums and differences that wrap instead of overflowing (any word is defined).
+inline std::int32_t AddWrapping(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) + std::uint32_t(b)); }
+inline std::int32_t SubWrapping(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) - std::uint32_t(b)); }
+
 // A stroke colour in pixel byte order.
 struct StrokeRgb {
     std::int32_t blue = 0;

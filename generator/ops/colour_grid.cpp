@@ -125,10 +125,7 @@ void ColourGrid(Generator& g, const OpArgs& args) {
         }
     }
 
-    g.BlendAmount = blendAmount;
-    g.OffsetX = offsetX;
-    g.OffsetY = offsetY;
-    g.BlendMode = std::uint32_t(blendMode);
+    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
     CompositeLayer(g, CompositeSource::Layer);
 }
 

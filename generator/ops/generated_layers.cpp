@@ -18,13 +18,6 @@ constexpr double kPi = 3.141592653589793;
 // only lay itself over the canvas again and again, at a cost of its side squared.
 constexpr std::int64_t kMaxWrappedSpotSize = 2 * kMaxCanvasSize;
 
-void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::int32_t offsetY, std::int32_t mode) {
-    g.BlendAmount = amount;
-    g.OffsetX = offsetX;
-    g.OffsetY = offsetY;
-    g.BlendMode = std::uint32_t(mode);
-}
-
 std::int32_t ColourWord(std::int32_t word) { return std::clamp(word, 0, 255); }
 
 // Adds the SpotImage scaled to size x size pixels, times the colour, onto the layer at (x0, y0).

@@ -15,13 +15,6 @@
 namespace orvane::gen {
 namespace {
 
-void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::int32_t offsetY, std::int32_t mode) {
-    g.BlendAmount = amount;
-    g.OffsetX = offsetX;
-    g.OffsetY = offsetY;
-    g.BlendMode = std::uint32_t(mode);
-}
-
 // ---- ImageLayer ----
 
 constexpr std::size_t kImageWordsEnd = 12;  // payload bytes before word 3, where o counts from

@@ -11,10 +11,7 @@ namespace {
 // Words 2..5 of both blending records into the composite registers. Amounts outside 0..255,
 // offsets beyond a canvas size and modes above 11 are CompositeLayer's to clamp, reduce or skip.
 void SetCompositeRegisters(Generator& g, const OpArgs& args) {
-    g.BlendAmount = args.Word(2);
-    g.OffsetX = args.Word(3);
-    g.OffsetY = args.Word(4);
-    g.BlendMode = args.UWord(5);
+    SetComposite(g, args.Word(2), args.Word(3), args.Word(4), args.Word(5));
 }
 
 }  // namespace

@@ -10,11 +10,6 @@
 namespace orvane::gen {
 namespace {
 
-// 32-bit wrapping sum and difference: start positions such as GenRandom(L + width) - L / 2 stay
-// defined for any word.
-std::int32_t AddWrapping(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) + std::uint32_t(b)); }
-std::int32_t SubWrapping(std::int32_t a, std::int32_t b) { return std::int32_t(std::uint32_t(a) - std::uint32_t(b)); }
-
 // One step of a walk: +1 when the draw lies above half its range, else -1 (even ranges lean to -1).
 std::int32_t WalkStep(Generator& g, std::int32_t range) {
     const std::int32_t c = GenRandom(g, range + 1);  // range is a 16-bit draw, so range + 1 cannot overflow
