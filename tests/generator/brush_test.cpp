@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "generator/ops/brush.h"
-#include "test_util.h"
+#include "tests/generator/brush_points.h"
+#include "tests/generator/test_util.h"
 
 namespace orvane::gen::test {
 namespace {
 
 constexpr int kBrushLines = 1, kBrushCircles = 2, kBrushRectangles = 3, kBrushCurves = 4;
-
-using Point = std::pair<int, int>;
-using PointSet = std::set<Point>;
 
 // Loads the brush registers and tables as a brush operator does before it stamps.
 void PrepareBrush(Generator& g, int size, float hardness, int blue, int green, int red) {
@@ -84,39 +82,6 @@ void ReferenceLine(Generator& g, std::int64_t x0, std::int64_t y0, std::int64_t 
     }
     ReferenceStamp(g, x, y, wrap);
     g.SpacingCounter = std::int32_t(k);
-}
-
-// Pixels of the layer with any colour byte set.
-PointSet Painted(Generator& g) {
-    PointSet out;
-    for (int y = 0; y < g.canvas.Height; ++y)
-        for (int x = 0; x < g.canvas.Width; ++x) {
-            const std::uint8_t* p = LayerPx(g, x, y);
-            if (p[0] | p[1] | p[2]) out.insert({x, y});
-        }
-    return out;
-}
-
-// Points brought onto the canvas (wrapped) or dropped (clipped).
-PointSet OnCanvas(const Generator& g, const std::vector<Point>& pts, bool wrap) {
-    PointSet out;
-    const int w = g.canvas.Width, h = g.canvas.Height;
-    for (auto [x, y] : pts) {
-        if (wrap) {
-            out.insert({((x % w) + w) % w, ((y % h) + h) % h});
-        } else if (x >= 0 && y >= 0 && x < w && y < h) {
-            out.insert({x, y});
-        }
-    }
-    return out;
-}
-
-// Random state after GenSeed(seed) and `draws` draws.
-std::uint32_t StateAfter(std::int32_t seed, int draws) {
-    auto t = std::make_unique<Generator>();
-    GenSeed(*t, seed);
-    for (int i = 0; i < draws; ++i) GenRandom(*t, 7);
-    return t->RandomState;
 }
 
 bool SameLayer(Generator& a, Generator& b) {

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "generator/ops/brush.h"
-#include "test_util.h"
+#include "tests/generator/brush_points.h"
+#include "tests/generator/test_util.h"
 
 namespace orvane::gen::test {
 namespace {
 
 constexpr int kBrushWalks = 37, kBrushSpray = 43;
-
-using Point = std::pair<int, int>;
-using PointSet = std::set<Point>;
 
 // Record words 2.. with the colour words 255 (random colours) and a full-strength mode-0 composite.
 std::vector<std::int32_t> WalkWords(int seed, int count, int length, int wobble, int size, int fixed) {
@@ -27,35 +25,6 @@ std::vector<std::int32_t> WalkWords(int seed, int count, int length, int wobble,
 std::vector<std::int32_t> SprayWords(int seed, int count, int size, int fixed, int red = 255, int green = 255,
                                      int blue = 255) {
     return {seed, count, size, red, green, blue, 255, 0, 0, 0, fixed, 50};
-}
-
-PointSet Painted(Generator& g) {
-    PointSet out;
-    for (int y = 0; y < g.canvas.Height; ++y)
-        for (int x = 0; x < g.canvas.Width; ++x) {
-            const std::uint8_t* p = LayerPx(g, x, y);
-            if (p[0] | p[1] | p[2]) out.insert({x, y});
-        }
-    return out;
-}
-
-PointSet OnCanvas(const Generator& g, const std::vector<Point>& pts, bool wrap) {
-    PointSet out;
-    const int w = g.canvas.Width, h = g.canvas.Height;
-    for (auto [x, y] : pts) {
-        if (wrap)
-            out.insert({((x % w) + w) % w, ((y % h) + h) % h});
-        else if (x >= 0 && y >= 0 && x < w && y < h)
-            out.insert({x, y});
-    }
-    return out;
-}
-
-std::uint32_t StateAfter(std::int32_t seed, int draws) {
-    auto t = std::make_unique<Generator>();
-    GenSeed(*t, seed);
-    for (int i = 0; i < draws; ++i) GenRandom(*t, 7);
-    return t->RandomState;
 }
 
 // Start of a walk and its step count as the draws give them: x, y, (three colour draws), steps.
