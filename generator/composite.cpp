@@ -75,6 +75,19 @@ inline int BlendChannel(const Generator& g, int s, int d) {
 template <std::uint32_t Mode>
 void BlendSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
     const auto& ramp = g.BlendRamp;
+    if constexpr (Mode <= 8) {
+        // At full strength the ramp is the identity: a plain byte loop that the compiler
+        // vectorises, alpha bytes passed through.
+        if (g.BlendAmount >= 255) {
+            const std::int32_t bytes = 4 * count;
+            for (std::int32_t i = 0; i < bytes; ++i) {
+                const int d = dp[i];
+                const int v = BlendChannel<Mode>(g, sp[i], d);
+                dp[i] = std::uint8_t((i & 3) == 3 ? d : v);
+            }
+            return;
+        }
+    }
     for (std::int32_t i = 0; i < count; ++i, dp += 4, sp += 4) {
         const int s[3] = {ramp[sp[0]], ramp[sp[1]], ramp[sp[2]]};
         if constexpr (Mode == 10 || Mode == 11) {
