@@ -1,0 +1,228 @@
+// The generator's fast routines against the plain references of tests/reference, byte for byte:
+// every buffer and the registers the routines leave, on canvases of 16 x 16, 37 x 20, 256 x 256
+// and 1024 x 1024, wrapping and clipping, on busy and on blocky images. This file is built twice:
+// against the library as shipped and against its portable build without the SSE2 paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "generator/program_builder.h"
+#include "resources/generator_program.h"
+#include "tests/generator/test_util.h"
+#include "tests/reference/reference.h"
+
+namespace orvane::gen::test {
+namespace {
+
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{16, 16}, {37, 20}, {256, 256}, {1024, 1024}};
+
+// Flat blocks of colour with sharp edges and a sprinkle of odd pixels: what the embedded program
+// paints, and what the shortcuts for flat neighbourhoods must get right.
+void FillBlocks(Generator& g, std::uint8_t* buf, std::uint32_t seed) {
+    const Canvas& c = g.canvas;
+    std::uint32_t s = seed;
+    auto next = [&] { return s = s * 1103515245u + 12345u, std::uint8_t(s >> 16); };
+    std::vector<std::uint8_t> colours(4 * 64);
+    for (auto& v : colours) v = next();
+    for (int y = 0; y < c.Height; ++y)
+        for (int x = 0; x < c.Width; ++x) {
+            std::uint8_t* p = buf + c.RowOffsets[std::size_t(y)] + 4 * x;
+            const std::size_t block = std::size_t(((x / 11) * 7 + (y / 9) * 3) % 64);
+            std::memcpy(p, &colours[4 * block], 4);
+            if (next() < 6) p[next() & 3] = next();
+        }
+}
+
+// Two generators whose three buffers hold the same bytes: one for the library, one for the
+// reference.
+struct Twin {
+    std::unique_ptr<Generator> fast, ref;
+    Twin(Size size, int wrap, std::uint32_t seed, bool blocky)
+        : fast(MakeGenerator(size.w, size.h, wrap)), ref(MakeGenerator(size.w, size.h, wrap)) {
+        Canvas& a = fast->canvas;
+        Canvas& b = ref->canvas;
+        for (auto [from, to] : {std::pair{&a.ImageBuffer, &b.ImageBuffer}, std::pair{&a.LayerBuffer, &b.LayerBuffer},
+                                std::pair{&a.StoreBuffer, &b.StoreBuffer}}) {
+            if (blocky)
+                FillBlocks(*fast, from->get(), seed++);
+            else
+                FillPattern(*fast, from->get(), seed++);
+            std::memcpy(to->get(), from->get(), std::size_t(a.ByteCount));
+        }
+        GenSeed(*fast, 4321);
+        GenSeed(*ref, 4321);
+    }
+};
+
+// Every canvas byte of the three buffers and every register a routine may leave behind.
+void ExpectSameState(Generator& a, Generator& b) {
+    const std::size_t n = std::size_t(a.canvas.ByteCount);
+    auto same = [n](const PixelBuffer& x, const PixelBuffer& y) { return std::memcmp(x.get(), y.get(), n) == 0; };
+    EXPECT_TRUE(same(a.canvas.ImageBuffer, b.canvas.ImageBuffer)) << "image";
+    EXPECT_TRUE(same(a.canvas.LayerBuffer, b.canvas.LayerBuffer)) << "layer";
+    EXPECT_TRUE(same(a.canvas.StoreBuffer, b.canvas.StoreBuffer)) << "store";
+    EXPECT_EQ(a.RandomState, b.RandomState);
+    EXPECT_EQ(a.SampleCursor, b.SampleCursor);
+    EXPECT_EQ(a.SpacingCounter, b.SpacingCounter);
+    EXPECT_EQ(a.BlendRamp, b.BlendRamp);
+    EXPECT_EQ(a.HsvChannel0, b.HsvChannel0);
+    EXPECT_EQ(a.HsvChannel1, b.HsvChannel1);
+    EXPECT_EQ(a.HsvChannel2, b.HsvChannel2);
+    EXPECT_EQ(0, std::memcmp(&a.HsvHue, &b.HsvHue, sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(&a.HsvSaturation, &b.HsvSaturation, sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(&a.HsvValue, &b.HsvValue, sizeof(float)));
+    EXPECT_EQ(a.ToneTables, b.ToneTables);
+    EXPECT_EQ(a.BlurOffsets, b.BlurOffsets);
+}
+
+// Runs one record through the library and the reference on both kinds of image (on the largest
+// canvas on the blocky one only, which takes every shortcut and every full path).
+void CheckRecord(int opcode, const std::vector<std::int32_t>& words, Size size, int wrap) {
+    for (bool blocky : {true, false}) {
+        if (!blocky && size.w > 256) break;
+        SCOPED_TRACE(testing::Message() << "opcode " << opcode << " words " << testing::PrintToString(words) << " on "
+                                        << size.w << "x" << size.h << " wrap " << wrap << (blocky ? " blocky" : " busy"));
+        Twin t(size, wrap, std::uint32_t(opcode * 131 + size.w), blocky);
+        const std::vector<std::uint8_t> record = BuildRecord(opcode, words);
+        RunRecord(*t.fast, record);
+        ref::RunRecord(*t.ref, record);
+        ExpectSameState(*t.fast, *t.ref);
+    }
+}
+
+struct OpCase {
+    int opcode;
+    std::vector<std::int32_t> words;
+    int maxSide = 0;  // canvases up to this side only (0: every size), to keep slow references short
+    int minSide = 0;  // canvases from this side on (words that need a larger canvas)
+};
+
+// Each case on every size in its range, wrapping and clipping.
+void CheckCases(const std::vector<OpCase>& cases) {
+    for (const OpCase& k : cases)
+        for (Size size : kSizes) {
+            const int side = std::max(size.w, size.h);
+            if ((k.maxSide != 0 && side > k.maxSide) || std::min(size.w, size.h) < k.minSide) continue;
+            for (int wrap : {1, 0}) CheckRecord(k.opcode, k.words, size, wrap);
+        }
+}
+
+TEST(FastPaths, EmbeddedProgramMatchesTheReferenceDriver) {
+    struct Case {
+        Size size;
+        int wrap;
+        std::uint32_t tick;
+        std::int32_t fullness;
+    } cases[] = {
+        {{256, 256}, 1, 388, 60}, {{256, 256}, 1, 65535, 128}, {{256, 256}, 1, 1234567, 1}, {{256, 256}, 0, 77, 60},
+        {{16, 16}, 1, 5, 60},     {{37, 20}, 1, 3, 20},         {{1024, 1024}, 1, 7, 128},  {{1024, 1024}, 0, 8, 30},
+    };
+    // Without wrapping the program's composite offsets (up to 193) need a canvas larger than them.
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.size.w << "x" << k.size.h << " wrap " << k.wrap << " tick " << k.tick);
+        auto fast = MakeGenerator(k.size.w, k.size.h, k.wrap);
+        auto ref = MakeGenerator(k.size.w, k.size.h, k.wrap);
+        std::vector<std::uint8_t> a(res::kGeneratorProgram, res::kGeneratorProgram + res::kGeneratorProgramSize);
+        std::vector<std::uint8_t> b = a;
+        const ProgramPatch patch{k.tick, k.fullness};
+        RunGenerator(*fast, a.data(), a.size(), &patch);
+        ref::RunGenerator(*ref, b.data(), b.size(), &patch);
+        ExpectSameState(*fast, *ref);
+    }
+}
+
+TEST(FastPaths, BrushRectangles) {
+    CheckCases({
+        {3, {388, 5, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 0},
+        {3, {12, 9, 30, 12, 4, 200, 100, 50, 200, 3, -2, 2, 0, 0, 80, 1}, 0},    // outlines
+        {3, {5, 4, 40, 7, 6, 255, 90, 255, 255, 0, 0, 0, 1, 1, 30, 2}, 0},      // every second point
+        {3, {6, 3, 300, 5, 2, 255, 255, 0, 255, 0, 0, 0, 0, 1, 100, 1}, 256},   // longer than the canvas
+        {3, {7, 2, 20, 3, 9, 128, 255, 255, 255, 0, 0, 0, 0, 1, 0, 1}, 256},    // brush wider than 16
+        {3, {8, 6, 25, 4, 1, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 256},   // single pixels
+    });
+}
+
+// Every mode at full and part strength, with offsets within one canvas size either way, through
+// BlendStore (the store onto the image) and BlendIntoStore (the image onto the store).
+TEST(FastPaths, CompositeModes) {
+    for (Size size : kSizes)
+        for (int mode = 0; mode <= 12; ++mode) {
+            // The embedded program's modes and the HSV modes on the large canvas, the rest below it.
+            if (size.w > 256 && mode != 0 && mode != 2 && mode != 6 && mode != 10 && mode != 11) continue;
+            const int wrap = mode & 1;
+            CheckRecord(15, {255, 0, 0, mode}, size, wrap);
+            CheckRecord(33, {255, size.w * 2 / 7, -size.h / 3, mode}, size, 1 - wrap);
+            if (size.w > 256) continue;
+            CheckRecord(15, {200, -size.w, size.h, mode}, size, 1);
+            CheckRecord(33, {0, size.w - 1, 1 - size.h, mode}, size, 1 - wrap);
+            CheckRecord(15, {77, 3, 5, mode}, size, 1);
+        }
+}
+
+TEST(FastPaths, TwirlAndBulge) {
+    CheckCases({
+        {6, {174, 1, 1, 50, 1}, 0},
+        {6, {40, 4, 4, 9, 0}, 256},
+        {6, {-77, 3, 5, 33, 0}, 256},
+        {6, {1000, 2, 1, 7, 1}, 256},
+        {45, {300, 3, 2, 5, 1}, 0},
+        {45, {-300, 1, 1, 3, 1}, 256},
+        {45, {150, 5, 5, 8, 0}, 256},
+        {45, {0, 1, 1, 0, 1}, 256},
+    });
+}
+
+TEST(FastPaths, Warps) {
+    CheckCases({
+        {13, {32, 24, 3, 3, 165, 96, 1}, 0},
+        {13, {32, 24, 3, 3, 165, 96, 0}, 256},
+        {13, {7, 3, -2, 5, -40, 3, 0}, 256},
+        {13, {5, 4, 0, 0, 9, 9, 1}, 256},  // constant waves: integer positions
+        {14, {20, 16, 0, 0, 1}, 256},
+        {14, {4, 6, 128, 130, 0}, 256},
+        {16, {64, 40, 1, 0}, 0},
+        {16, {40, 300, 0, 45}, 256},
+        {16, {9, -700, 1, 200}, 256},  // small amplitude: positions below 0 extrapolate
+    });
+}
+
+TEST(FastPaths, SoftenGammaAndFlip) {
+    CheckCases({
+        {7, {1, 0}, 0},
+        {7, {2, 3}, 256},
+        {9, {104}, 0},
+        {9, {250}, 256},
+        {41, {1, 1}, 0},
+        {41, {1, 0}, 256},
+        {41, {0, 1}, 256},
+    });
+}
+
+TEST(FastPaths, ColourAndNeighbourhoodOperators) {
+    CheckCases({
+        {32, {150, 80, 120}, 0},
+        {32, {180, 100, 100}, 256},
+        {32, {360, 100, 100}, 256},
+        {32, {90, 0, 300}, 256},
+        {35, {150, 2, 4}, 0},
+        {35, {37, 1, 10}, 256},
+        {35, {999, 4, 0}, 256},
+        {46, {8, 30}, 0},
+        {46, {16, 30}, 256},
+        {46, {13, -135}, 256},
+        {46, {16, 90}, 256},
+        {46, {5, 0}, 256},
+        {39, {42, 20, 3}, 0},
+        {39, {7, 9, 0}, 256},
+        {39, {99, 255, 2}, 0, 256},  // displacements up to 128: one wrap needs 129 pixels
+    });
+}
+
+}  // namespace
+}  // namespace orvane::gen::test

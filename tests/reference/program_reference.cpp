@@ -1,0 +1,70 @@
+// The reference driver: the program walked record by record, each record run by its operator's
+// reference (the library's operator where there is none), then alpha 64 in every pixel.
+#include "generator/ops/ops.h"
+#include "tests/reference/reference.h"
+
+namespace orvane::gen::ref {
+namespace {
+
+struct RefEntry {
+    std::int32_t opcode;
+    OpFunction run;
+};
+
+constexpr RefEntry kReferences[] = {
+    {3, BrushRectangles}, {6, TwirlTiles},   {7, Soften},      {9, GammaCurve},  {12, StoreImage},
+    {13, SineWarp},       {14, LumaWarp},    {15, BlendStore}, {16, RippleWarp}, {32, HsvScale},
+    {33, BlendIntoStore}, {35, Sharpen},     {36, MedianCross}, {39, NoiseWarp}, {41, FlipImage},
+    {45, BulgeTiles},     {46, MotionBlur},
+};
+
+std::uint32_t ReadWord(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void WriteWord(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+void ExecuteOp(Generator& g, const OpArgs& args) {
+    g.CurrentOpcode = args.Word(0);
+    g.CurrentSkip = args.Word(1);
+    g.DrawTarget = g.canvas.LayerBuffer.get();
+    if (g.CurrentSkip != 0) return;
+    for (const RefEntry& e : kReferences)
+        if (e.opcode == g.CurrentOpcode) return e.run(g, args);
+    orvane::gen::ExecuteOp(g, args);
+}
+
+void RunRecord(Generator& g, const std::vector<std::uint8_t>& record) {
+    OpArgs args;
+    args.data = record.data() + 4;
+    args.recordBytes = record.size() - 4;
+    args.availableBytes = record.size() - 4;
+    ref::ExecuteOp(g, args);
+}
+
+void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const ProgramPatch* patch) {
+    const std::uint32_t count = ReadWord(program + 12);
+    std::size_t at = ReadWord(program) & ~3u;
+    for (std::uint32_t i = 0; i < count && at + 4 <= size; ++i) {
+        std::uint8_t* record = program + at;
+        const std::size_t step = ReadWord(record) & ~3u;
+        if (i == 0 && patch != nullptr) {
+            WriteWord(record + 12, patch->tick);
+            WriteWord(record + 20, std::uint32_t(patch->fullness) + 5u);
+            WriteWord(record + 24, std::uint32_t(patch->fullness) + 5u);
+        }
+        OpArgs args;
+        args.data = record + 4;
+        args.recordBytes = step - 4;
+        args.availableBytes = size - at - 4;
+        ref::ExecuteOp(g, args);
+        at += step;
+    }
+    for (std::int32_t i = 3; i < g.canvas.ByteCount; i += 4) g.canvas.ImageBuffer.get()[i] = 64;
+}
+
+}  // namespace orvane::gen::ref
