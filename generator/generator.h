@@ -56,8 +56,9 @@ struct Generator {
     std::array<std::uint8_t, 256> LumaRed{};    // floor(i * 0.246)
     std::array<std::uint8_t, 65536> OverlayTable{};  // index a * 256 + b
     std::array<std::uint8_t, 65536> ScaleTable{};    // floor(b * (255 - a) / 255)
-    std::array<std::uint8_t, 256 * 256 * 4> SpotImage{};  // grey radial light spot, 1024 bytes a row
-    bool TablesBuilt = false;  // the tables above never change once AllocateCanvas built them
+    std::array<std::uint8_t, 256 * 256 * 4> SpotImage{};  // grey radial light spot, 1024 bytes a row; EnsureSpotImage
+    bool TablesBuilt = false;     // the tables above never change once AllocateCanvas copied them in
+    bool SpotImageBuilt = false;  // set by EnsureSpotImage, which builds SpotImage on first use
 
     // ---- [SECTION] driver registers (program.cpp) ----
     std::int32_t CurrentOpcode = 0;    // payload word 0 of the record being executed
@@ -148,6 +149,8 @@ struct Generator {
 bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height);
 // Frees the three buffers (the saver's exit path).
 void FreeCanvas(Generator& g);
+// Builds SpotImage unless it is built already; every reader of SpotImage calls it first.
+void EnsureSpotImage(Generator& g);
 
 // ---- helpers.cpp ----
 void GenSeed(Generator& g, std::int32_t seed);
