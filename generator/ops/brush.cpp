@@ -191,6 +191,172 @@ void WalkBrushLine(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t 
     stamp(x, y);
 }
 
+// ---- runs of stamps along a row ----
+// A horizontal brush line that stamps every point (BrushSpacing 1) blends each pixel of a mask row
+// with consecutive mask entries, one from each stamp that reaches it, in the order of the stamps.
+// A blend touches only its own pixel, so the pixels can be taken one after another, each through
+// its whole sequence of entries: the same blends in the same order per pixel, the same bytes.
+// With wrapping this needs the canvas at least as wide and high as the brush, so that neither two
+// mask rows nor two stamps' reaches of one pixel come round onto each other out of order.
+
+// The mask entries of one row that blend anything (weight above 0) in the order a pixel meets
+// them: entries q from high to low when the stamps move right, low to high when they move left.
+struct MaskRowSteps {
+    std::int32_t count = 0;
+    std::uint8_t q[256];
+#if defined(__SSE2__)
+    __m128i factor[256];  // 16-bit lanes: 255 - w for the colour bytes, 255 for alpha (kept as is)
+    __m128i colour[256];  // 16-bit lanes: the coloured brush bytes, 0 for alpha
+#endif
+};
+
+void BuildMaskRowSteps(const Generator& g, std::int32_t r, std::int32_t side, bool rightward, MaskRowSteps& steps) {
+    steps.count = 0;
+    for (std::int32_t k = 0; k < side; ++k) {
+        const std::int32_t q = rightward ? side - 1 - k : k;
+        const std::size_t entry = std::size_t(r) * side + q;
+        const std::uint8_t w = g.BrushMask[entry];
+        if (w == 0) continue;  // a zero weight leaves every byte (ScaleTable row 0 is the identity)
+        const std::int32_t i = steps.count++;
+        steps.q[i] = std::uint8_t(q);
+#if defined(__SSE2__)
+        const std::uint8_t* c = &g.ColouredBrush[entry * 4];
+        const auto f = std::int16_t(255 - w);
+        steps.factor[i] = _mm_set_epi16(255, f, f, f, 255, f, f, f);
+        steps.colour[i] = _mm_set_epi16(0, c[2], c[1], c[0], 0, c[2], c[1], c[0]);
+#endif
+    }
+}
+
+// One pixel through the entries q = qFirst .. qLast of the row's steps (in step order).
+inline void BlendStepsPixel(const Generator& g, std::uint8_t* p, const MaskRowSteps& steps, std::int32_t r,
+                            std::int32_t side, std::int32_t qMin, std::int32_t qMax) {
+    for (std::int32_t i = 0; i < steps.count; ++i) {
+        const std::int32_t q = steps.q[i];
+        if (q < qMin || q > qMax) continue;
+        const std::size_t entry = std::size_t(r) * side + q;
+        BlendBrushPixel(g, p, g.BrushMask[entry], &g.ColouredBrush[entry * 4]);
+    }
+}
+
+#if defined(__SSE2__)
+// Four neighbouring pixels, u0 .. u0 + 3 of the row, through the row's steps. floor(old * (255 - w)
+// / 255) = (old * (255 - w) * 0x8081) >> 23, exact for products up to 255 * 255, gives the
+// ScaleTable's bytes. With `partial`, a lane takes only the entries q from max(0, u - points + 1)
+// to min(side - 1, u) of its own pixel u; the others leave it as it is.
+inline void BlendStepsBlock(std::uint8_t* at, const MaskRowSteps& steps, bool partial, std::int64_t u0,
+                            std::int64_t points) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i divide = _mm_set1_epi16(std::int16_t(0x8081));
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    auto blend = [&](__m128i v, __m128i factor, __m128i colour) {
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, factor), divide), 7), colour);
+    };
+    if (!partial) {
+        for (std::int32_t i = 0; i < steps.count; ++i) {
+            lo = blend(lo, steps.factor[i], steps.colour[i]);
+            hi = blend(hi, steps.factor[i], steps.colour[i]);
+        }
+    } else {
+        // Per 16-bit lane (four a pixel) the highest and lowest entry its pixel takes, clamped
+        // to the 16-bit range (entries are 0..255).
+        auto bound = [](std::int64_t v) { return std::int16_t(std::clamp<std::int64_t>(v, -32768, 32767)); };
+        std::int16_t top[4], bottom[4];
+        for (int j = 0; j < 4; ++j) {
+            top[j] = bound(u0 + j);
+            bottom[j] = bound(u0 + j - points + 1);
+        }
+        const __m128i topLo = _mm_set_epi16(top[1], top[1], top[1], top[1], top[0], top[0], top[0], top[0]);
+        const __m128i topHi = _mm_set_epi16(top[3], top[3], top[3], top[3], top[2], top[2], top[2], top[2]);
+        const __m128i botLo = _mm_set_epi16(bottom[1], bottom[1], bottom[1], bottom[1], bottom[0], bottom[0], bottom[0], bottom[0]);
+        const __m128i botHi = _mm_set_epi16(bottom[3], bottom[3], bottom[3], bottom[3], bottom[2], bottom[2], bottom[2], bottom[2]);
+        const __m128i keep = _mm_set1_epi16(255);
+        for (std::int32_t i = 0; i < steps.count; ++i) {
+            const __m128i q = _mm_set1_epi16(steps.q[i]);
+            const __m128i outLo = _mm_or_si128(_mm_cmpgt_epi16(q, topLo), _mm_cmpgt_epi16(botLo, q));
+            const __m128i outHi = _mm_or_si128(_mm_cmpgt_epi16(q, topHi), _mm_cmpgt_epi16(botHi, q));
+            auto factorFor = [&](__m128i out) {
+                return _mm_or_si128(_mm_and_si128(out, keep), _mm_andnot_si128(out, steps.factor[i]));
+            };
+            lo = blend(lo, factorFor(outLo), _mm_andnot_si128(outLo, steps.colour[i]));
+            hi = blend(hi, factorFor(outHi), _mm_andnot_si128(outHi, steps.colour[i]));
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// Whether StampRun may stand in for stamping a run one point at a time.
+bool RunFits(const Generator& g, bool wrap) {
+    if (!CanvasReady(g) || g.BrushSize <= 1) return false;
+    const std::int32_t side = 2 * StampRadius(g);
+    return !wrap || (side <= g.canvas.Width && side <= g.canvas.Height);
+}
+
+// Stamps centred on (x0, y), (x0 +- 1, y), ..., (x1, y), one at every point, in that order.
+void StampRun(Generator& g, std::int32_t x0, std::int32_t x1, std::int32_t y, bool wrap) {
+    const Canvas& c = g.canvas;
+    std::uint8_t* layer = c.LayerBuffer.get();
+    const std::int32_t n = StampRadius(g);
+    const std::int32_t side = 2 * n;
+    const bool rightward = x1 >= x0;
+    const std::int64_t points = rightward ? std::int64_t(x1) - x0 + 1 : std::int64_t(x0) - x1 + 1;
+    // Pixel u of a mask row lies at left + u; the stamps reaching it, taken in order, bring the
+    // entries from min(u, side - 1) down to max(0, u - points + 1) (rightward), or the same range
+    // upward (leftward).
+    const std::int64_t left = std::int64_t(rightward ? x0 : x1) - n;
+    const std::int64_t pixels = points + side - 1;
+    auto qRange = [&](std::int64_t u, std::int32_t& qMin, std::int32_t& qMax) {
+        qMin = std::int32_t(std::max<std::int64_t>(0, u - points + 1));
+        qMax = std::int32_t(std::min<std::int64_t>(side - 1, u));
+    };
+    auto canvasX = [&](std::int64_t u) { return WrapCoordinate(left + u, c.Width); };
+    MaskRowSteps steps;
+    for (std::int32_t r = 0; r < side; ++r) {
+        const std::int64_t rowY = std::int64_t(y) - n + r;
+        if (!wrap && (rowY < 0 || rowY >= c.Height)) continue;
+        BuildMaskRowSteps(g, r, side, rightward, steps);
+        if (steps.count == 0) continue;
+        std::uint8_t* row = layer + c.RowOffsets[std::size_t(WrapCoordinate(rowY, c.Height))];
+        // Visible pixels only when clipping; with wrapping every u, in the order of the stamps
+        // (rightward: u upward, leftward: downward) so that a pixel reached again after a whole
+        // canvas width gets its later blends later.
+        const std::int64_t uBegin = wrap ? 0 : std::max<std::int64_t>(0, -left);
+        const std::int64_t uEnd = wrap ? pixels : std::min<std::int64_t>(pixels, c.Width - left);
+        auto single = [&](std::int64_t u) {
+            std::int32_t qMin, qMax;
+            qRange(u, qMin, qMax);
+            BlendStepsPixel(g, row + 4 * canvasX(u), steps, r, side, qMin, qMax);
+        };
+        // Four pixels u0 .. u0 + 3 at once when they lie side by side on the canvas, else one by one.
+        auto block = [&](std::int64_t u0) {
+#if defined(__SSE2__)
+            const std::int32_t x = canvasX(u0);
+            if (x + 4 <= c.Width) {
+                // Pixels side - 1 .. points - 1 take every entry of the row; others only some.
+                const bool partial = u0 < side - 1 || u0 + 4 > points;
+                BlendStepsBlock(row + 4 * x, steps, partial, u0, points);
+                return;
+            }
+#endif
+            if (rightward)
+                for (std::int64_t u = u0; u < u0 + 4; ++u) single(u);
+            else
+                for (std::int64_t u = u0 + 3; u >= u0; --u) single(u);
+        };
+        if (rightward) {
+            std::int64_t u = uBegin;
+            for (; u + 4 <= uEnd; u += 4) block(u);
+            for (; u < uEnd; ++u) single(u);
+        } else {
+            std::int64_t u = uEnd;
+            for (; u - 4 >= uBegin; u -= 4) block(u - 4);
+            for (--u; u >= uBegin; --u) single(u);
+        }
+    }
+}
+
 }  // namespace
 
 void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y) {
@@ -245,11 +411,25 @@ void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y) {
     }
 }
 
+// A horizontal line that stamps every point (the rows of filled rectangles and circles) goes
+// through StampRun; its walk leaves SpacingCounter at 0, and the end point is stamped once more.
 void BrushLineWrapped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    if (y0 == y1 && x0 != x1 && g.BrushSpacing == 1 && RunFits(g, true)) {
+        g.SpacingCounter = 0;
+        StampRun(g, x0, x1, y0, true);
+        BrushStampWrapped(g, x1, y1);
+        return;
+    }
     WalkBrushLine<false>(g, x0, y0, x1, y1, [&g](std::int32_t x, std::int32_t y) { BrushStampWrapped(g, x, y); });
 }
 
 void BrushLineClipped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    if (y0 == y1 && x0 != x1 && g.BrushSpacing == 1 && RunFits(g, false)) {
+        g.SpacingCounter = 0;
+        StampRun(g, x0, x1, y0, false);
+        BrushStampClipped(g, x1, y1);
+        return;
+    }
     WalkBrushLine<true>(g, x0, y0, x1, y1, [&g](std::int32_t x, std::int32_t y) { BrushStampClipped(g, x, y); });
 }
 
