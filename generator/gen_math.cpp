@@ -1004,6 +1004,39 @@ double Cos(double x) {
     return SinOrCos(x, Trig::kCos);
 }
 
+void SinCos(double x, double& sine, double& cosine) {
+    // Outside the shared path (tiny, infinite or not a number) each takes its own special case.
+    if (Abs(x) < 0x1p-26 || x - x != 0.0) {
+        sine = Sin(x);
+        cosine = Cos(x);
+        return;
+    }
+    DD r;
+    const int q = ReducePiOver2(x, r);
+    const SinCosSplit s = SplitSinCos(r);
+    // As SinOrCos for each: sin takes quadrant q, cos quadrant q + 1.
+    double result[2];
+    bool settled[2];
+    for (int f = 0; f < 2; ++f) {
+        const int k = (q + f) & 3;
+        const double sign = (k & 2) ? -1.0 : 1.0;
+        double y;
+        settled[f] = RoundsSafely(SinCosFast(s, (k & 1) != 0), y);
+        result[f] = sign * y;
+    }
+    if (!settled[0] || !settled[1]) {
+        DD sinD, cosD;
+        SinCosAccurate(s, sinD, cosD);
+        for (int f = 0; f < 2; ++f) {
+            if (settled[f]) continue;
+            const int k = (q + f) & 3;
+            result[f] = ((k & 2) ? -1.0 : 1.0) * Round((k & 1) != 0 ? cosD : sinD);
+        }
+    }
+    sine = result[0];
+    cosine = result[1];
+}
+
 double Tan(double x) {
     if (Abs(x) < 0x1p-27) return x;
     if (x - x != 0.0) return kNaN;

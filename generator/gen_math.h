@@ -18,6 +18,8 @@ double Log(double x);
 double Pow(double x, double y);
 double Sin(double x);
 double Cos(double x);
+// Sin(x) and Cos(x) at once, bit for bit the same, sharing the argument reduction.
+void SinCos(double x, double& sine, double& cosine);
 double Tan(double x);
 double Atan(double x);
 double Atan2(double y, double x);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "generator/gen_math.h"
+#include "generator/ops/bilinear.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
@@ -58,17 +60,27 @@ inline double Unscale(double v, float scale) { return scale == 1.0f ? v : v / sc
 // place(tile, warp(tile, strength, d2), dx, dy); warp() depends on the distance alone.
 // The working rectangle is symmetric about its centre: the pixels at (+-dx, +-dy) have exactly
 // the same d2, and in a square one so have those at (+-dy, +-dx). warp() (the transcendental
-// part) therefore runs once for the four, or eight, of them; every pixel's bytes are those of
-// the plain per-pixel walk.
+// part) therefore runs once for the four, or eight, of them, into a table by the pixels' steps
+// from the edges. The rows are then placed and sampled from the table, each row's span inside
+// the circle at once; every pixel's bytes are those of the plain per-pixel walk.
 template <typename Strength, typename ChooseStrength, typename Warp, typename Place>
 void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_t seed, ChooseStrength chooseStrength,
               Warp warp, Place place) {
+    using WarpValue = decltype(warp(std::declval<const TileShape&>(), std::declval<Strength>(), 0.0));
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.LayerBuffer) return;
     std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
     const std::int32_t tw = c.Width / columns;
     const std::int32_t th = c.Height / rows;
     GenSeed(g, seed);
+    const SampleView view(g);
+    // Positions outside the run sampler's range (only a bulge's can be) take the tile rule.
+    auto outside = [&c](float sx, float sy, std::int32_t at) {
+        Bilinear(c, sx, sy, (at % c.Stride) / 4, at / c.Stride);
+    };
+    std::vector<WarpValue> table;
+    std::vector<std::int32_t> firstInside;
+    std::vector<float> sxs, sys;
     for (std::int32_t j = 0; j * th < c.Height; ++j) {
         for (std::int32_t i = 0; i * tw < c.Width; ++i) {
             // A 4-pixel margin left and top of every tile and right and bottom of the canvas.
@@ -85,51 +97,52 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
             t.r = std::max(hw, hh);
             const double r2 = double(t.r) * t.r;
 
-            // Pixel (x, y) at (dx, dy) and its mirrors x0 + x1 - 1 - x, y0 + y1 - 1 - y, which
-            // lie at exactly -dx and -dy.
-            auto emitMirrored = [&](std::int32_t x, std::int32_t y, double dx, double dy, const auto& w) {
-                const std::int32_t xm = x0 + x1 - 1 - x, ym = y0 + y1 - 1 - y;
-                float sx, sy;
-                place(t, w, dx, dy, sx, sy);
-                Bilinear(c, sx, sy, x, y);
-                if (xm != x) {
-                    place(t, w, -dx, dy, sx, sy);
-                    Bilinear(c, sx, sy, xm, y);
-                }
-                if (ym != y) {
-                    place(t, w, dx, -dy, sx, sy);
-                    Bilinear(c, sx, sy, x, ym);
-                    if (xm != x) {
-                        place(t, w, -dx, -dy, sx, sy);
-                        Bilinear(c, sx, sy, xm, ym);
-                    }
-                }
-            };
-            const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;  // last offset up to the centre
-            if (x1 - x0 == y1 - y0) {
-                // Square: both scales are 1, and pixel (x0 + v, y0 + u) lies at (dy, dx) from the
-                // centre when (x0 + u, y0 + v) lies at (dx, dy).
-                for (std::int32_t v = 0; v <= halfH; ++v) {
-                    const double dy = (y0 + v) - double(t.cy);
-                    for (std::int32_t u = 0; u <= v; ++u) {
-                        const double dx = (x0 + u) - double(t.cx);
-                        const double d2 = dx * dx + dy * dy;
-                        if (!(d2 < r2)) continue;
-                        const auto w = warp(t, strength, d2);
-                        emitMirrored(x0 + u, y0 + v, dx, dy, w);
-                        if (u != v) emitMirrored(x0 + v, y0 + u, dy, dx, w);
-                    }
-                }
-                continue;
-            }
-            for (std::int32_t y = y0; y <= y0 + halfH; ++y) {
-                const double dy = (y - double(t.cy)) * t.ey;
-                for (std::int32_t x = x0; x <= x0 + halfW; ++x) {
-                    const double dx = (x - double(t.cx)) * t.ex;
+            // Steps from the nearer edge: column x0 + a and x1 - 1 - a are step a, both at the
+            // same |dx|; steps run 0 .. halfW (the centre column or the pair next to it).
+            const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;
+            const bool square = x1 - x0 == y1 - y0;
+            auto dxOf = [&](std::int32_t a) { return ((x0 + a) - double(t.cx)) * t.ex; };
+            auto dyOf = [&](std::int32_t b) { return ((y0 + b) - double(t.cy)) * t.ey; };
+            // The quadrant's values by (a, b), row b after row b; a square tile works out those with
+            // a <= b and copies each to (b, a), which lies at the same distance.
+            const std::size_t rowLength = std::size_t(halfW + 1);
+            auto index = [rowLength](std::int32_t a, std::int32_t b) { return std::size_t(b) * rowLength + std::size_t(a); };
+            table.resize(rowLength * std::size_t(halfH + 1));
+            firstInside.assign(std::size_t(halfH + 1), halfW + 1);
+            for (std::int32_t b = 0; b <= halfH; ++b) {
+                const double dy = dyOf(b);
+                for (std::int32_t a = 0; a <= halfW; ++a) {
+                    const double dx = dxOf(a);
                     const double d2 = dx * dx + dy * dy;
                     if (!(d2 < r2)) continue;
-                    emitMirrored(x, y, dx, dy, warp(t, strength, d2));
+                    if (firstInside[std::size_t(b)] > a) firstInside[std::size_t(b)] = a;  // |dx| falls with a
+                    if (!square) {
+                        table[index(a, b)] = warp(t, strength, d2);
+                    } else if (a <= b) {
+                        table[index(a, b)] = warp(t, strength, d2);
+                        table[index(b, a)] = table[index(a, b)];
+                    }
                 }
+            }
+
+            const std::int32_t width = x1 - x0;
+            sxs.resize(std::size_t(width));
+            sys.resize(std::size_t(width));
+            for (std::int32_t y = y0; y < y1; ++y) {
+                const std::int32_t b = std::min(y - y0, y1 - 1 - y);
+                const std::int32_t from = firstInside[std::size_t(b)];
+                if (from > halfW) continue;  // the row misses the circle
+                const double dy = (y - double(t.cy)) * t.ey;
+                // Columns x0 + from .. x1 - 1 - from lie inside.
+                const std::int32_t count = width - 2 * from;
+                const WarpValue* row = &table[index(0, b)];
+                for (std::int32_t k = 0; k < count; ++k) {
+                    const std::int32_t x = x0 + from + k;
+                    const std::int32_t a = std::min(x - x0, x1 - 1 - x);
+                    place(t, row[a], (x - double(t.cx)) * t.ex, dy, sxs[std::size_t(k)], sys[std::size_t(k)]);
+                }
+                SampleRun<true>(view, sxs.data(), sys.data(), count, c.RowOffsets[std::size_t(y)] + 4 * (x0 + from),
+                                outside);
             }
         }
     }
@@ -187,7 +200,9 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
     auto warp = [](const TileShape& t, float angle, double d2) {
         const double k = 1.0 - math::Sqrt(d2) / t.r;
         const double theta = k * k * angle;
-        return Turn{math::Cos(theta), math::Sin(theta)};
+        Turn turn;
+        math::SinCos(theta, turn.sn, turn.cs);
+        return turn;
     };
     auto place = [](const TileShape& t, const Turn& w, double dx, double dy, float& sx, float& sy) {
         sx = float(t.cx + Unscale(dx * w.cs - dy * w.sn, t.ex));
