@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
 
@@ -49,6 +53,27 @@ bool NeighbourPass(const Canvas& c, std::uint8_t* buf, bool wrap, Combine combin
             const std::int32_t end = std::min(start + kChunk, last);
             for (std::int32_t i = start; i < end; ++i)
                 rest[i - start] = std::uint16_t(row[i + 4] + up[i] + down[i]);
+#if defined(__SSE2__)
+            // A pixel's four channels at once in 16-bit lanes; the chain through the left pixel
+            // stays in a register.
+            const __m128i zero = _mm_setzero_si128();
+            auto load4 = [](const std::uint8_t* p) {
+                std::int32_t v;
+                std::memcpy(&v, p, 4);
+                return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+            };
+            __m128i left = load4(row + start - 4), differ = zero;
+            for (std::int32_t i = start; i < end; i += 4) {
+                const __m128i b = load4(row + i);
+                const __m128i r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rest + (i - start)));
+                const __m128i v = combine.Vector(b, _mm_srli_epi16(_mm_add_epi16(left, r), 2));
+                differ = _mm_or_si128(differ, _mm_xor_si128(v, b));
+                const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+                std::memcpy(row + i, &out, 4);
+                left = v;
+            }
+            changed |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(differ, zero)) != 0xFFFF);
+#else
             int left[4] = {row[start - 4], row[start - 3], row[start - 2], row[start - 1]};
             for (std::int32_t i = start; i < end; i += 4) {
                 for (int k = 0; k < 4; ++k) {
@@ -59,6 +84,7 @@ bool NeighbourPass(const Canvas& c, std::uint8_t* buf, bool wrap, Combine combin
                     left[k] = v;
                 }
             }
+#endif
         }
         if (last > 0)
             for (std::int32_t i = last; i < stride; ++i) apply(i, i - 4, wrap ? i - last : i);
@@ -83,10 +109,25 @@ void MapAllBytes(Generator& g, const std::array<std::uint8_t, 256>& table) {
     for (std::int32_t i = 0; i < g.canvas.ByteCount; ++i) img[i] = table[img[i]];
 }
 
+// The two passes' combinations of a byte b with its neighbours' mean avg, for one byte and for
+// 16-bit lanes.
+struct SoftenCombine {
+    int operator()(int b, int avg) const { return (b + avg) >> 1; }
+#if defined(__SSE2__)
+    __m128i Vector(__m128i b, __m128i avg) const { return _mm_srli_epi16(_mm_add_epi16(b, avg), 1); }
+#endif
+};
+struct AverageCombine {
+    int operator()(int, int avg) const { return avg; }
+#if defined(__SSE2__)
+    __m128i Vector(__m128i, __m128i avg) const { return avg; }
+#endif
+};
+
 }  // namespace
 
 void SoftenBuffer(Generator& g, std::uint8_t* buffer, std::int32_t passes) {
-    RunPasses(g, buffer, passes, [](int b, int avg) { return (b + avg) >> 1; });
+    RunPasses(g, buffer, passes, SoftenCombine{});
 }
 
 // Soften (7)
@@ -97,7 +138,7 @@ void Soften(Generator& g, const OpArgs& args) {
     const std::int32_t averagePasses = args.Word(3);  // negative: no passes
     std::uint8_t* img = g.canvas.ImageBuffer.get();
     if (softenPasses > 0) SoftenBuffer(g, img, softenPasses);
-    if (averagePasses > 0) RunPasses(g, img, averagePasses, [](int, int avg) { return avg; });
+    if (averagePasses > 0) RunPasses(g, img, averagePasses, AverageCombine{});
 }
 
 // ClearImage (8): no words; every image byte, alpha included, becomes 0.
