@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -191,6 +192,61 @@ void WalkBrushLine(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t 
     stamp(x, y);
 }
 
+// The stamps, leaving out mask rows skipFrom .. skipTo - 1 (none when equal): FillRectangle
+// works those rows of its end stamps out itself.
+void StampWrapped(Generator& g, std::int32_t x, std::int32_t y, std::int32_t skipFrom, std::int32_t skipTo) {
+    if (!CanvasReady(g)) return;
+    Canvas& c = g.canvas;
+    std::uint8_t* layer = c.LayerBuffer.get();
+    if (g.BrushSize <= 1) {
+        WriteBrushColour(g, layer + c.RowOffsets[WrapCoordinate(y, c.Height)] + 4 * WrapCoordinate(x, c.Width));
+        return;
+    }
+    const std::int32_t n = StampRadius(g);
+    const std::int32_t side = 2 * n;
+    const std::int32_t firstColumn = WrapCoordinate(std::int64_t(x) - n, c.Width);
+    std::int32_t ry = WrapCoordinate(std::int64_t(y) - n, c.Height);
+    for (std::int32_t r = 0; r < side; ++r, ry = ry + 1 == c.Height ? 0 : ry + 1) {
+        if (r >= skipFrom && r < skipTo) continue;
+        std::uint8_t* row = layer + c.RowOffsets[ry];
+        const std::uint8_t* mask = &g.BrushMask[std::size_t(r) * side];
+        const std::uint8_t* coloured = &g.ColouredBrush[std::size_t(r) * side * 4];
+        // The row's targets in runs of neighbouring pixels, restarting at column 0 at the right
+        // edge; a brush wider than the canvas comes round more than once, blending again.
+        for (std::int32_t q = 0, cx = firstColumn; q < side; cx = 0) {
+            const std::int32_t run = std::min(side - q, c.Width - cx);
+            BlendBrushRun(g, row + 4 * cx, mask + q, coloured + 4 * q, run);
+            q += run;
+        }
+    }
+}
+
+void StampClipped(Generator& g, std::int32_t x, std::int32_t y, std::int32_t skipFrom, std::int32_t skipTo) {
+    if (!CanvasReady(g)) return;
+    Canvas& c = g.canvas;
+    std::uint8_t* layer = c.LayerBuffer.get();
+    if (g.BrushSize <= 1) {
+        if (x >= 0 && y >= 0 && x < c.Width && y < c.Height) WriteBrushColour(g, layer + c.RowOffsets[y] + 4 * x);
+        return;
+    }
+    const std::int32_t n = StampRadius(g);
+    const std::int32_t side = 2 * n;
+    // Mask rows and columns whose targets lie on the canvas; the others are skipped, each weight
+    // staying tied to its own (r, q).
+    const std::int64_t left = std::int64_t(x) - n, top = std::int64_t(y) - n;
+    const std::int32_t q0 = std::int32_t(std::clamp<std::int64_t>(-left, 0, side));
+    const std::int32_t q1 = std::int32_t(std::clamp<std::int64_t>(c.Width - left, 0, side));
+    const std::int32_t r0 = std::int32_t(std::clamp<std::int64_t>(-top, 0, side));
+    const std::int32_t r1 = std::int32_t(std::clamp<std::int64_t>(c.Height - top, 0, side));
+    if (q0 >= q1 || r0 >= r1) return;
+    for (std::int32_t r = r0; r < r1; ++r) {
+        if (r >= skipFrom && r < skipTo) continue;
+        std::uint8_t* row = layer + c.RowOffsets[std::size_t(top + r)] + 4 * (left + q0);
+        const std::size_t entry = std::size_t(r) * side + q0;
+        BlendBrushRun(g, row, &g.BrushMask[entry], &g.ColouredBrush[entry * 4], q1 - q0);
+    }
+}
+
 // ---- runs of stamps along a row ----
 // A horizontal brush line that stamps every point (BrushSpacing 1) blends each pixel of a mask row
 // with consecutive mask entries, one from each stamp that reaches it, in the order of the stamps.
@@ -205,7 +261,7 @@ struct MaskRowSteps {
     std::int32_t count = 0;
     std::uint8_t q[256];
 #if defined(__SSE2__)
-    __m128i factor[256];  // 16-bit lanes: 255 - w for the colour bytes, 255 for alpha (kept as is)
+    __m128i factor[256];  // 16-bit lanes: 257 * (255 - w) + 1 (see BlendStepsBlock); alpha lanes 0
     __m128i colour[256];  // 16-bit lanes: the coloured brush bytes, 0 for alpha
 #endif
 };
@@ -221,8 +277,8 @@ void BuildMaskRowSteps(const Generator& g, std::int32_t r, std::int32_t side, bo
         steps.q[i] = std::uint8_t(q);
 #if defined(__SSE2__)
         const std::uint8_t* c = &g.ColouredBrush[entry * 4];
-        const auto f = std::int16_t(255 - w);
-        steps.factor[i] = _mm_set_epi16(255, f, f, f, 255, f, f, f);
+        const auto f = std::int16_t(257 * (255 - w) + 1);
+        steps.factor[i] = _mm_set_epi16(0, f, f, f, 0, f, f, f);
         steps.colour[i] = _mm_set_epi16(0, c[2], c[1], c[0], 0, c[2], c[1], c[0]);
 #endif
     }
@@ -240,23 +296,23 @@ inline void BlendStepsPixel(const Generator& g, std::uint8_t* p, const MaskRowSt
 }
 
 #if defined(__SSE2__)
-// Four neighbouring pixels, u0 .. u0 + 3 of the row, through the row's steps. floor(old * (255 - w)
-// / 255) = (old * (255 - w) * 0x8081) >> 23, exact for products up to 255 * 255, gives the
-// ScaleTable's bytes. With `partial`, a lane takes only the entries q from max(0, u - points + 1)
-// to min(side - 1, u) of its own pixel u; the others leave it as it is.
+// Four neighbouring pixels, u0 .. u0 + 3 of the row, through the row's steps. For a weight w > 0
+// (f = 255 - w <= 254) and a byte p, floor(p * f / 255) = (p * (257 f + 1)) >> 16 exactly: the
+// second exceeds the first by p (65535 - 257 f) / (65536 * 65535) < 1/255, less than the gap
+// from any p * f / 255 to the next integer. So one high-half multiply gives the ScaleTable's
+// byte. Alpha lanes are not worked out; the pixels' alpha bytes are put back at the end. With
+// `partial`, a lane takes only the entries q from max(0, u - points + 1) to min(side - 1, u) of
+// its own pixel u, and lanes outside u = activeFrom .. activeTo - 1 none; the others leave it as
+// it is.
 inline void BlendStepsBlock(std::uint8_t* at, const MaskRowSteps& steps, bool partial, std::int64_t u0,
-                            std::int64_t points) {
+                            std::int64_t points, std::int64_t activeFrom, std::int64_t activeTo) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i divide = _mm_set1_epi16(std::int16_t(0x8081));
     const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
-    auto blend = [&](__m128i v, __m128i factor, __m128i colour) {
-        return _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, factor), divide), 7), colour);
-    };
     if (!partial) {
         for (std::int32_t i = 0; i < steps.count; ++i) {
-            lo = blend(lo, steps.factor[i], steps.colour[i]);
-            hi = blend(hi, steps.factor[i], steps.colour[i]);
+            lo = _mm_add_epi16(_mm_mulhi_epu16(lo, steps.factor[i]), steps.colour[i]);
+            hi = _mm_add_epi16(_mm_mulhi_epu16(hi, steps.factor[i]), steps.colour[i]);
         }
     } else {
         // Per 16-bit lane (four a pixel) the highest and lowest entry its pixel takes, clamped
@@ -264,26 +320,27 @@ inline void BlendStepsBlock(std::uint8_t* at, const MaskRowSteps& steps, bool pa
         auto bound = [](std::int64_t v) { return std::int16_t(std::clamp<std::int64_t>(v, -32768, 32767)); };
         std::int16_t top[4], bottom[4];
         for (int j = 0; j < 4; ++j) {
-            top[j] = bound(u0 + j);
-            bottom[j] = bound(u0 + j - points + 1);
+            const bool active = u0 + j >= activeFrom && u0 + j < activeTo;
+            top[j] = active ? bound(u0 + j) : -1;
+            bottom[j] = active ? bound(u0 + j - points + 1) : 0;
         }
         const __m128i topLo = _mm_set_epi16(top[1], top[1], top[1], top[1], top[0], top[0], top[0], top[0]);
         const __m128i topHi = _mm_set_epi16(top[3], top[3], top[3], top[3], top[2], top[2], top[2], top[2]);
         const __m128i botLo = _mm_set_epi16(bottom[1], bottom[1], bottom[1], bottom[1], bottom[0], bottom[0], bottom[0], bottom[0]);
         const __m128i botHi = _mm_set_epi16(bottom[3], bottom[3], bottom[3], bottom[3], bottom[2], bottom[2], bottom[2], bottom[2]);
-        const __m128i keep = _mm_set1_epi16(255);
         for (std::int32_t i = 0; i < steps.count; ++i) {
             const __m128i q = _mm_set1_epi16(steps.q[i]);
             const __m128i outLo = _mm_or_si128(_mm_cmpgt_epi16(q, topLo), _mm_cmpgt_epi16(botLo, q));
             const __m128i outHi = _mm_or_si128(_mm_cmpgt_epi16(q, topHi), _mm_cmpgt_epi16(botHi, q));
-            auto factorFor = [&](__m128i out) {
-                return _mm_or_si128(_mm_and_si128(out, keep), _mm_andnot_si128(out, steps.factor[i]));
-            };
-            lo = blend(lo, factorFor(outLo), _mm_andnot_si128(outLo, steps.colour[i]));
-            hi = blend(hi, factorFor(outHi), _mm_andnot_si128(outHi, steps.colour[i]));
+            const __m128i newLo = _mm_add_epi16(_mm_mulhi_epu16(lo, steps.factor[i]), steps.colour[i]);
+            const __m128i newHi = _mm_add_epi16(_mm_mulhi_epu16(hi, steps.factor[i]), steps.colour[i]);
+            lo = _mm_or_si128(_mm_and_si128(outLo, lo), _mm_andnot_si128(outLo, newLo));
+            hi = _mm_or_si128(_mm_and_si128(outHi, hi), _mm_andnot_si128(outHi, newHi));
         }
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
+    const __m128i alpha = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    const __m128i out = _mm_packus_epi16(lo, hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, px)));
 }
 #endif
 
@@ -294,8 +351,15 @@ bool RunFits(const Generator& g, bool wrap) {
     return !wrap || (side <= g.canvas.Width && side <= g.canvas.Height);
 }
 
-// Stamps centred on (x0, y), (x0 +- 1, y), ..., (x1, y), one at every point, in that order.
-void StampRun(Generator& g, std::int32_t x0, std::int32_t x1, std::int32_t y, bool wrap) {
+// Pixels of some mask rows that a caller works out itself (FillRectangle: the rectangle's inside).
+struct RunSkip {
+    std::int32_t rowFrom, rowTo;    // mask rows r = rowFrom .. rowTo - 1
+    std::int64_t pixelFrom, pixelTo;  // pixels u = pixelFrom .. pixelTo - 1 of those rows
+};
+
+// Stamps centred on (x0, y), (x0 +- 1, y), ..., (x1, y), one at every point, in that order,
+// leaving out the pixels `skip` names.
+void StampRun(Generator& g, std::int32_t x0, std::int32_t x1, std::int32_t y, bool wrap, const RunSkip* skip = nullptr) {
     const Canvas& c = g.canvas;
     std::uint8_t* layer = c.LayerBuffer.get();
     const std::int32_t n = StampRadius(g);
@@ -329,87 +393,201 @@ void StampRun(Generator& g, std::int32_t x0, std::int32_t x1, std::int32_t y, bo
             qRange(u, qMin, qMax);
             BlendStepsPixel(g, row + 4 * canvasX(u), steps, r, side, qMin, qMax);
         };
-        // Four pixels u0 .. u0 + 3 at once when they lie side by side on the canvas, else one by one.
-        auto block = [&](std::int64_t u0) {
+        // Pixels u0 .. u0 + 3 of the range from .. to - 1 at once when they lie side by side on
+        // the canvas (lanes outside the range, or before the first pixel or after the last,
+        // take no entry and stay), else one by one.
+        auto block = [&](std::int64_t u0, std::int64_t from, std::int64_t to) {
 #if defined(__SSE2__)
-            const std::int32_t x = canvasX(u0);
-            if (x + 4 <= c.Width) {
+            const std::int64_t x = wrap ? WrapCoordinate(left + u0, c.Width) : left + u0;
+            if (x >= 0 && x + 4 <= c.Width) {
                 // Pixels side - 1 .. points - 1 take every entry of the row; others only some.
-                const bool partial = u0 < side - 1 || u0 + 4 > points;
-                BlendStepsBlock(row + 4 * x, steps, partial, u0, points);
+                const bool partial = u0 < side - 1 || u0 + 4 > points || u0 < from || u0 + 4 > to;
+                BlendStepsBlock(row + 4 * x, steps, partial, u0, points, from, to);
                 return;
             }
 #endif
+            const std::int64_t a = std::max(u0, from), b = std::min(u0 + 4, to);
             if (rightward)
-                for (std::int64_t u = u0; u < u0 + 4; ++u) single(u);
+                for (std::int64_t u = a; u < b; ++u) single(u);
             else
-                for (std::int64_t u = u0 + 3; u >= u0; --u) single(u);
+                for (std::int64_t u = b - 1; u >= a; --u) single(u);
         };
-        if (rightward) {
-            std::int64_t u = uBegin;
-            for (; u + 4 <= uEnd; u += 4) block(u);
-            for (; u < uEnd; ++u) single(u);
+        auto range = [&](std::int64_t from, std::int64_t to) {
+            if (rightward)
+                for (std::int64_t u = from; u < to; u += 4) block(u, from, to);
+            else
+                for (std::int64_t u = to - 4; u > from - 4; u -= 4) block(u, from, to);
+        };
+        if (skip != nullptr && r >= skip->rowFrom && r < skip->rowTo) {
+            const std::int64_t cut = std::clamp(skip->pixelFrom, uBegin, uEnd);
+            const std::int64_t resume = std::clamp(skip->pixelTo, cut, uEnd);
+            if (rightward) {
+                range(uBegin, cut);
+                range(resume, uEnd);
+            } else {
+                range(resume, uEnd);
+                range(uBegin, cut);
+            }
         } else {
-            std::int64_t u = uEnd;
-            for (; u - 4 >= uBegin; u -= 4) block(u - 4);
-            for (--u; u >= uBegin; --u) single(u);
+            range(uBegin, uEnd);
         }
+    }
+}
+
+// ---- filled rectangles ----
+// Row j of a filled rectangle (j = 0 .. h - 1) is the line from (x, y + j) to (x + w, y + j)
+// stamping every point, then its end point again. Take a pixel at offsets u, v from (x - n, y - n)
+// with side - 1 <= v <= h - 1 (an inside row): every line j = v - r for r = side - 1 .. 0 reaches
+// it, each with its mask row r, entries q from min(side - 1, u) down to max(0, u - w), then with
+// its end stamp's entry u - w when u >= w. That sequence depends on u alone, and is the same for
+// every u from side - 1 to w - 1: so the inside rows are worked out as tables of 256 bytes per
+// channel, one for each different sequence, and the lines and end stamps leave those rows out.
+// The rows above and below are stamped as the lines run. Every pixel ends with the bytes of the
+// lines stamped point by point. With wrapping the rectangle and the brush must fit the canvas (no
+// pixel reached from two places), as the runs need anyway.
+
+bool FillRectangleFits(const Generator& g, std::int32_t w, std::int32_t h, bool wrap) {
+    if (!RunFits(g, wrap) || g.BrushSpacing != 1 || w < 1 || h < 2 * StampRadius(g)) return false;
+    const std::int64_t side = 2 * StampRadius(g);
+    return !wrap || (w + side <= g.canvas.Width && h + side <= g.canvas.Height);
+}
+
+// The bytes that the blends of mask entries `entries` (in order) make of each value, per channel.
+void BuildBlendTable(const Generator& g, const std::vector<std::size_t>& entries, std::uint8_t table[3][256]) {
+#if defined(__SSE2__)
+    // Eight values of a channel in 16-bit lanes, the blend as in BlendStepsBlock.
+    __m128i values[3][32];
+    for (int v0 = 0; v0 < 256; v0 += 8) {
+        const __m128i v = _mm_add_epi16(_mm_set1_epi16(std::int16_t(v0)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+        for (int ch = 0; ch < 3; ++ch) values[ch][v0 / 8] = v;
+    }
+    for (const std::size_t e : entries) {
+        const __m128i factor = _mm_set1_epi16(std::int16_t(257 * (255 - g.BrushMask[e]) + 1));
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m128i add = _mm_set1_epi16(g.ColouredBrush[e * 4 + std::size_t(ch)]);
+            for (__m128i& x : values[ch]) x = _mm_add_epi16(_mm_mulhi_epu16(x, factor), add);
+        }
+    }
+    for (int ch = 0; ch < 3; ++ch)
+        for (int k = 0; k < 32; k += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&table[ch][8 * k]), _mm_packus_epi16(values[ch][k], values[ch][k + 1]));
+    return;
+#endif
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 256; ++v) table[ch][v] = std::uint8_t(v);
+    for (const std::size_t e : entries) {
+        const std::uint8_t* scale = &g.ScaleTable[std::size_t(g.BrushMask[e]) * 256];
+        for (int ch = 0; ch < 3; ++ch) {
+            const std::uint8_t add = g.ColouredBrush[e * 4 + std::size_t(ch)];
+            std::uint8_t* t = table[ch];
+            for (int v = 0; v < 256; ++v) t[v] = std::uint8_t(scale[t[v]] + add);
+        }
+    }
+}
+
+// The blends of mask entries `entries` (in order) on the pixels at byte `column` of the given
+// rows.
+void BlendColumn(const Generator& g, const std::vector<std::size_t>& entries, std::uint8_t* const* rows,
+                 std::int32_t count, std::int64_t column) {
+    std::int32_t k = 0;
+#if defined(__SSE2__)
+    // Four rows at a time in 16-bit lanes, the blend as in BlendStepsBlock; alpha put back.
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    struct Step {
+        __m128i factor, colour;
+    };
+    std::vector<Step> steps(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t e = entries[i];
+        const auto f = std::int16_t(257 * (255 - g.BrushMask[e]) + 1);
+        const std::uint8_t* c = &g.ColouredBrush[e * 4];
+        steps[i] = {_mm_set_epi16(0, f, f, f, 0, f, f, f), _mm_set_epi16(0, c[2], c[1], c[0], 0, c[2], c[1], c[0])};
+    }
+    for (; k + 4 <= count; k += 4) {
+        std::int32_t v[4];
+        for (int j = 0; j < 4; ++j) std::memcpy(&v[j], rows[k + j] + column, 4);
+        const __m128i px = _mm_set_epi32(v[3], v[2], v[1], v[0]);
+        __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+        for (const Step& step : steps) {
+            lo = _mm_add_epi16(_mm_mulhi_epu16(lo, step.factor), step.colour);
+            hi = _mm_add_epi16(_mm_mulhi_epu16(hi, step.factor), step.colour);
+        }
+        const __m128i out = _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(lo, hi)), _mm_and_si128(alpha, px));
+        alignas(16) std::int32_t o[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(o), out);
+        for (int j = 0; j < 4; ++j) std::memcpy(rows[k + j] + column, &o[j], 4);
+    }
+#endif
+    for (; k < count; ++k)
+        for (const std::size_t e : entries) BlendBrushPixel(g, rows[k] + column, g.BrushMask[e], &g.ColouredBrush[e * 4]);
+}
+
+void FillRectangle(Generator& g, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool wrap) {
+    const Canvas& c = g.canvas;
+    const std::int32_t n = StampRadius(g);
+    const std::int32_t side = 2 * n;
+    // Lines and end stamps leave out their mask rows that fall on inside rows (v = j + r).
+    for (std::int32_t j = 0; j < h; ++j) {
+        const RunSkip skip{side - 1 - j, h - j, INT64_MIN, INT64_MAX};
+        StampRun(g, x, x + w, y + j, wrap, &skip);
+        if (wrap)
+            StampWrapped(g, x + w, y + j, skip.rowFrom, skip.rowTo);
+        else
+            StampClipped(g, x + w, y + j, skip.rowFrom, skip.rowTo);
+    }
+    g.SpacingCounter = 0;
+
+    // The inside rows on the canvas.
+    std::vector<std::uint8_t*> rows;
+    std::uint8_t* layer = c.LayerBuffer.get();
+    for (std::int64_t v = side - 1; v < h; ++v) {
+        const std::int64_t rowY = std::int64_t(y) - n + v;
+        if (wrap || (rowY >= 0 && rowY < c.Height))
+            rows.push_back(layer + c.RowOffsets[std::size_t(WrapCoordinate(rowY, c.Height))]);
+    }
+    if (rows.empty()) return;
+    // Pixels u < side - 1 and u >= w have sequences of their own (u below w: no end stamp), worked
+    // a column at a time; u from side - 1 to w - 1 share one, worked through a table.
+    const std::int64_t pixels = std::int64_t(w) + side;
+    const std::int64_t sharedFrom = side - 1, sharedTo = std::max<std::int64_t>(w, side - 1);
+    std::vector<std::size_t> entries;
+    for (std::int64_t u = 0; u < pixels; u = u == sharedFrom && sharedTo > sharedFrom ? sharedTo : u + 1) {
+        entries.clear();
+        for (std::int32_t r = side - 1; r >= 0; --r) {
+            const std::size_t rowEntry = std::size_t(r) * side;
+            for (std::int64_t q = std::min<std::int64_t>(side - 1, u); q >= std::max<std::int64_t>(0, u - w); --q)
+                if (g.BrushMask[rowEntry + std::size_t(q)] != 0) entries.push_back(rowEntry + std::size_t(q));
+            if (u >= w && g.BrushMask[rowEntry + std::size_t(u - w)] != 0) entries.push_back(rowEntry + std::size_t(u - w));
+        }
+        if (entries.empty()) continue;
+        auto canvasX = [&](std::int64_t at) -> std::int64_t {
+            const std::int64_t px = std::int64_t(x) - n + at;
+            return wrap ? WrapCoordinate(px, c.Width) : px;
+        };
+        if (u != sharedFrom || sharedTo == sharedFrom) {
+            const std::int64_t px = canvasX(u);
+            if (px >= 0 && px < c.Width) BlendColumn(g, entries, rows.data(), std::int32_t(rows.size()), 4 * px);
+            continue;
+        }
+        std::uint8_t table[3][256];
+        BuildBlendTable(g, entries, table);
+        for (std::uint8_t* row : rows)
+            for (std::int64_t at = sharedFrom; at < sharedTo; ++at) {
+                const std::int64_t px = canvasX(at);
+                if (px < 0 || px >= c.Width) continue;
+                std::uint8_t* p = row + 4 * px;
+                p[0] = table[0][p[0]];
+                p[1] = table[1][p[1]];
+                p[2] = table[2][p[2]];
+            }
     }
 }
 
 }  // namespace
 
-void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y) {
-    if (!CanvasReady(g)) return;
-    Canvas& c = g.canvas;
-    std::uint8_t* layer = c.LayerBuffer.get();
-    if (g.BrushSize <= 1) {
-        WriteBrushColour(g, layer + c.RowOffsets[WrapCoordinate(y, c.Height)] + 4 * WrapCoordinate(x, c.Width));
-        return;
-    }
-    const std::int32_t n = StampRadius(g);
-    const std::int32_t side = 2 * n;
-    const std::int32_t firstColumn = WrapCoordinate(std::int64_t(x) - n, c.Width);
-    std::int32_t ry = WrapCoordinate(std::int64_t(y) - n, c.Height);
-    for (std::int32_t r = 0; r < side; ++r) {
-        std::uint8_t* row = layer + c.RowOffsets[ry];
-        const std::uint8_t* mask = &g.BrushMask[std::size_t(r) * side];
-        const std::uint8_t* coloured = &g.ColouredBrush[std::size_t(r) * side * 4];
-        // The row's targets in runs of neighbouring pixels, restarting at column 0 at the right
-        // edge; a brush wider than the canvas comes round more than once, blending again.
-        for (std::int32_t q = 0, cx = firstColumn; q < side; cx = 0) {
-            const std::int32_t run = std::min(side - q, c.Width - cx);
-            BlendBrushRun(g, row + 4 * cx, mask + q, coloured + 4 * q, run);
-            q += run;
-        }
-        if (++ry == c.Height) ry = 0;
-    }
-}
+void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y) { StampWrapped(g, x, y, 0, 0); }
 
-void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y) {
-    if (!CanvasReady(g)) return;
-    Canvas& c = g.canvas;
-    std::uint8_t* layer = c.LayerBuffer.get();
-    if (g.BrushSize <= 1) {
-        if (x >= 0 && y >= 0 && x < c.Width && y < c.Height) WriteBrushColour(g, layer + c.RowOffsets[y] + 4 * x);
-        return;
-    }
-    const std::int32_t n = StampRadius(g);
-    const std::int32_t side = 2 * n;
-    // Mask rows and columns whose targets lie on the canvas; the others are skipped, each weight
-    // staying tied to its own (r, q).
-    const std::int64_t left = std::int64_t(x) - n, top = std::int64_t(y) - n;
-    const std::int32_t q0 = std::int32_t(std::clamp<std::int64_t>(-left, 0, side));
-    const std::int32_t q1 = std::int32_t(std::clamp<std::int64_t>(c.Width - left, 0, side));
-    const std::int32_t r0 = std::int32_t(std::clamp<std::int64_t>(-top, 0, side));
-    const std::int32_t r1 = std::int32_t(std::clamp<std::int64_t>(c.Height - top, 0, side));
-    if (q0 >= q1 || r0 >= r1) return;
-    for (std::int32_t r = r0; r < r1; ++r) {
-        std::uint8_t* row = layer + c.RowOffsets[std::size_t(top + r)] + 4 * (left + q0);
-        const std::size_t entry = std::size_t(r) * side + q0;
-        BlendBrushRun(g, row, &g.BrushMask[entry], &g.ColouredBrush[entry * 4], q1 - q0);
-    }
-}
+void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y) { StampClipped(g, x, y, 0, 0); }
 
 // A horizontal line that stamps every point (the rows of filled rectangles and circles) goes
 // through StampRun; its walk leaves SpacingCounter at 0, and the end point is stamped once more.
@@ -520,7 +698,9 @@ void BrushRectangles(Generator& g, const OpArgs& args) {
             y = SubWrapping(GenRandom(g, AddWrapping(h, height)), h);
         }
         SetBrushColour(g, colour);
-        if (filled) {
+        if (filled && FillRectangleFits(g, w, h, wrap)) {
+            FillRectangle(g, x, y, w, h, wrap);
+        } else if (filled) {
             for (std::int32_t j = 0; j < h; ++j) BrushLine(g, x, y + j, x + w, y + j);
         } else {
             BrushLine(g, x, y, x, y + h);
