@@ -116,6 +116,45 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     const __m128i widthV = _mm_set1_epi32(v.width), heightV = _mm_set1_epi32(v.height);
     const __m128i strideV = _mm_set1_epi32(v.stride);
     const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF), low = _mm_set1_epi32(0xFF);
+    // Blocks of four samples waiting for the blend, and the blend: the fractions, exact in float
+    // below 2^24, as doubles for samples 0-1 and 2-3, every channel in double lanes.
+    struct Pending {
+        __m128i q00, q10, q01, q11, alpha;
+        __m128 fsx, fsy;
+        std::uint8_t* at;
+    };
+    constexpr int kQueue = 32;
+    Pending pending[kQueue];
+    int queued = 0;
+    auto blendQueued = [&] {
+        for (int i = 0; i < queued; ++i) {
+            const Pending& p = pending[i];
+            const __m128 fxs = _mm_sub_ps(p.fsx, _mm_cvtepi32_ps(_mm_cvttps_epi32(p.fsx)));
+            const __m128 fys = _mm_sub_ps(p.fsy, _mm_cvtepi32_ps(_mm_cvttps_epi32(p.fsy)));
+            const __m128d fx[2] = {_mm_cvtps_pd(fxs), _mm_cvtps_pd(_mm_movehl_ps(fxs, fxs))};
+            const __m128d fy[2] = {_mm_cvtps_pd(fys), _mm_cvtps_pd(_mm_movehl_ps(fys, fys))};
+            __m128i result = p.alpha;
+            for (int ch = 0; ch < 3; ++ch) {
+                const __m128i a = _mm_and_si128(_mm_srli_epi32(p.q00, 8 * ch), low);
+                const __m128i b = _mm_and_si128(_mm_srli_epi32(p.q10, 8 * ch), low);
+                const __m128i d0 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(p.q01, 8 * ch), low), a);
+                const __m128i d1 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(p.q11, 8 * ch), low), b);
+                __m128i value[2];
+                for (int half = 0; half < 2; ++half) {
+                    auto lanes = [half](__m128i x) {
+                        return _mm_cvtepi32_pd(half == 0 ? x : _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 2, 3, 2)));
+                    };
+                    const __m128d left = _mm_add_pd(lanes(a), _mm_mul_pd(fy[half], lanes(d0)));
+                    const __m128d right = _mm_add_pd(lanes(b), _mm_mul_pd(fy[half], lanes(d1)));
+                    value[half] = _mm_cvttpd_epi32(_mm_add_pd(left, _mm_mul_pd(fx[half], _mm_sub_pd(right, left))));
+                }
+                // Fractions in 0..1 keep every value in 0..255.
+                result = _mm_or_si128(result, _mm_slli_epi32(_mm_unpacklo_epi64(value[0], value[1]), 8 * ch));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p.at), result);
+        }
+        queued = 0;
+    };
     for (; k + 4 <= count; k += 4) {
         const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
         const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
@@ -170,36 +209,17 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
         const __m128i differ = _mm_and_si128(
             _mm_or_si128(_mm_or_si128(_mm_xor_si128(q00, q10), _mm_xor_si128(q00, q01)), _mm_xor_si128(q00, q11)),
             colourMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xFFFF) {
-            // Four equal neighbours for every sample.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
-            continue;
-        }
-        // The fractions, exact in float below 2^24, as doubles for samples 0-1 and 2-3.
-        const __m128 fxs = _mm_sub_ps(fsx, _mm_cvtepi32_ps(_mm_cvttps_epi32(fsx)));
-        const __m128 fys = _mm_sub_ps(fsy, _mm_cvtepi32_ps(_mm_cvttps_epi32(fsy)));
-        const __m128d fx[2] = {_mm_cvtps_pd(fxs), _mm_cvtps_pd(_mm_movehl_ps(fxs, fxs))};
-        const __m128d fy[2] = {_mm_cvtps_pd(fys), _mm_cvtps_pd(_mm_movehl_ps(fys, fys))};
-        __m128i result = alpha;
-        for (int ch = 0; ch < 3; ++ch) {
-            const __m128i a = _mm_and_si128(_mm_srli_epi32(q00, 8 * ch), low);
-            const __m128i b = _mm_and_si128(_mm_srli_epi32(q10, 8 * ch), low);
-            const __m128i d0 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(q01, 8 * ch), low), a);
-            const __m128i d1 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(q11, 8 * ch), low), b);
-            __m128i value[2];
-            for (int half = 0; half < 2; ++half) {
-                auto lanes = [half](__m128i x) {
-                    return _mm_cvtepi32_pd(half == 0 ? x : _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 2, 3, 2)));
-                };
-                const __m128d left = _mm_add_pd(lanes(a), _mm_mul_pd(fy[half], lanes(d0)));
-                const __m128d rightV = _mm_add_pd(lanes(b), _mm_mul_pd(fy[half], lanes(d1)));
-                value[half] = _mm_cvttpd_epi32(_mm_add_pd(left, _mm_mul_pd(fx[half], _mm_sub_pd(rightV, left))));
-            }
-            // Fractions in 0..1 keep every value in 0..255.
-            result = _mm_or_si128(result, _mm_slli_epi32(_mm_unpacklo_epi64(value[0], value[1]), 8 * ch));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), result);
+        // Four equal neighbours give their colour: stored for every block without a branch (whether
+        // a block is flat follows the picture, which a branch predictor cannot), and the blocks
+        // with a sample to blend queued for the second pass, which overwrites them.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
+        Pending& p = pending[queued];
+        p.q00 = q00, p.q10 = q10, p.q01 = q01, p.q11 = q11, p.alpha = alpha;
+        p.fsx = fsx, p.fsy = fsy, p.at = at;
+        queued += _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF;
+        if (queued == kQueue) blendQueued();
     }
+    blendQueued();
 #endif
     for (; k < count; ++k) one(sx[k], sy[k], out + 4 * k);
 }

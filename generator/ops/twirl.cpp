@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "generator/gen_math.h"
 #include "generator/ops/bilinear.h"
 #include "generator/ops/ops.h"
@@ -51,13 +55,76 @@ inline void Bilinear(const Canvas& c, float sx, float sy, std::int32_t x, std::i
     }
 }
 
+// Whether every double within `bound` of z rounds to the same single-precision value as z.
+inline bool RoundsToFloatAlike(double z, double bound) { return float(z - bound) == float(z + bound); }
+
 // v / scale; a scale of 1 divides exactly, so skipping it changes no bit.
 inline double Unscale(double v, float scale) { return scale == 1.0f ? v : v / scale; }
 
+// The source points of a row's pixels from their table values (a, b):
+//   sx = cx + (dx a - dy b) / ex,  sy = cy + (dy a + dx b) / ey
+// in double precision, then rounded to single precision. A value that is only an approximation
+// (exact false) lies near enough to the exact one that the point moves by less than `bound`:
+// when no rounding to single precision changes within that distance, the rounded point is the
+// exact one's; otherwise refine(value) makes the value exact and the point is worked out again.
+template <typename Value, typename Refine>
+void PlaceRow(const TileShape& t, Value* const* values, const double* dx, double dy, float* sx, float* sy,
+              std::int32_t count, double bound, Refine refine) {
+    auto point = [&t, dy](const Value& v, double x, double& zx, double& zy) {
+        zx = t.cx + Unscale(x * v.a - dy * v.b, t.ex);
+        zy = t.cy + Unscale(dy * v.a + x * v.b, t.ey);
+    };
+    std::int32_t k = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time: the same operations in double lanes, the roundings tested at once.
+    const __m128d spread = _mm_set1_pd(bound), y = _mm_set1_pd(dy);
+    const __m128d cx = _mm_set1_pd(t.cx), cy = _mm_set1_pd(t.cy), ex = _mm_set1_pd(t.ex), ey = _mm_set1_pd(t.ey);
+    for (; k + 2 <= count; k += 2) {
+        const Value& v0 = *values[k];
+        const Value& v1 = *values[k + 1];
+        const __m128d a = _mm_set_pd(v1.a, v0.a), b = _mm_set_pd(v1.b, v0.b), x = _mm_loadu_pd(dx + k);
+        __m128d u = _mm_sub_pd(_mm_mul_pd(x, a), _mm_mul_pd(y, b));
+        __m128d w = _mm_add_pd(_mm_mul_pd(y, a), _mm_mul_pd(x, b));
+        if (t.ex != 1.0f) u = _mm_div_pd(u, ex);
+        if (t.ey != 1.0f) w = _mm_div_pd(w, ey);
+        const __m128d zx = _mm_add_pd(cx, u), zy = _mm_add_pd(cy, w);
+        _mm_storel_pi(reinterpret_cast<__m64*>(sx + k), _mm_cvtpd_ps(zx));
+        _mm_storel_pi(reinterpret_cast<__m64*>(sy + k), _mm_cvtpd_ps(zy));
+        const __m128 same = _mm_and_ps(
+            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zx, spread)), _mm_cvtpd_ps(_mm_add_pd(zx, spread))),
+            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zy, spread)), _mm_cvtpd_ps(_mm_add_pd(zy, spread))));
+        const int settled = _mm_movemask_ps(same) & 3;
+        if (settled == 3) continue;
+        for (int j = 0; j < 2; ++j) {
+            Value& v = *values[k + j];
+            if ((settled >> j) & 1 || v.exact) continue;
+            refine(v);
+            double px, py;
+            point(v, dx[k + j], px, py);
+            sx[k + j] = float(px);
+            sy[k + j] = float(py);
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        Value& v = *values[k];
+        double px, py;
+        point(v, dx[k], px, py);
+        if (!v.exact && !(RoundsToFloatAlike(px, bound) && RoundsToFloatAlike(py, bound))) {
+            refine(v);
+            point(v, dx[k], px, py);
+        }
+        sx[k] = float(px);
+        sy[k] = float(py);
+    }
+}
+
 // Walks the tile grid of a TwirlTiles or BulgeTiles record. chooseStrength() runs once per tile,
 // also for tiles whose working rectangle is empty, so the random draws depend only on the grid.
-// A pixel at (dx, dy) from the centre (scaled) inside the circle takes its colour from
-// place(tile, warp(tile, strength, d2), dx, dy); warp() depends on the distance alone.
+// A pixel at (dx, dy) from the centre (scaled) inside the circle takes its colour from a source
+// point worked out from warp(tile, strength, d2), which depends on the distance alone:
+// place(tile, strength, values, dx, dy, sx, sy, count) gives the points of a row's pixels, each
+// from its own value.
 // The working rectangle is symmetric about its centre: the pixels at (+-dx, +-dy) have exactly
 // the same d2, and in a square one so have those at (+-dy, +-dx). warp() (the transcendental
 // part) therefore runs once for the four, or eight, of them, into a table by the pixels' steps
@@ -81,6 +148,8 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
     std::vector<WarpValue> table;
     std::vector<std::int32_t> firstInside;
     std::vector<float> sxs, sys;
+    std::vector<double> dxs;
+    std::vector<WarpValue*> entries;
     for (std::int32_t j = 0; j * th < c.Height; ++j) {
         for (std::int32_t i = 0; i * tw < c.Width; ++i) {
             // A 4-pixel margin left and top of every tile and right and bottom of the canvas.
@@ -128,6 +197,8 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
             const std::int32_t width = x1 - x0;
             sxs.resize(std::size_t(width));
             sys.resize(std::size_t(width));
+            dxs.resize(std::size_t(width));
+            entries.resize(std::size_t(width));
             for (std::int32_t y = y0; y < y1; ++y) {
                 const std::int32_t b = std::min(y - y0, y1 - 1 - y);
                 const std::int32_t from = firstInside[std::size_t(b)];
@@ -135,12 +206,13 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
                 const double dy = (y - double(t.cy)) * t.ey;
                 // Columns x0 + from .. x1 - 1 - from lie inside.
                 const std::int32_t count = width - 2 * from;
-                const WarpValue* row = &table[index(0, b)];
+                WarpValue* row = &table[index(0, b)];
                 for (std::int32_t k = 0; k < count; ++k) {
                     const std::int32_t x = x0 + from + k;
-                    const std::int32_t a = std::min(x - x0, x1 - 1 - x);
-                    place(t, row[a], (x - double(t.cx)) * t.ex, dy, sxs[std::size_t(k)], sys[std::size_t(k)]);
+                    entries[std::size_t(k)] = &row[std::min(x - x0, x1 - 1 - x)];
+                    dxs[std::size_t(k)] = (x - double(t.cx)) * t.ex;
                 }
+                place(t, strength, entries.data(), dxs.data(), dy, sxs.data(), sys.data(), count);
                 SampleRun<true>(view, sxs.data(), sys.data(), count, c.RowOffsets[std::size_t(y)] + 4 * (x0 + from),
                                 outside);
             }
@@ -194,19 +266,29 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
         }
         return float(double(a) * kPi / 120.0);
     };
+    // A turn by theta: a = cos theta, b = sin theta, by the bounded approximation unless `exact`.
     struct Turn {
-        double cs, sn;
+        double a, b, theta;
+        bool exact;
     };
-    auto warp = [](const TileShape& t, float angle, double d2) {
+    auto refine = [](Turn& w) {
+        math::SinCos(w.theta, w.b, w.a);
+        w.exact = true;
+    };
+    auto warp = [&refine](const TileShape& t, float angle, double d2) {
         const double k = 1.0 - math::Sqrt(d2) / t.r;
-        const double theta = k * k * angle;
-        Turn turn;
-        math::SinCos(theta, turn.sn, turn.cs);
+        Turn turn{0.0, 0.0, k * k * angle, false};
+        if (!math::SinCosApprox(turn.theta, turn.b, turn.a)) refine(turn);
         return turn;
     };
-    auto place = [](const TileShape& t, const Turn& w, double dx, double dy, float& sx, float& sy) {
-        sx = float(t.cx + Unscale(dx * w.cs - dy * w.sn, t.ex));
-        sy = float(t.cy + Unscale(dy * w.cs + dx * w.sn, t.ey));
+    auto place = [&refine](const TileShape& t, float, Turn* const* w, const double* dx, double dy, float* sx, float* sy,
+                           std::int32_t count) {
+        // The approximate cosine and sine lie within 2^-48 of the exact ones and the correctly
+        // rounded ones within 2^-53, |dx| and |dy| are at most R: the two points differ by less
+        // than 2 R 2^-47.4 plus their own roundings, 2^-51 of (|c| + 2 R). The bound is four
+        // times that.
+        const double bound = 2.0 * t.r * 0x1p-46 + (std::max(t.cx, t.cy) + 2.0 * t.r) * 0x1p-49;
+        PlaceRow(t, w, dx, dy, sx, sy, count, bound, refine);
     };
     TileWalk<float>(g, columns, rows, seed, chooseAngle, warp, place);
 }
@@ -233,13 +315,39 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
         const float e = float(double(rs.value) * perStep);
         return rs.negate ? -e : e;
     };
-    auto warp = [](const TileShape& t, float e, double d2) {
-        // The centre samples itself: f = 0 there (0 to a negative power has no value).
-        return d2 == 0.0 ? 0.0 : math::Pow(math::Sin(1.57 * math::Sqrt(d2) / t.r), e);
+    // The factor of a distance, a = f and b = 0 (so that dx a - dy b and dy a + dx b are exactly
+    // f dx and f dy, up to the sign of a zero, which the added centre takes away), by the bounded
+    // approximations unless `exact`; e and R to work it out exactly.
+    struct Factor {
+        double a, b, d2, r;
+        float e;
+        bool exact;
     };
-    auto place = [](const TileShape& t, double f, double dx, double dy, float& sx, float& sy) {
-        sx = float(t.cx + Unscale(f * dx, t.ex));
-        sy = float(t.cy + Unscale(f * dy, t.ey));
+    auto refine = [](Factor& w) {
+        w.a = math::Pow(math::Sin(1.57 * math::Sqrt(w.d2) / w.r), w.e);
+        w.exact = true;
+    };
+    auto warp = [&refine](const TileShape& t, float e, double d2) {
+        // The centre samples itself: f = 0 there (0 to a negative power has no value).
+        Factor w{0.0, 0.0, d2, t.r, e, true};
+        if (d2 == 0.0) return w;
+        double s, c;
+        w.exact = false;
+        if (!math::SinCosApprox(1.57 * math::Sqrt(d2) / t.r, s, c) || !math::PowApprox(s, e, w.a)) refine(w);
+        return w;
+    };
+    auto place = [&refine](const TileShape& t, float, Factor* const* w, const double* dx, double dy, float* sx,
+                           float* sy, std::int32_t count) {
+        // 1.57 d / R lies in 0 .. pi/2: the approximate sine is within 2^-47.5 of the exact one
+        // relatively (absolutely past pi/4, where the sine is over 0.7), the correctly rounded one
+        // within 2^-53, and |e| < 1.2; with the power's own 2^-48 the factor is within 2^-46.6 of
+        // the exact one. The points then differ by less than (|f dx| + |f dy|) 2^-46.5 plus
+        // their roundings; the bound is four times that, with the row's largest |f|.
+        double largest = 0.0;
+        for (std::int32_t k = 0; k < count; ++k) largest = std::max(largest, math::Fabs(w[k]->a));
+        const double reach = largest * 2.0 * t.r;
+        const double bound = reach * 0x1p-44 + (std::max(t.cx, t.cy) + reach) * 0x1p-49;
+        PlaceRow(t, w, dx, dy, sx, sy, count, bound, refine);
     };
     TileWalk<float>(g, columns, rows, seed, chooseExponent, warp, place);
 }
