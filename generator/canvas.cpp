@@ -1,5 +1,5 @@
-// AllocateCanvas: the three canvas buffers, their dimensions, RowOffsets and the shared lookup
-// tables (luma, overlay and scale from tables.h; the light spot built when first needed).
+// AllocateCanvas: the three canvas buffers, their dimensions and RowOffsets; EnsureSpotImage: the
+// light spot, built when first needed (the other shared tables are the compiler's, tables.h).
 // Touches only the Generator it is given.
 #include <cstdint>
 #include <cstring>
@@ -8,7 +8,6 @@
 
 #include "generator/gen_math.h"
 #include "generator/generator.h"
-#include "generator/tables.h"
 
 namespace orvane::gen {
 namespace {
@@ -68,16 +67,8 @@ bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height) {
     // too, so that nothing ever reads indeterminate bytes.
     for (PixelBuffer* b : {&c.ImageBuffer, &c.LayerBuffer, &c.StoreBuffer}) std::memset(b->get(), 0, b->size);
 
-    // The tables come out identical every time: the compiler computed them (tables.h). The spot
-    // image waits for the first operator that needs it (EnsureSpotImage).
-    if (!g.TablesBuilt) {
-        g.LumaBlue = tables::kLumaBlue;
-        g.LumaGreen = tables::kLumaGreen;
-        g.LumaRed = tables::kLumaRed;
-        g.OverlayTable = tables::kOverlayTable;
-        g.ScaleTable = tables::kScaleTable;
-        g.TablesBuilt = true;
-    }
+    // The luma, overlay and scale tables are the compiler's (tables.h); the spot image waits for
+    // the first operator that needs it (EnsureSpotImage).
     for (std::int32_t r = 0; r < height; ++r) c.RowOffsets[std::size_t(r)] = r * c.Stride;
     return false;
 }

@@ -159,11 +159,21 @@ void RunPasses(Generator& g, std::uint8_t* buf, std::int32_t passes, Combine com
         if (!NeighbourPass(c, buf, wrap, combine)) break;
 }
 
-// Replaces every canvas byte of the image by its entry in `table`.
+// Replaces every canvas byte of the image by its entry in `table`, eight bytes to a 64-bit word
+// (independent look-ups, one load and one store a word).
 void MapAllBytes(Generator& g, const std::array<std::uint8_t, 256>& table) {
     std::uint8_t* img = g.canvas.ImageBuffer.get();
     if (img == nullptr) return;
-    for (std::int32_t i = 0; i < g.canvas.ByteCount; ++i) img[i] = table[img[i]];
+    const std::uint8_t* t = table.data();
+    const std::int32_t count = g.canvas.ByteCount;
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t v, out = 0;
+        std::memcpy(&v, img + i, 8);
+        for (int k = 0; k < 8; ++k) out |= std::uint64_t(t[(v >> (8 * k)) & 0xFF]) << (8 * k);
+        std::memcpy(img + i, &out, 8);
+    }
+    for (; i < count; ++i) img[i] = t[img[i]];
 }
 
 // The two passes' combinations of a byte b with its neighbours' mean avg, for one byte and for

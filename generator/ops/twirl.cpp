@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -63,16 +64,19 @@ inline double Unscale(double v, float scale) { return scale == 1.0f ? v : v / sc
 
 // The source points of a row's pixels from their table values (a, b):
 //   sx = cx + (dx a - dy b) / ex,  sy = cy + (dy a + dx b) / ey
-// in double precision, then rounded to single precision. A value that is only an approximation
-// (exact false) lies near enough to the exact one that the point moves by less than `bound`:
-// when no rounding to single precision changes within that distance, the rounded point is the
-// exact one's; otherwise refine(value) makes the value exact and the point is worked out again.
-template <typename Value, typename Refine>
-void PlaceRow(const TileShape& t, Value* const* values, const double* dx, double dy, float* sx, float* sy,
-              std::int32_t count, double bound, Refine refine) {
-    auto point = [&t, dy](const Value& v, double x, double& zx, double& zy) {
-        zx = t.cx + Unscale(x * v.a - dy * v.b, t.ex);
-        zy = t.cy + Unscale(dy * v.a + x * v.b, t.ey);
+// in double precision, then rounded to single precision. A table value may be an approximation
+// near enough to the exact one that the point moves by less than `bound`: when no rounding to
+// single precision changes within that distance, the rounded point is the exact one's; otherwise
+// exact(dx, dy) gives the pixel's exact value and the point is worked out again.
+template <typename Value, typename Exact>
+void PlaceRow(const TileShape& t, const Value* const* values, const double* dx, double dy, float* sx, float* sy,
+              std::int32_t count, double bound, Exact exact) {
+    auto point = [&t, dy, bound](const Value& v, double x, float& px, float& py) {
+        const double zx = t.cx + Unscale(x * v.a - dy * v.b, t.ex);
+        const double zy = t.cy + Unscale(dy * v.a + x * v.b, t.ey);
+        px = float(zx);
+        py = float(zy);
+        return RoundsToFloatAlike(zx, bound) && RoundsToFloatAlike(zy, bound);
     };
     std::int32_t k = 0;
 #if defined(__SSE2__)
@@ -95,28 +99,12 @@ void PlaceRow(const TileShape& t, Value* const* values, const double* dx, double
             _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zy, spread)), _mm_cvtpd_ps(_mm_add_pd(zy, spread))));
         const int settled = _mm_movemask_ps(same) & 3;
         if (settled == 3) continue;
-        for (int j = 0; j < 2; ++j) {
-            Value& v = *values[k + j];
-            if ((settled >> j) & 1 || v.exact) continue;
-            refine(v);
-            double px, py;
-            point(v, dx[k + j], px, py);
-            sx[k + j] = float(px);
-            sy[k + j] = float(py);
-        }
+        for (int j = 0; j < 2; ++j)
+            if (((settled >> j) & 1) == 0) point(exact(dx[k + j], dy), dx[k + j], sx[k + j], sy[k + j]);
     }
 #endif
-    for (; k < count; ++k) {
-        Value& v = *values[k];
-        double px, py;
-        point(v, dx[k], px, py);
-        if (!v.exact && !(RoundsToFloatAlike(px, bound) && RoundsToFloatAlike(py, bound))) {
-            refine(v);
-            point(v, dx[k], px, py);
-        }
-        sx[k] = float(px);
-        sy[k] = float(py);
-    }
+    for (; k < count; ++k)
+        if (!point(*values[k], dx[k], sx[k], sy[k])) point(exact(dx[k], dy), dx[k], sx[k], sy[k]);
 }
 
 // Walks the tile grid of a TwirlTiles or BulgeTiles record. chooseStrength() runs once per tile,
@@ -149,7 +137,7 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
     std::vector<std::int32_t> firstInside;
     std::vector<float> sxs, sys;
     std::vector<double> dxs;
-    std::vector<WarpValue*> entries;
+    std::vector<const WarpValue*> entries;
     for (std::int32_t j = 0; j * th < c.Height; ++j) {
         for (std::int32_t i = 0; i * tw < c.Width; ++i) {
             // A 4-pixel margin left and top of every tile and right and bottom of the canvas.
@@ -172,11 +160,15 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
             const bool square = x1 - x0 == y1 - y0;
             auto dxOf = [&](std::int32_t a) { return ((x0 + a) - double(t.cx)) * t.ex; };
             auto dyOf = [&](std::int32_t b) { return ((y0 + b) - double(t.cy)) * t.ey; };
-            // The quadrant's values by (a, b), row b after row b; a square tile works out those with
-            // a <= b and copies each to (b, a), which lies at the same distance.
+            // The values by (a, b): the quadrant row after row, or in a square tile the triangle
+            // a <= b only ((b, a) lies at the same distance), row b from b (b + 1) / 2 on.
             const std::size_t rowLength = std::size_t(halfW + 1);
-            auto index = [rowLength](std::int32_t a, std::int32_t b) { return std::size_t(b) * rowLength + std::size_t(a); };
-            table.resize(rowLength * std::size_t(halfH + 1));
+            auto index = [square, rowLength](std::int32_t a, std::int32_t b) {
+                if (!square) return std::size_t(b) * rowLength + std::size_t(a);
+                if (a > b) std::swap(a, b);
+                return std::size_t(b) * std::size_t(b + 1) / 2 + std::size_t(a);
+            };
+            table.resize(index(halfW, halfH) + 1);
             firstInside.assign(std::size_t(halfH + 1), halfW + 1);
             for (std::int32_t b = 0; b <= halfH; ++b) {
                 const double dy = dyOf(b);
@@ -185,12 +177,7 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
                     const double d2 = dx * dx + dy * dy;
                     if (!(d2 < r2)) continue;
                     if (firstInside[std::size_t(b)] > a) firstInside[std::size_t(b)] = a;  // |dx| falls with a
-                    if (!square) {
-                        table[index(a, b)] = warp(t, strength, d2);
-                    } else if (a <= b) {
-                        table[index(a, b)] = warp(t, strength, d2);
-                        table[index(b, a)] = table[index(a, b)];
-                    }
+                    if (!square || a <= b) table[index(a, b)] = warp(t, strength, d2);
                 }
             }
 
@@ -206,10 +193,9 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
                 const double dy = (y - double(t.cy)) * t.ey;
                 // Columns x0 + from .. x1 - 1 - from lie inside.
                 const std::int32_t count = width - 2 * from;
-                WarpValue* row = &table[index(0, b)];
                 for (std::int32_t k = 0; k < count; ++k) {
                     const std::int32_t x = x0 + from + k;
-                    entries[std::size_t(k)] = &row[std::min(x - x0, x1 - 1 - x)];
+                    entries[std::size_t(k)] = &table[index(std::min(x - x0, x1 - 1 - x), b)];
                     dxs[std::size_t(k)] = (x - double(t.cx)) * t.ex;
                 }
                 place(t, strength, entries.data(), dxs.data(), dy, sxs.data(), sys.data(), count);
@@ -266,29 +252,33 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
         }
         return float(double(a) * kPi / 120.0);
     };
-    // A turn by theta: a = cos theta, b = sin theta, by the bounded approximation unless `exact`.
+    // A turn: a = cos theta, b = sin theta.
     struct Turn {
-        double a, b, theta;
-        bool exact;
+        double a, b;
     };
-    auto refine = [](Turn& w) {
-        math::SinCos(w.theta, w.b, w.a);
-        w.exact = true;
-    };
-    auto warp = [&refine](const TileShape& t, float angle, double d2) {
+    auto theta = [](const TileShape& t, float angle, double d2) {
         const double k = 1.0 - math::Sqrt(d2) / t.r;
-        Turn turn{0.0, 0.0, k * k * angle, false};
-        if (!math::SinCosApprox(turn.theta, turn.b, turn.a)) refine(turn);
+        return k * k * angle;
+    };
+    auto exact = [&theta](const TileShape& t, float angle, double d2) {
+        Turn turn;
+        math::SinCos(theta(t, angle, d2), turn.b, turn.a);
         return turn;
     };
-    auto place = [&refine](const TileShape& t, float, Turn* const* w, const double* dx, double dy, float* sx, float* sy,
-                           std::int32_t count) {
+    // By the bounded approximation, or exactly beyond its range.
+    auto warp = [&](const TileShape& t, float angle, double d2) {
+        Turn turn;
+        if (!math::SinCosApprox(theta(t, angle, d2), turn.b, turn.a)) turn = exact(t, angle, d2);
+        return turn;
+    };
+    auto place = [&exact](const TileShape& t, float angle, const Turn* const* w, const double* dx, double dy, float* sx,
+                          float* sy, std::int32_t count) {
         // The approximate cosine and sine lie within 2^-48 of the exact ones and the correctly
         // rounded ones within 2^-53, |dx| and |dy| are at most R: the two points differ by less
         // than 2 R 2^-47.4 plus their own roundings, 2^-51 of (|c| + 2 R). The bound is four
-        // times that.
+        // times that. A pixel's distance is dx^2 + dy^2, as the table's was.
         const double bound = 2.0 * t.r * 0x1p-46 + (std::max(t.cx, t.cy) + 2.0 * t.r) * 0x1p-49;
-        PlaceRow(t, w, dx, dy, sx, sy, count, bound, refine);
+        PlaceRow(t, w, dx, dy, sx, sy, count, bound, [&](double x, double y) { return exact(t, angle, x * x + y * y); });
     };
     TileWalk<float>(g, columns, rows, seed, chooseAngle, warp, place);
 }
@@ -315,29 +305,25 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
         const float e = float(double(rs.value) * perStep);
         return rs.negate ? -e : e;
     };
-    // The factor of a distance, a = f and b = 0 (so that dx a - dy b and dy a + dx b are exactly
-    // f dx and f dy, up to the sign of a zero, which the added centre takes away), by the bounded
-    // approximations unless `exact`; e and R to work it out exactly.
+    // The factor of a distance: a = f and b = 0, so that dx a - dy b and dy a + dx b are exactly
+    // f dx and f dy (up to the sign of a zero, which adding the centre takes away).
     struct Factor {
-        double a, b, d2, r;
-        float e;
-        bool exact;
+        double a, b;
     };
-    auto refine = [](Factor& w) {
-        w.a = math::Pow(math::Sin(1.57 * math::Sqrt(w.d2) / w.r), w.e);
-        w.exact = true;
+    // The centre samples itself: f = 0 there (0 to a negative power has no value).
+    auto exact = [](const TileShape& t, float e, double d2) {
+        return Factor{d2 == 0.0 ? 0.0 : math::Pow(math::Sin(1.57 * math::Sqrt(d2) / t.r), e), 0.0};
     };
-    auto warp = [&refine](const TileShape& t, float e, double d2) {
-        // The centre samples itself: f = 0 there (0 to a negative power has no value).
-        Factor w{0.0, 0.0, d2, t.r, e, true};
-        if (d2 == 0.0) return w;
+    // By the bounded approximations, or exactly outside their ranges.
+    auto warp = [&exact](const TileShape& t, float e, double d2) {
+        Factor w{0.0, 0.0};
         double s, c;
-        w.exact = false;
-        if (!math::SinCosApprox(1.57 * math::Sqrt(d2) / t.r, s, c) || !math::PowApprox(s, e, w.a)) refine(w);
+        if (d2 == 0.0 || !math::SinCosApprox(1.57 * math::Sqrt(d2) / t.r, s, c) || !math::PowApprox(s, e, w.a))
+            w = exact(t, e, d2);
         return w;
     };
-    auto place = [&refine](const TileShape& t, float, Factor* const* w, const double* dx, double dy, float* sx,
-                           float* sy, std::int32_t count) {
+    auto place = [&exact](const TileShape& t, float e, const Factor* const* w, const double* dx, double dy, float* sx,
+                          float* sy, std::int32_t count) {
         // 1.57 d / R lies in 0 .. pi/2: the approximate sine is within 2^-47.5 of the exact one
         // relatively (absolutely past pi/4, where the sine is over 0.7), the correctly rounded one
         // within 2^-53, and |e| < 1.2; with the power's own 2^-48 the factor is within 2^-46.6 of
@@ -347,7 +333,7 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
         for (std::int32_t k = 0; k < count; ++k) largest = std::max(largest, math::Fabs(w[k]->a));
         const double reach = largest * 2.0 * t.r;
         const double bound = reach * 0x1p-44 + (std::max(t.cx, t.cy) + reach) * 0x1p-49;
-        PlaceRow(t, w, dx, dy, sx, sy, count, bound, refine);
+        PlaceRow(t, w, dx, dy, sx, sy, count, bound, [&](double x, double y) { return exact(t, e, x * x + y * y); });
     };
     TileWalk<float>(g, columns, rows, seed, chooseExponent, warp, place);
 }

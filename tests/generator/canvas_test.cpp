@@ -22,14 +22,12 @@ TEST(Canvas, AllocatesZeroedBuffersAndDimensions) {
 TEST(Canvas, ReallocationGivesIdenticalTablesAndFreshBuffers) {
     auto g = MakeGenerator();
     EnsureSpotImage(*g);
-    auto tables = std::make_unique<Generator>();
-    tables->OverlayTable = g->OverlayTable;
-    tables->SpotImage = g->SpotImage;
+    auto spot = std::make_unique<std::array<std::uint8_t, 256 * 256 * 4>>(g->SpotImage);
     FillPattern(*g, g->canvas.ImageBuffer.get());
     ASSERT_FALSE(AllocateCanvas(*g, 256, 256));
     EnsureSpotImage(*g);
-    EXPECT_EQ(g->OverlayTable, tables->OverlayTable);
-    EXPECT_EQ(g->SpotImage, tables->SpotImage);
+    EXPECT_EQ(g->SpotImage, *spot);
+    EXPECT_EQ(&g->OverlayTable, &MakeGenerator()->OverlayTable);  // one table for every generator
     EXPECT_EQ(Hash(*g, g->canvas.ImageBuffer.get()), Hash(*MakeGenerator(), MakeGenerator()->canvas.ImageBuffer.get()));
 }
 
