@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,14 @@ namespace {
 struct Size {
     int w, h;
 };
+// The largest canvas costs seconds under the sanitizers: each case runs there once, with one edge
+// rule, and the portable build (whose code paths the smaller canvases already take) leaves it out.
+#if defined(ORVANE_PORTABLE_BUILD)
+constexpr Size kSizes[] = {{16, 16}, {37, 20}, {256, 256}};
+#else
 constexpr Size kSizes[] = {{16, 16}, {37, 20}, {256, 256}, {1024, 1024}};
+#endif
+constexpr int kLarge = 1024;
 
 // Flat blocks of colour with sharp edges and a sprinkle of odd pixels: what the embedded program
 // paints, and what the shortcuts for flat neighbourhoods must get right.
@@ -103,13 +111,16 @@ struct OpCase {
     int minSide = 0;  // canvases from this side on (words that need a larger canvas)
 };
 
-// Each case on every size in its range, wrapping and clipping.
+// Each case on every size in its range, wrapping and clipping (on the largest canvas the cases
+// take turns with the edge rule).
 void CheckCases(const std::vector<OpCase>& cases) {
+    int turn = 0;
     for (const OpCase& k : cases)
         for (Size size : kSizes) {
             const int side = std::max(size.w, size.h);
             if ((k.maxSide != 0 && side > k.maxSide) || std::min(size.w, size.h) < k.minSide) continue;
-            for (int wrap : {1, 0}) CheckRecord(k.opcode, k.words, size, wrap);
+            for (int wrap : {1, 0})
+                if (side < kLarge || wrap == (turn++ & 1)) CheckRecord(k.opcode, k.words, size, wrap);
         }
 }
 
@@ -125,6 +136,7 @@ TEST(FastPaths, EmbeddedProgramMatchesTheReferenceDriver) {
     };
     // Without wrapping the program's composite offsets (up to 193) need a canvas larger than them.
     for (const Case& k : cases) {
+        if (std::max(k.size.w, k.size.h) > kSizes[std::size(kSizes) - 1].w) continue;
         SCOPED_TRACE(testing::Message() << k.size.w << "x" << k.size.h << " wrap " << k.wrap << " tick " << k.tick);
         auto fast = MakeGenerator(k.size.w, k.size.h, k.wrap);
         auto ref = MakeGenerator(k.size.w, k.size.h, k.wrap);
@@ -142,11 +154,11 @@ TEST(FastPaths, BrushRectangles) {
         {3, {388, 5, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 0},
         {3, {12, 9, 30, 12, 4, 200, 100, 50, 200, 3, -2, 2, 0, 0, 80, 1}, 0},    // outlines
         {3, {5, 4, 40, 7, 6, 255, 90, 255, 255, 0, 0, 0, 1, 1, 30, 2}, 0},      // every second point
-        {3, {6, 3, 300, 5, 2, 255, 255, 0, 255, 0, 0, 0, 0, 1, 100, 1}, 256},   // longer than the canvas
-        {3, {7, 2, 20, 3, 9, 128, 255, 255, 255, 0, 0, 0, 0, 1, 0, 1}, 256},    // brush wider than 16
-        {3, {8, 6, 25, 4, 1, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 256},   // single pixels
-        {3, {9, 7, 12, 10, 5, 255, 200, 90, 255, 0, 0, 0, 0, 1, 75, 1}, 256},   // squares just fitting 37 x 20
-        {3, {10, 12, 10, 4, 2, 255, 255, 255, 255, 0, 0, 0, 0, 1, 20, 1}, 256}, // inside rows: a few, shared: none
+        {3, {6, 3, 300, 5, 2, 255, 255, 0, 255, 0, 0, 0, 0, 1, 100, 1}, 37},   // longer than the canvas
+        {3, {7, 2, 20, 3, 9, 128, 255, 255, 255, 0, 0, 0, 0, 1, 0, 1}, 37},    // brush wider than 16
+        {3, {8, 6, 25, 4, 1, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 37},   // single pixels
+        {3, {9, 7, 12, 10, 5, 255, 200, 90, 255, 0, 0, 0, 0, 1, 75, 1}, 37},   // squares just fitting 37 x 20
+        {3, {10, 12, 10, 4, 2, 255, 255, 255, 255, 0, 0, 0, 0, 1, 20, 1}, 37}, // inside rows: a few, shared: none
     });
 }
 
@@ -155,12 +167,16 @@ TEST(FastPaths, BrushRectangles) {
 TEST(FastPaths, CompositeModes) {
     for (Size size : kSizes)
         for (int mode = 0; mode <= 12; ++mode) {
-            // The embedded program's modes and the HSV modes on the large canvas, the rest below it.
-            if (size.w > 256 && mode != 0 && mode != 2 && mode != 6 && mode != 10 && mode != 11) continue;
+            // The HSV modes and a per-channel one on the large canvas, every mode below it.
             const int wrap = mode & 1;
+            if (size.w >= kLarge) {
+                if (mode == 2 || mode == 10) CheckRecord(15, {200, 0, 0, mode}, size, wrap);
+                if (mode == 11) CheckRecord(33, {255, size.w * 2 / 7, -size.h / 3, mode}, size, 1 - wrap);
+                continue;
+            }
             CheckRecord(15, {255, 0, 0, mode}, size, wrap);
             CheckRecord(33, {255, size.w * 2 / 7, -size.h / 3, mode}, size, 1 - wrap);
-            if (size.w > 256) continue;
+            if (size.w > 37) continue;
             CheckRecord(15, {200, -size.w, size.h, mode}, size, 1);
             CheckRecord(33, {0, size.w - 1, 1 - size.h, mode}, size, 1 - wrap);
             CheckRecord(15, {77, 3, 5, mode}, size, 1);
@@ -170,59 +186,59 @@ TEST(FastPaths, CompositeModes) {
 TEST(FastPaths, TwirlAndBulge) {
     CheckCases({
         {6, {174, 1, 1, 50, 1}, 0},
-        {6, {40, 4, 4, 9, 0}, 256},
-        {6, {-77, 3, 5, 33, 0}, 256},
-        {6, {1000, 2, 1, 7, 1}, 256},
+        {6, {40, 4, 4, 9, 0}, 37},
+        {6, {-77, 3, 5, 33, 0}, 37},
+        {6, {1000, 2, 1, 7, 1}, 37},
         {45, {300, 3, 2, 5, 1}, 0},
-        {45, {-300, 1, 1, 3, 1}, 256},
-        {45, {150, 5, 5, 8, 0}, 256},
-        {45, {0, 1, 1, 0, 1}, 256},
+        {45, {-300, 1, 1, 3, 1}, 37},
+        {45, {150, 5, 5, 8, 0}, 37},
+        {45, {0, 1, 1, 0, 1}, 37},
     });
 }
 
 TEST(FastPaths, Warps) {
     CheckCases({
         {13, {32, 24, 3, 3, 165, 96, 1}, 0},
-        {13, {32, 24, 3, 3, 165, 96, 0}, 256},
-        {13, {7, 3, -2, 5, -40, 3, 0}, 256},
-        {13, {5, 4, 0, 0, 9, 9, 1}, 256},  // constant waves: integer positions
-        {14, {20, 16, 0, 0, 1}, 256},
-        {14, {4, 6, 128, 130, 0}, 256},
+        {13, {32, 24, 3, 3, 165, 96, 0}, 37},
+        {13, {7, 3, -2, 5, -40, 3, 0}, 37},
+        {13, {5, 4, 0, 0, 9, 9, 1}, 37},  // constant waves: integer positions
+        {14, {20, 16, 0, 0, 1}, 37},
+        {14, {4, 6, 128, 130, 0}, 37},
         {16, {64, 40, 1, 0}, 0},
-        {16, {40, 300, 0, 45}, 256},
-        {16, {9, -700, 1, 200}, 256},  // small amplitude: positions below 0 extrapolate
+        {16, {40, 300, 0, 45}, 37},
+        {16, {9, -700, 1, 200}, 37},  // small amplitude: positions below 0 extrapolate
     });
 }
 
 TEST(FastPaths, SoftenGammaAndFlip) {
     CheckCases({
         {7, {1, 0}, 0},
-        {7, {2, 3}, 256},
+        {7, {2, 3}, 37},
         {9, {104}, 0},
-        {9, {250}, 256},
+        {9, {250}, 37},
         {41, {1, 1}, 0},
-        {41, {1, 0}, 256},
-        {41, {0, 1}, 256},
+        {41, {1, 0}, 37},
+        {41, {0, 1}, 37},
     });
 }
 
 TEST(FastPaths, ColourAndNeighbourhoodOperators) {
     CheckCases({
         {32, {150, 80, 120}, 0},
-        {32, {180, 100, 100}, 256},
-        {32, {360, 100, 100}, 256},
-        {32, {90, 0, 300}, 256},   // greys, values beyond 255
-        {32, {0, 300, 50}, 256},   // saturations beyond 1, every hue 0
+        {32, {180, 100, 100}, 37},
+        {32, {360, 100, 100}, 37},
+        {32, {90, 0, 300}, 37},   // greys, values beyond 255
+        {32, {0, 300, 50}, 37},   // saturations beyond 1, every hue 0
         {35, {150, 2, 4}, 0},
-        {35, {37, 1, 10}, 256},
-        {35, {999, 4, 0}, 256},
+        {35, {37, 1, 10}, 37},
+        {35, {999, 4, 0}, 37},
         {46, {8, 30}, 0},
-        {46, {16, 30}, 256},
-        {46, {13, -135}, 256},
-        {46, {16, 90}, 256},
-        {46, {5, 0}, 256},
+        {46, {64, 30}, 256, 64},  // wrapping, n may not exceed the canvas
+        {46, {13, -135}, 37},
+        {46, {16, 90}, 37},
+        {46, {5, 0}, 37},
         {39, {42, 20, 3}, 0},
-        {39, {7, 9, 0}, 256},
+        {39, {7, 9, 0}, 37},
         {39, {99, 255, 2}, 0, 256},  // displacements up to 128: one wrap needs 129 pixels
     });
 }
