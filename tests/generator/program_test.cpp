@@ -38,16 +38,20 @@ TEST(Program, EmbeddedProgramLayout) {
 }
 
 TEST(Program, OpcodeTableIsComplete) {
-    for (std::int32_t op = 1; op <= 49; ++op) {
+    for (std::int32_t op = 1; op <= kOpCount; ++op) {
         const OpEntry* e = FindOp(op);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->opcode, op);
         EXPECT_NE(e->run, nullptr);
+        EXPECT_STREQ(e->name, FindOpInfo(op)->routine);
+        // A second opcode runs the routine of the operator it repeats.
+        EXPECT_EQ(e->run, FindOp(FindOpInfo(FindOpInfo(op)->routine)->opcode)->run);
     }
     EXPECT_EQ(FindOp(0), nullptr);
-    EXPECT_EQ(FindOp(50), nullptr);
+    EXPECT_EQ(FindOp(kOpCount + 1), nullptr);
     EXPECT_EQ(FindOp(40)->run, FindOp(47)->run);
-    EXPECT_EQ(FindOpByName("SineWarp")->opcode, 13);
+    EXPECT_EQ(FindOp(40)->check, FindOp(47)->check);
+    EXPECT_EQ(FindOpInfo("SineWarp")->opcode, 13);
 }
 
 TEST(Program, DriverPatchesTheFirstRecordAndSetsAlpha) {
@@ -71,7 +75,7 @@ TEST(Program, EmptyProgramGivesBlackWithAlpha64) {
 
 TEST(Program, SkippedAndUnknownRecordsChangeNothing) {
     // A skipped ClearImage, then opcodes 0, 50 and -1: nothing but the driver registers changes.
-    auto p = BuildProgram({BuildRecord(8, {1, 2, 3}, 1), BuildRecord(0, {1}), BuildRecord(50, {1}), BuildRecord(-1, {})});
+    auto p = BuildProgram({BuildRecord(Op::ClearImage, {1, 2, 3}, 1), BuildRecord(0, {1}), BuildRecord(50, {1}), BuildRecord(-1, {})});
     auto g = MakeGenerator(16, 16);
     FillPattern(*g, g->canvas.ImageBuffer.get());
     FillPattern(*g, g->canvas.StoreBuffer.get(), 2);
@@ -125,12 +129,12 @@ TEST(Program, FramingErrors) {
 
 TEST(Program, ShortRecordReadsZeroBeyondTheProgram) {
     // A record that ends the program without parameters: its operator reads zeros past the end.
-    auto record = BuildRecord(3, {});
+    auto record = BuildRecord(Op::BrushRectangles, {});
     OpArgs args{record.data() + 4, record.size() - 4, record.size() - 4};
     EXPECT_EQ(args.Word(1), 0);
     EXPECT_EQ(args.Word(2), 0);
     EXPECT_EQ(args.Word(1000000), 0);
-    for (std::int32_t op = 1; op <= 49; ++op) {
+    for (std::int32_t op = 1; op <= kOpCount; ++op) {
         auto g = MakeGenerator(16, 16);
         auto p = BuildProgram({BuildRecord(op, {})});
         RunGenerator(*g, p.data(), p.size(), nullptr);
