@@ -1,4 +1,5 @@
 // The program driver, the dispatch and the framing check of program files.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -52,6 +53,40 @@ TEST(Program, OpcodeTableIsComplete) {
     EXPECT_EQ(FindOp(40)->run, FindOp(47)->run);
     EXPECT_EQ(FindOp(40)->check, FindOp(47)->check);
     EXPECT_EQ(FindOpInfo("SineWarp")->opcode, 13);
+}
+
+// The list's layouts hold every word an operator reads: words after them change nothing. Two
+// generators run every operator in step, one with zeros after the layout, one with other words.
+TEST(Program, OperatorsReadNoWordBeyondTheirLayout) {
+    auto a = MakeGenerator(16, 16), b = MakeGenerator(16, 16);
+    for (std::int32_t op = 1; op <= kOpCount; ++op) {
+        const OpInfo& info = *FindOpInfo(op);
+        std::vector<std::int32_t> words;
+        for (std::size_t i = 0; i < info.wordCount; ++i)
+            words.push_back(std::int32_t(std::clamp<std::int64_t>(3, info.words[i].domain.lo, info.words[i].domain.hi)));
+        std::vector<std::uint8_t> data;
+        if (info.data.name != nullptr) {
+            words[info.data.offsetWord - 2] = std::int32_t(4 * (info.wordCount - info.data.offsetWord + 1));
+            data.assign(16 * 16 * 4, 90);
+        }
+        std::vector<std::uint64_t> result[2];
+        for (Generator* g : {a.get(), b.get()}) {
+            const std::int32_t after = g == a.get() ? 0 : -7;
+            FillPattern(*g, g->canvas.ImageBuffer.get(), 1);
+            FillPattern(*g, g->canvas.StoreBuffer.get(), 2);
+            std::vector<std::int32_t> record = words;
+            std::vector<std::uint8_t> carried = data;
+            for (int i = 0; i < 4; ++i) {
+                if (data.empty()) record.push_back(after);
+                else PutWord(carried, after);
+            }
+            RunRecord(*g, BuildRecord(op, record, 0, carried));
+            const Canvas& c = g->canvas;
+            result[g == b.get()] = {Hash(*g, c.ImageBuffer.get()), Hash(*g, c.LayerBuffer.get()),
+                                    Hash(*g, c.StoreBuffer.get()), g->RandomState};
+        }
+        EXPECT_EQ(result[0], result[1]) << info.name;
+    }
 }
 
 TEST(Program, DriverPatchesTheFirstRecordAndSetsAlpha) {
