@@ -109,8 +109,10 @@ TEST(Program, EmptyProgramGivesBlackWithAlpha64) {
 }
 
 TEST(Program, SkippedAndUnknownRecordsChangeNothing) {
-    // A skipped ClearImage, then opcodes 0, 50 and -1: nothing but the driver registers changes.
-    auto p = BuildProgram({BuildRecord(Op::ClearImage, {1, 2, 3}, 1), BuildRecord(0, {1}), BuildRecord(50, {1}), BuildRecord(-1, {})});
+    // A skipped ClearImage, then opcodes 0, one past the last and -1: nothing but the driver
+    // registers changes.
+    auto p = BuildProgram({BuildRecord(Op::ClearImage, {1, 2, 3}, 1), BuildRecord(0, {1}), BuildRecord(kOpCount + 1, {1}),
+                           BuildRecord(-1, {})});
     auto g = MakeGenerator(16, 16);
     FillPattern(*g, g->canvas.ImageBuffer.get());
     FillPattern(*g, g->canvas.StoreBuffer.get(), 2);

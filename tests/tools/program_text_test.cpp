@@ -116,10 +116,11 @@ TEST(ProgramText, UnusualProgramsRoundTripThroughTheirEscapes) {
     const struct {
         const char* name;
         Bytes program;
-        const char* shows;
+        std::string shows;
     } cases[] = {
         {"size word with low bits", Program({withSize(gen::BuildRecord(gen::Op::Contrast, {150}), 19)}), "\nsize 19\n"},
-        {"unknown opcode", Program({gen::BuildRecord(50, {1, -2}), gen::BuildRecord(0, {})}), "op:50 1 -2"},
+        {"unknown opcode", Program({gen::BuildRecord(gen::kOpCount + 1, {1, -2}), gen::BuildRecord(0, {})}),
+         "op:" + std::to_string(gen::kOpCount + 1) + " 1 -2"},
         {"skip flag other than 1", Program({gen::BuildRecord(gen::Op::Dilate, {2}, 7)}), "skip=7 Dilate passes=2"},
         {"skip flag 1", Program({gen::BuildRecord(gen::Op::Dilate, {2}, 1)}), "skip Dilate passes=2"},
         {"extra words", Program({gen::BuildRecord(gen::Op::BlendStore, {255, 0, 0, 2, 5, -6})}), "blendMode=2\nextra 5 -6\n"},
@@ -190,7 +191,7 @@ TEST(ProgramText, MutatedProgramsRoundTrip) {
                 case 5: SetWord(p, 0, std::uint32_t(12 + pick(100))); break;
                 case 6: SetWord(p, 12, WordAt(p, 12) + std::uint32_t(pick(3)) - 1); break;
                 case 7: {  // another opcode, known or not
-                    const std::int32_t codes[] = {0, 50, -1, 40, 47, 8, std::int32_t(1 + pick(gen::kOpCount))};
+                    const std::int32_t codes[] = {0, gen::kOpCount + 1, -1, 40, 47, 8, std::int32_t(1 + pick(gen::kOpCount))};
                     if (!records.empty() && (WordAt(p, rec) & ~3u) >= 8) SetWord(p, rec + 4, std::uint32_t(codes[pick(7)]));
                     break;
                 }
