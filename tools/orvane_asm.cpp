@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
 
     std::vector<std::uint8_t> output;
     if (disassemble) {
-        const auto result = orvane::text::DisassembleProgram(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        const auto result =
+            orvane::text::DisassembleProgram(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
         if (result.error) {
             std::fprintf(stderr, "%s: %s\n", in.c_str(), result.error->c_str());
             return 2;

@@ -30,7 +30,7 @@ struct HeaderField {
 };
 // The fields after the size word, in record order.
 constexpr HeaderField kFields[] = {
-    {"magic", 4, true},   {"word2", 8, false},  {"count", 12, false}, {"width", 16, false},
+    {"magic", 4, true},    {"word2", 8, false},  {"count", 12, false},        {"width", 16, false},
     {"height", 20, false}, {"word6", 24, false}, {"notice", kNoticeAt, true},
 };
 constexpr std::size_t kCountField = 2;
@@ -70,8 +70,10 @@ bool Tokenize(std::string_view line, std::vector<std::string>& out) {
         const char c = line[i];
         if (inString) {
             token += c;
-            if (c == '\\' && i + 1 < line.size()) token += line[++i];
-            else if (c == '"') inString = false;
+            if (c == '\\' && i + 1 < line.size())
+                token += line[++i];
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '#') break;
@@ -120,7 +122,7 @@ bool ParseString(std::string_view s, std::string& out) {
             c = s[++i];
             if (c == 'x') {
                 std::uint8_t v = 0;
-                if (i + 3 >= s.size() + 0 || std::from_chars(&s[i + 1], &s[i + 3], v, 16).ptr != &s[i + 3]) return false;
+                if (i + 3 >= s.size() || std::from_chars(&s[i + 1], &s[i + 3], v, 16).ptr != &s[i + 3]) return false;
                 out += char(v);
                 i += 2;
                 continue;
@@ -205,7 +207,7 @@ std::optional<TextError> Assembler::Line(int lineNo, const std::vector<std::stri
     if (head == "header") return Header(t);
     if (head == "data") return Data(t);
     if (head == "extra") {
-        if (last_ != Last::Header && last_ != Last::Record) return Error("extra words before any record");
+        if (last_ != Last::Header && last_ != Last::Record) return Error("extra needs a record or the header above it");
         if (t.size() < 2) return Error("extra needs words");
         std::vector<std::uint8_t>& to = last_ == Last::Header ? headerExtra_ : records_.back().payload;
         for (std::size_t i = 1; i < t.size(); ++i) {
@@ -216,7 +218,8 @@ std::optional<TextError> Assembler::Line(int lineNo, const std::vector<std::stri
         return std::nullopt;
     }
     if (head == "size") {
-        if (last_ != Last::Record) return Error(last_ == Last::Header ? "the header's size is header size=N" : "size before any record");
+        if (last_ != Last::Record)
+            return Error(last_ == Last::Header ? "the header's size is header size=N" : "size needs a record above it");
         PendingRecord& r = records_.back();
         if (r.size) return Error("a second size for the record of line " + std::to_string(r.line));
         if (t.size() != 2) return Error("size takes one word");
@@ -270,8 +273,8 @@ std::optional<TextError> Assembler::Header(const std::vector<std::string>& t) {
         std::string bytes;
         if (!ParseString(value, bytes)) return Error(name + " is a quoted string (escapes \\\\ \\\" \\xHH)");
         if (bytes.size() > FieldBytes(field) || (field.at == 4 && bytes.size() != 4))
-            return Error(name + " takes " + (field.at == 4 ? "exactly " : "at most ") + std::to_string(FieldBytes(field)) +
-                         " bytes, not " + std::to_string(bytes.size()));
+            return Error(name + " takes " + (field.at == 4 ? "exactly " : "at most ") +
+                         std::to_string(FieldBytes(field)) + " bytes, not " + std::to_string(bytes.size()));
         std::fill_n(&header_[field.at], FieldBytes(field), 0);
         std::memcpy(&header_[field.at], bytes.data(), bytes.size());
         if (field.at == kNoticeAt) notice_ = bytes;
@@ -336,12 +339,14 @@ std::optional<TextError> Assembler::NamedWords(const OpInfo& op, const std::vect
         if (const auto eq = t[i].find('='); eq != std::string::npos) {
             const std::size_t index = gen::FindWord(op, std::string_view(t[i]).substr(0, eq));
             if (index == 0)
-                return Error(std::string(op.name) + " has no word '" + t[i].substr(0, eq) + "' (its words: " + wordList() + ")");
+                return Error(std::string(op.name) + " has no word '" + t[i].substr(0, eq) +
+                             "' (its words: " + wordList() + ")");
             slot = index - 2;
             value = t[i].substr(eq + 1);
         } else if (slot >= op.wordCount) {
-            return Error("too many words: " + std::string(op.name) + " takes " +
-                         (op.wordCount == 0 ? std::string("none") : std::to_string(op.wordCount) + " (" + wordList() + ")"));
+            return Error(
+                "too many words: " + std::string(op.name) + " takes " +
+                (op.wordCount == 0 ? std::string("none") : std::to_string(op.wordCount) + " (" + wordList() + ")"));
         }
         if (words[slot]) return Error("word " + std::string(op.words[slot].name) + " given twice");
         std::uint32_t w = 0;
@@ -353,14 +358,15 @@ std::optional<TextError> Assembler::NamedWords(const OpInfo& op, const std::vect
     for (std::size_t i = 0; i < op.wordCount; ++i)
         if (!words[i]) missing += std::string(missing.empty() ? "" : " ") + op.words[i].name;
     if (!missing.empty())
-        return Error("too few words: " + std::string(op.name) + " takes " + std::to_string(op.wordCount) +
-                     " (" + wordList() + "), missing " + missing);
+        return Error("too few words: " + std::string(op.name) + " takes " + std::to_string(op.wordCount) + " (" +
+                     wordList() + "), missing " + missing);
     for (const auto& w : words) gen::PutWord(r.payload, std::int32_t(*w));
     return std::nullopt;
 }
 
 std::optional<TextError> Assembler::Data(const std::vector<std::string>& t) {
-    if (last_ != Last::Record) return Error(last_ == Last::Header ? "the header takes extra words, not data" : "data before any record");
+    if (last_ != Last::Record)
+        return Error(last_ == Last::Header ? "the header takes extra words, not data" : "data needs a record above it");
     PendingRecord& r = records_.back();
     if (t.size() < 2) return Error("data needs bytes");
     if (r.op != nullptr && r.op->data.name == nullptr)
@@ -370,12 +376,14 @@ std::optional<TextError> Assembler::Data(const std::vector<std::string>& t) {
         const std::size_t placing = r.op->data.offsetWord;
         const auto o = std::int32_t(ReadWord(&r.payload[4 * placing]));
         const std::string word = r.op->words[placing - 2].name;
-        if (o < 0) return Error(std::string(r.op->name) + ": " + word + " " + std::to_string(o) + " places its " + r.op->data.name + " before the record");
+        if (o < 0)
+            return Error(std::string(r.op->name) + ": " + word + " " + std::to_string(o) + " places its " +
+                         r.op->data.name + " before the record");
         const std::size_t expected = 4 * (placing + 1) + std::size_t(o & ~std::int32_t(3));
         if (expected != r.payload.size())
-            return Error(std::string(r.op->name) + ": " + word + "=" + std::to_string(o) + " places the " + r.op->data.name +
-                         " at payload byte " + std::to_string(expected) + ", the data lines start at byte " +
-                         std::to_string(r.payload.size()));
+            return Error(std::string(r.op->name) + ": " + word + "=" + std::to_string(o) + " places the " +
+                         r.op->data.name + " at payload byte " + std::to_string(expected) +
+                         ", the data lines start at byte " + std::to_string(r.payload.size()));
     }
     for (std::size_t i = 1; i < t.size(); ++i) {
         std::uint32_t b = 0;
@@ -398,15 +406,19 @@ std::optional<TextError> Assembler::Finish(std::vector<std::uint8_t>& out) {
         const std::size_t step = sizeWord & ~3u;
         if (step < kHeaderMinBytes) return Error("header size " + std::to_string(sizeWord) + " is below 16");
         if (step < kHeaderBytes) {
-            if (!headerExtra_.empty()) return Error("a header of " + std::to_string(step) + " bytes has no room for extra words");
+            if (!headerExtra_.empty())
+                return Error("a header of " + std::to_string(step) + " bytes has no room for extra words");
             for (std::size_t f = 0; f < std::size(kFields); ++f) {
                 const bool cut = kFields[f].at == kNoticeAt ? notice_.size() > step - std::min(step, kNoticeAt)
-                                                             : kFields[f].at + 4 > step;
-                if (given_[f] && cut) return Error(std::string(kFields[f].name) + " lies beyond the header's " + std::to_string(step) + " bytes");
+                                                            : kFields[f].at + 4 > step;
+                if (given_[f] && cut)
+                    return Error(std::string(kFields[f].name) + " lies beyond the header's " + std::to_string(step) +
+                                 " bytes");
             }
             header.resize(step);
         } else if (step != header.size()) {
-            return Error("header size " + std::to_string(sizeWord) + " does not match its " + std::to_string(header.size()) + " bytes");
+            return Error("header size " + std::to_string(sizeWord) + " does not match its " +
+                         std::to_string(header.size()) + " bytes");
         }
     }
     WriteWord(&header[0], sizeWord);
@@ -415,14 +427,17 @@ std::optional<TextError> Assembler::Finish(std::vector<std::uint8_t>& out) {
     for (PendingRecord& r : records_) {
         line_ = r.line;
         if (r.op != nullptr && r.op->data.name != nullptr && !r.hasData)
-            return Error(std::string(r.op->name) + " carries its " + r.op->data.name + " in data lines after the record");
+            return Error(std::string(r.op->name) + " carries its " + r.op->data.name +
+                         " in data lines after the record");
         r.payload.resize((r.payload.size() + 3) & ~std::size_t(3), 0);
         const std::size_t bytes = 4 + r.payload.size();
         if (bytes > 0xFFFFFFFCu) return Error("the record is larger than a size word can say");
         std::uint32_t sizeWord = std::uint32_t(bytes);
         if (r.size) {
             line_ = r.sizeLine;
-            if ((*r.size & ~3u) != bytes) return Error("size " + std::to_string(*r.size) + " does not match the record's " + std::to_string(bytes) + " bytes");
+            if ((*r.size & ~3u) != bytes)
+                return Error("size " + std::to_string(*r.size) + " does not match the record's " +
+                             std::to_string(bytes) + " bytes");
             sizeWord = *r.size;
         }
         const std::size_t at = out.size();
@@ -457,7 +472,9 @@ private:
 std::string Signed(std::uint32_t w) { return std::to_string(std::int32_t(w)); }
 
 // A word as its domain reads it: unsigned for a word the operator reads unsigned.
-std::string WordText(std::uint32_t w, const gen::WordDomain& d) { return d.hi > INT32_MAX ? std::to_string(w) : Signed(w); }
+std::string WordText(std::uint32_t w, const gen::WordDomain& d) {
+    return d.hi > INT32_MAX ? std::to_string(w) : Signed(w);
+}
 
 constexpr std::size_t kWordsPerLine = 16;
 
@@ -488,8 +505,10 @@ void WriteRecord(Writer& out, const std::uint8_t* record, std::size_t step, std:
             out.Line(s);
             done = wordsEnd;
             if (dataAt != 0) {
-                out.Lines("extra", (dataAt - done) / 4, kWordsPerLine, [&](std::size_t j) { return Signed(word(done / 4 + j)); });
-                out.Lines("data", bytes - dataAt, dataPerLine, [&](std::size_t j) { return std::to_string(payload[dataAt + j]); });
+                out.Lines("extra", (dataAt - done) / 4, kWordsPerLine,
+                          [&](std::size_t j) { return Signed(word(done / 4 + j)); });
+                out.Lines("data", bytes - dataAt, dataPerLine,
+                          [&](std::size_t j) { return std::to_string(payload[dataAt + j]); });
                 done = bytes;
             }
         } else {
@@ -552,7 +571,8 @@ Disassembled DisassembleProgram(const std::uint8_t* p, std::size_t size) {
     }
     const std::size_t headerStep = ReadWord(p) & ~3u;
     if (headerStep < kHeaderMinBytes || headerStep > size) {
-        result.error = "header size " + std::to_string(ReadWord(p)) + " does not fit the " + std::to_string(size) + "-byte program";
+        result.error = "header size " + std::to_string(ReadWord(p)) + " does not fit the " + std::to_string(size) +
+                       "-byte program";
         return result;
     }
     // The counted records as the driver frames them; whatever follows is tail bytes.
@@ -584,7 +604,8 @@ Disassembled DisassembleProgram(const std::uint8_t* p, std::size_t size) {
     Writer out;
     if (!header.empty() || headerStep > kHeaderBytes) out.Line("header" + header);
     if (headerStep > kHeaderBytes)
-        out.Lines("extra", (headerStep - kHeaderBytes) / 4, kWordsPerLine, [&](std::size_t j) { return Signed(ReadWord(p + kHeaderBytes + 4 * j)); });
+        out.Lines("extra", (headerStep - kHeaderBytes) / 4, kWordsPerLine,
+                  [&](std::size_t j) { return Signed(ReadWord(p + kHeaderBytes + 4 * j)); });
 
     // Data lines of one image row when the header gives a canvas width.
     const std::uint32_t width = headerStep >= 20 ? ReadWord(p + 16) : 0;
@@ -600,7 +621,8 @@ std::string OperatorCatalogueJson() {
     j += R"({"name":"size","default":"92"})";
     const auto usual = DefaultHeader(0);
     for (const HeaderField& f : kFields) {
-        std::string value = f.text ? std::string(reinterpret_cast<const char*>(&usual[f.at]), f.at == kNoticeAt ? sizeof kDefaultNotice - 1 : 4)
+        std::string value = f.text ? std::string(reinterpret_cast<const char*>(&usual[f.at]),
+                                                 f.at == kNoticeAt ? sizeof kDefaultNotice - 1 : 4)
                                    : std::to_string(ReadWord(&usual[f.at]));
         if (f.at == 12) value = "the number of records";
         j += std::string(R"(,{"name":")") + f.name + R"(","default":)" + JsonString(value.c_str()) + "}";
@@ -613,8 +635,8 @@ std::string OperatorCatalogueJson() {
         for (std::size_t i = 0; i < op.wordCount; ++i) {
             const gen::ParamWord& w = op.words[i];
             j += std::string(i ? "," : "") + R"({"name":)" + JsonString(w.name) + R"(,"domain":)" +
-                 JsonString(gen::DomainText(w.domain).c_str()) + R"(,"min":)" + std::to_string(w.domain.lo) + R"(,"max":)" +
-                 std::to_string(w.domain.hi) + "}";
+                 JsonString(gen::DomainText(w.domain).c_str()) + R"(,"min":)" + std::to_string(w.domain.lo) +
+                 R"(,"max":)" + std::to_string(w.domain.hi) + "}";
         }
         j += R"(],"data":)";
         j += op.data.name == nullptr ? std::string("null")

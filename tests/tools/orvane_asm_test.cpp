@@ -36,7 +36,11 @@ TEST_F(OrvaneAsm, FaultsWriteNothing) {
     Write("bad.txt", Text("StoreImage 0\nSineWarp 1 2 3\n"));
     Write("bad.isf", {92, 0, 0, 0, 'I', 'S', 'F'});
     Write("good.txt", Text("ClearImage\n"));
-    const struct { std::string args; std::string says; std::string output; } cases[] = {
+    const struct {
+        std::string args;
+        std::string says;
+        std::string output;
+    } cases[] = {
         {Path("bad.txt") + " " + Path("out"), Path("bad.txt") + ":2: too few words: SineWarp takes 7", "out"},
         {"--disassemble " + Path("bad.isf") + " " + Path("out"), Path("bad.isf") + ": header is 7 bytes", "out"},
         {Path("absent.txt") + " " + Path("out"), "orvane-asm: cannot read", "out"},

@@ -1,14 +1,15 @@
 // The text form of programs: assembling checked against the word layouts, and disassembly that
 // assembles back to the same bytes for every program whose header frames.
-#include <gtest/gtest.h>
+#include "tools/program_text.h"
 
-#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "generator/program.h"
 #include "generator/program_builder.h"
 #include "resources/generator_program.h"
-#include "tools/program_text.h"
 
 namespace orvane::text {
 namespace {
@@ -123,17 +123,21 @@ TEST(ProgramText, UnusualProgramsRoundTripThroughTheirEscapes) {
          "op:" + std::to_string(gen::kOpCount + 1) + " 1 -2"},
         {"skip flag other than 1", Program({gen::BuildRecord(gen::Op::Dilate, {2}, 7)}), "skip=7 Dilate passes=2"},
         {"skip flag 1", Program({gen::BuildRecord(gen::Op::Dilate, {2}, 1)}), "skip Dilate passes=2"},
-        {"extra words", Program({gen::BuildRecord(gen::Op::BlendStore, {255, 0, 0, 2, 5, -6})}), "blendMode=2\nextra 5 -6\n"},
+        {"extra words", Program({gen::BuildRecord(gen::Op::BlendStore, {255, 0, 0, 2, 5, -6})}),
+         "blendMode=2\nextra 5 -6\n"},
         {"record shorter than its layout", Program({gen::BuildRecord(gen::Op::BlendStore, {255})}), "op:15 255"},
         {"record of a size word alone", Program({Bytes{4, 0, 0, 0}}), "record\n"},
         {"record without a skip word", Program({Bytes{8, 0, 0, 0, 3, 0, 0, 0}}), "record\nextra 3\n"},
         {"short header", shortHeader, "header size=20\n"},
         {"long header", longHeader, "header\nextra 1 2\n"},
-        {"header fields", oddHeader, "magic=\"AB\\x00\\xff\" word2=7 word6=4294967295 notice=\"note \\\"x\\\"\\\\\\x01"},
+        {"header fields", oddHeader,
+         "magic=\"AB\\x00\\xff\" word2=7 word6=4294967295 notice=\"note \\\"x\\\"\\\\\\x01"},
         {"count of 0: records become tail bytes", countZero, "tail 12 0 0 0 8 0 0 0 0 0 0 0\n"},
         {"count beyond the records", countHigh, "header count=5\nClearImage\ntail 9 9 9\n"},
-        {"second ImageLayer opcode", Program({ImageRecord(gen::Op::ImageLayer47, 16, 0)}), "ImageLayer47 imageOffset=16 blendAmount=200"},
-        {"image after a gap", Program({ImageRecord(gen::Op::ImageLayer, 27, 8)}), "imageOffset=27 blendAmount=200 offsetX=1 offsetY=2 blendMode=3\nextra -286331154 -286331154\ndata 0 7"},
+        {"second ImageLayer opcode", Program({ImageRecord(gen::Op::ImageLayer47, 16, 0)}),
+         "ImageLayer47 imageOffset=16 blendAmount=200"},
+        {"image after a gap", Program({ImageRecord(gen::Op::ImageLayer, 27, 8)}),
+         "imageOffset=27 blendAmount=200 offsetX=1 offsetY=2 blendMode=3\nextra -286331154 -286331154\ndata 0 7"},
         {"image inside the words", Program({ImageRecord(gen::Op::ImageLayer, 8, 0)}), "op:40 8 200 1 2 3"},
         {"unsigned word", Program({gen::BuildRecord(gen::Op::GammaCurve, {-1})}), "GammaCurve power=4294967295"},
     };
@@ -178,8 +182,12 @@ TEST(ProgramText, MutatedProgramsRoundTrip) {
             const std::size_t rec = records.empty() ? 0 : records[pick(records.size())];
             switch (pick(9)) {
                 case 0: p[pick(p.size())] = std::uint8_t(rng()); break;
-                case 1: if (!records.empty()) SetWord(p, rec, WordAt(p, rec) | std::uint32_t(1 + pick(3))); break;
-                case 2: for (std::size_t k = 1 + pick(9); k > 0; --k) p.push_back(std::uint8_t(rng())); break;
+                case 1:
+                    if (!records.empty()) SetWord(p, rec, WordAt(p, rec) | std::uint32_t(1 + pick(3)));
+                    break;
+                case 2:
+                    for (std::size_t k = 1 + pick(9); k > 0; --k) p.push_back(std::uint8_t(rng()));
+                    break;
                 case 3: p.resize(pick(p.size() + 1)); break;
                 case 4:  // extra words inside a record
                     if (!records.empty()) {
@@ -191,11 +199,16 @@ TEST(ProgramText, MutatedProgramsRoundTrip) {
                 case 5: SetWord(p, 0, std::uint32_t(12 + pick(100))); break;
                 case 6: SetWord(p, 12, WordAt(p, 12) + std::uint32_t(pick(3)) - 1); break;
                 case 7: {  // another opcode, known or not
-                    const std::int32_t codes[] = {0, gen::kOpCount + 1, -1, 40, 47, 8, std::int32_t(1 + pick(gen::kOpCount))};
-                    if (!records.empty() && (WordAt(p, rec) & ~3u) >= 8) SetWord(p, rec + 4, std::uint32_t(codes[pick(7)]));
+                    const std::int32_t codes[] = {
+                        0, gen::kOpCount + 1, -1, 40, 47, 8, std::int32_t(1 + pick(gen::kOpCount))};
+                    if (!records.empty() && (WordAt(p, rec) & ~3u) >= 8)
+                        SetWord(p, rec + 4, std::uint32_t(codes[pick(7)]));
                     break;
                 }
-                case 8: if (!records.empty() && (WordAt(p, rec) & ~3u) >= 12) SetWord(p, rec + 8, std::uint32_t(pick(3) == 0 ? rng() : pick(2))); break;
+                case 8:
+                    if (!records.empty() && (WordAt(p, rec) & ~3u) >= 12)
+                        SetWord(p, rec + 8, std::uint32_t(pick(3) == 0 ? rng() : pick(2)));
+                    break;
             }
         }
         SCOPED_TRACE(round);
@@ -241,7 +254,8 @@ TEST(ProgramText, ErrorsNameTheLineAndWhatIsWrong) {
         {"Plasma 1 2 3 4 5 6 7 8 9 10\nFooBar 1", 2, "unknown operator 'FooBar'"},
         {"BlendStore 1 2 3 4 5", 1, "too many words: BlendStore takes 4 (blendAmount offsetX offsetY blendMode)"},
         {"ClearImage 0", 1, "too many words: ClearImage takes none"},
-        {"\nBlendStore 1 blendMode=3", 2, "too few words: BlendStore takes 4 (blendAmount offsetX offsetY blendMode), missing offsetX offsetY"},
+        {"\nBlendStore 1 blendMode=3", 2,
+         "too few words: BlendStore takes 4 (blendAmount offsetX offsetY blendMode), missing offsetX offsetY"},
         {"Contrast 4294967296", 1, "word 4294967296 does not fit 32 bits"},
         {"Contrast -2147483649", 1, "word -2147483649 does not fit 32 bits"},
         {"Contrast contrast=0x1FFFFFFFF", 1, "does not fit 32 bits"},
@@ -250,7 +264,8 @@ TEST(ProgramText, ErrorsNameTheLineAndWhatIsWrong) {
         {"BlendStore 1 2 3 4 blendAmount=5", 1, "word blendAmount given twice"},
         {"Dilate 1\ndata 1 2", 2, "Dilate carries no data"},
         {"ImageLayer 16 255 0 0 0", 1, "ImageLayer carries its image in data lines after the record"},
-        {"ImageLayer 20 255 0 0 0\ndata 1 2 3 4", 2, "imageOffset=20 places the image at payload byte 32, the data lines start at byte 28"},
+        {"ImageLayer 20 255 0 0 0\ndata 1 2 3 4", 2,
+         "imageOffset=20 places the image at payload byte 32, the data lines start at byte 28"},
         {"ImageLayer -4 255 0 0 0\ndata 1", 2, "places its image before the record"},
         {"Dilate 1\ndata 256", 2, "Dilate carries no data"},
         {"op:99\ndata 256", 2, "data byte '256' is not 0..255"},
@@ -262,7 +277,8 @@ TEST(ProgramText, ErrorsNameTheLineAndWhatIsWrong) {
         {"header magic=\"ISF\"", 1, "magic takes exactly 4 bytes, not 3"},
         {"header size=20 notice=\"x\"", 1, "notice lies beyond the header's 20 bytes"},
         {"header size=96", 1, "header size 96 does not match its 92 bytes"},
-        {"data 1", 1, "data before any record"},
+        {"data 1", 1, "data needs a record above it"},
+        {"Dilate 1\ntail 7\nextra 3", 3, "extra needs a record or the header above it"},
         {"skip", 1, "skip needs a record"},
         {"op:1 seed=3", 1, "op:1 takes plain words, not 'seed=3'"},
     };
