@@ -41,7 +41,8 @@ void WriteAll(HKEY key, const SaverSettings& s) {
             const DWORD value = DWORD(s.*info.number);
             RegSetValueExA(key, info.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
         } else {
-            RegSetValueExA(key, info.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(s.*info.text), sizeof(s.*info.text));
+            const char(&text)[orvane::shell::kTextSize] = s.*info.text;
+            RegSetValueExA(key, info.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text);
         }
     }
 }

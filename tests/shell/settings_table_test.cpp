@@ -136,8 +136,9 @@ const TemplateControl* ControlWithId(const std::vector<TemplateControl>& control
 TEST(SettingsTable, AgreesWithTheDialogTemplate) {
     const std::vector<TemplateControl> controls = ReadTemplate();
     ASSERT_GT(controls.size(), 20u) << "the template was not read";
-    const std::map<SettingKind, std::string> keywordOf = {
-        {SettingKind::ScrollBar, "SCROLLBAR"}, {SettingKind::Checkbox, "AUTOCHECKBOX"}, {SettingKind::Text, "EDITTEXT"}};
+    const std::map<SettingKind, std::string> keywordOf = {{SettingKind::ScrollBar, "SCROLLBAR"},
+                                                          {SettingKind::Checkbox, "AUTOCHECKBOX"},
+                                                          {SettingKind::Text, "EDITTEXT"}};
 
     for (const SettingInfo& s : kSettingTable) {
         SCOPED_TRACE(s.name);
@@ -152,7 +153,8 @@ TEST(SettingsTable, AgreesWithTheDialogTemplate) {
             ASSERT_NE(label, nullptr) << "no value label " << s.valueLabel;
             EXPECT_EQ(label->keyword, "CTEXT");
             bool titled = false;
-            for (const TemplateControl& c : controls) titled |= c.keyword == "LTEXT" && c.text == std::string(s.title) + ":";
+            for (const TemplateControl& c : controls)
+                titled |= c.keyword == "LTEXT" && c.text == std::string(s.title) + ":";
             EXPECT_TRUE(titled) << "no label \"" << s.title << ":\"";
         }
     }
