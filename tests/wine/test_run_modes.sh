@@ -5,7 +5,6 @@
 # ends when the host destroys its window.
 . "$(dirname "$0")/lib.sh"
 wine_setup 1024x768
-. "$(dirname "$0")/saver_lib.sh"
 
 # ---- /s: one top-level window, the whole screen ----
 reg_settings
@@ -40,13 +39,13 @@ reg_write s:InstallPath='C:\Orvane\' d:Speed=40  # Mouse missing: a save would w
 start_saver /p 12345
 wait_exit 30
 [ "$SAVER_EXIT" -eq 0 ] || fail "/p no window: exit code $SAVER_EXIT"
-[ -z "$(reg_get Mouse)" ] || fail "/p no window: settings were saved"
+expect_key s:InstallPath='C:\Orvane\' d:Speed=40
 
 # ---- /p with a real host window ----
 reg_settings d:Speed=100
 handle_file=$_wine_tmp/handle.txt
 report=$_wine_tmp/host-report.txt
-wine "$BUILD_WIN/host_window.exe" 'Z:'"${handle_file//\//\\}" 14 'Z:'"${report//\//\\}" >/dev/null 2>&1 &
+wine "$HOST_EXE" 'Z:'"${handle_file//\//\\}" 14 'Z:'"${report//\//\\}" >/dev/null 2>&1 &
 host_pid=$!
 for _ in $(seq 150); do [ -s "$handle_file" ] && break; sleep 0.1; done
 [ -s "$handle_file" ] || fail "host window did not start"
