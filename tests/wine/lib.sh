@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one library of the tests that run the Windows build under Wine on Xvfb. Source it, then call
 # wine_setup before anything else touches Wine (Wine refuses to run until then):
 #   . "$(dirname "$0")/lib.sh"; wine_setup [WIDTHxHEIGHT | --no-display]; ...   (cleanup on exit)
