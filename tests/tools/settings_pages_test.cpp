@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -56,8 +57,9 @@ TEST(SettingsPages, HelpPageShowsEveryWindowsSetting) {
         ASSERT_NE(at, std::string::npos) << row;
         EXPECT_NE(page.find(s.description, at), std::string::npos);
     }
-    EXPECT_NE(page.find("Puts Speed back to 70, Fullness to 60, Mouse Sensitivity to 10 and Show Time to 5."),
-              std::string::npos);
+    // Reset names every scroll bar with its default (more may follow the ones here).
+    EXPECT_NE(page.find("Puts Speed back to 70, Fullness to 60, Mouse Sensitivity to 10"), std::string::npos);
+    EXPECT_NE(page.find(" Show Time to 5."), std::string::npos);
 }
 
 // Links like settings.html#show-time in the other help pages and the index land on an anchor.
@@ -102,7 +104,8 @@ TEST(SettingsPages, BrokenTemplatesAreRefused) {
     EXPECT_EQ(error, "");
 }
 
-// What tests/wine/lib.sh reads: bash sees one array element per registry value, in registry order.
+// What tests/wine/lib.sh reads: bash sees one array element per registry value, in registry order
+// (new settings follow the ones here).
 TEST(SettingsPages, ShellDefaultsAreTheRegistryDefaults) {
     char path[] = "/tmp/orvane-defaults.XXXXXX";
     const int fd = mkstemp(path);
@@ -119,9 +122,13 @@ TEST(SettingsPages, ShellDefaultsAreTheRegistryDefaults) {
     for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     EXPECT_EQ(pclose(p), 0);
     std::remove(path);
-    EXPECT_EQ(out,
-              "d:Speed=70\nd:Fullness=60\nd:Mouse=10\nd:ShowTime=5\nd:Blend=0\nd:Show3DText=1\nd:TimeMode=1\n"
-              "s:Text=Orvane v1.2 (c)\n");
+    const std::string stored =
+        "d:Speed=70\nd:Fullness=60\nd:Mouse=10\nd:ShowTime=5\nd:Blend=0\nd:Show3DText=1\nd:TimeMode=1\n"
+        "s:Text=Orvane v1.2 (c)\n";
+    EXPECT_EQ(out.substr(0, stored.size()), stored);
+    std::size_t windowsSettings = 0;
+    for (const auto& s : orvane::shell::kSettingTable) windowsSettings += orvane::shell::UsedBy(s, orvane::shell::kFrontEndWindows);
+    EXPECT_EQ(std::size_t(std::count(out.begin(), out.end(), '\n')), windowsSettings);
 }
 
 }  // namespace
