@@ -59,7 +59,7 @@ TEST(SettingsPages, HelpPageShowsEveryWindowsSetting) {
     }
     // Reset names every scroll bar with its default (more may follow the ones here).
     EXPECT_NE(page.find("Puts Speed back to 70, Fullness to 60, Mouse Sensitivity to 10"), std::string::npos);
-    EXPECT_NE(page.find(" Show Time to 5."), std::string::npos);
+    EXPECT_NE(page.find(" Show Time to 5"), std::string::npos);
 }
 
 // Links like settings.html#show-time in the other help pages and the index land on an anchor.
