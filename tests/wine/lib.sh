@@ -20,6 +20,7 @@
 #               mirror_error FILE flop|flip
 # Processes:    prefix_pid PATTERN, saver_linux_pid, cpu_ticks PID;  float_lt A B;  fail MESSAGE
 # Each script ends only what it started: its own Xvfb by pid and its own prefix's wineserver.
+# With pipefail, `producer | grep -q` fails when grep stops reading early: grep a here-string instead.
 set -euo pipefail
 
 ORVANE_ROOT=${ORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
@@ -154,7 +155,7 @@ reg_settings() { reg_write s:InstallPath='C:\Orvane\' defaults "$@"; }
 # reg_get NAME: the value as `wine reg query` prints it (0x.. for DWORDs); empty when missing.
 reg_get() {
     wine reg query "$KEY" /v "$1" 2>/dev/null | tr -d '\r' |
-        awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^  */, ""); print; exit }'
+        awk -v n="$1" '$1 == n && !found { found = 1; $1 = ""; $2 = ""; sub(/^  */, ""); print }'
 }
 # reg_dump: the key's values, one NAME=TYPE:value a line, sorted.
 reg_dump() {
@@ -284,7 +285,7 @@ float_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 prefix_pid() {
     local p
     for p in $(pgrep -f "$1" || true); do
-        if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+        if grep -qx "WINEPREFIX=$WINEPREFIX" <<<"$(tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null)"; then
             echo "$p"
             return
         fi

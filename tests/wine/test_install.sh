@@ -12,14 +12,14 @@ chm_files=$(chmls list "$HELP_CHM" 2>/dev/null | awk '$NF ~ /^\// {print substr(
 [ -n "$chm_files" ] || fail "chmls lists nothing in $HELP_CHM"
 project_files=$(sed -n '/^\[FILES\]/,/^\[/p' "$help_built/OrvaneHelpFile.hhp" | tr -d '\r' | grep -v '^\[' | grep -v '^$')
 for f in $project_files toc.hhc index.hhk; do
-    echo "$chm_files" | grep -qx "$f" || fail "help file lacks $f"
+    grep -qx "$f" <<<"$chm_files" || fail "help file lacks $f"
 done
 for page in "$help_built"/*.html; do
     name=$(basename "$page")
-    echo "$project_files" | grep -qx "$name" || fail "$name is not in the help project"
+    grep -qx "$name" <<<"$project_files" || fail "$name is not in the help project"
     # Pictures and links of every page lead to files inside the help file.
     for target in $(grep -o -i -E '(src|href)="[^"#:]+' "$page" | sed 's/^[^"]*"//' | sort -u); do
-        echo "$chm_files" | grep -qx "$target" || fail "$name refers to $target, which the help file lacks"
+        grep -qx "$target" <<<"$chm_files" || fail "$name refers to $target, which the help file lacks"
     done
 done
 grep -qx 'Title=Orvane v1.2 Help' <(tr -d '\r' < "$help_built/OrvaneHelpFile.hhp") || fail "help title"

@@ -15,7 +15,7 @@ ids=$(saver_windows)
 [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "/s: expected one window titled Orvane, got: $ids"
 geometry=$(xwininfo -id "$ids" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w "x" h "+" x "+" y}')
 [ "$geometry" = "1024x768+0+0" ] || fail "/s: window geometry $geometry"
-xwininfo -root -children | grep -q "^ *$(printf '0x%x' "$ids") " || fail "/s: the window is not top-level"
+grep -q "^ *$(printf '0x%x' "$ids") " <<<"$(xwininfo -root -children)" || fail "/s: the window is not top-level"
 xdotool key space
 wait_exit 30
 [ "$SAVER_EXIT" -eq 0 ] || fail "/s: exit code $SAVER_EXIT"
@@ -64,7 +64,7 @@ remaining=$((start_time + 14 + 15 - SECONDS))
 wait_exit "$remaining"
 [ "$SAVER_EXIT" -eq 0 ] || fail "preview: exit code $SAVER_EXIT"
 wait "$host_pid" || fail "host window program failed"
-tr -d '\r' <"$report" | grep -q "^child OrvaneOpenGL 40 40 320 240 visible 1 other_process 1$" ||
+grep -q "^child OrvaneOpenGL 40 40 320 240 visible 1 other_process 1$" <<<"$(tr -d '\r' <"$report")" ||
     fail "preview: no child window of the host's size: $(cat "$report")"
 frames=$(frame_log_value frames)
 [ "${frames:-0}" -gt 10 ] || fail "preview: only ${frames:-no} frames drawn"
