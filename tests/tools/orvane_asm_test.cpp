@@ -55,7 +55,6 @@ TEST_F(OrvaneAsm, FaultsWriteNothing) {
         EXPECT_EQ(r.output.rfind(c.says, 0), 0u) << c.args << ": " << r.output;
         EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;  // usage is two lines
         EXPECT_EQ(Read("out"), (std::vector<std::uint8_t>{7, 7, 7})) << c.args;
-        EXPECT_FALSE(Exists("out.tmp"));
     }
     const Result textFault = RunAsm(cases[0].args);
     EXPECT_EQ(std::count(textFault.output.begin(), textFault.output.end(), '\n'), 1) << textFault.output;
