@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "generator/program_builder.h"
+#include "shell/scene.h"
 
 namespace {
 
@@ -85,6 +86,22 @@ TEST_F(OrvaneGen, DumpsAreExactlyByteCountAndRepeatable) {
 
     ASSERT_EQ(RunGen("--tick 388 --size 37x20 --dump-image " + Path("b.img")).status, 0);
     EXPECT_EQ(Read("b.img"), img);  // fullness defaults to 60
+}
+
+TEST_F(OrvaneGen, EmbeddedProgramMakesTheSaverScenesTexture) {
+    for (std::int32_t fullness : {60, 1}) {
+        orvane::shell::SaverSettings settings;
+        settings.Fullness = fullness;
+        orvane::shell::Scene scene;
+        ASSERT_TRUE(orvane::shell::OpenScene(scene, settings, 1234567));
+        orvane::shell::GenerateFirstScene(scene, 1234567);
+        const orvane::shell::SceneImage image = orvane::shell::TakeNewTexture(scene);
+        ASSERT_NE(image.pixels, nullptr);
+        ASSERT_EQ(RunGen("--tick 1234567 --fullness " + std::to_string(fullness) + " --dump-image " + Path("s.img"))
+                      .status,
+                  0);
+        EXPECT_EQ(Read("s.img"), std::vector<std::uint8_t>(image.pixels, image.pixels + 256 * 256 * 4)) << fullness;
+    }
 }
 
 TEST_F(OrvaneGen, ProgramFileRunsAsStoredUnlessPatched) {
