@@ -143,9 +143,17 @@ void CompositeLayer(Generator& g, CompositeSource source) {
     std::uint8_t* dst = source == CompositeSource::ImageToStore ? c.StoreBuffer.get() : c.ImageBuffer.get();
     if (src == nullptr || dst == nullptr || c.Width <= 0 || c.Height <= 0) return;
 
-    // Offsets beyond one canvas size are reduced to it, since a coordinate is corrected only once.
-    const std::int32_t ox = g.OffsetX % c.Width;
-    const std::int32_t oy = g.OffsetY % c.Height;
+    // A coordinate is corrected only once. With wrapping edges, offsets beyond one canvas size
+    // are reduced to it (a reduction that leaves offsets of up to one size as they act). Without
+    // wrapping they act as given: a source outside the canvas leaves its pixel unchanged however
+    // far outside, so an offset of a whole canvas size or more changes nothing.
+    std::int32_t ox = g.OffsetX, oy = g.OffsetY;
+    if (c.WrapEdges == 1) {
+        ox %= c.Width;
+        oy %= c.Height;
+    } else if (ox >= c.Width || ox <= -c.Width || oy >= c.Height || oy <= -c.Height) {
+        return;
+    }
     switch (g.BlendMode) {
         case 0: BlendRows<0>(g, src, dst, ox, oy); break;
         case 1: BlendRows<1>(g, src, dst, ox, oy); break;

@@ -1,4 +1,7 @@
 // CompositeLayer: the twelve blend modes, strength, offsets and edges.
+#include <algorithm>
+#include <vector>
+
 #include "tests/generator/test_util.h"
 
 namespace orvane::gen::test {
@@ -80,6 +83,49 @@ TEST(Composite, OffsetsWrapOrClip) {
     Composite(*g, {255, 0, -5, 0});
     for (int y = 0; y < 5; ++y) EXPECT_EQ(ImagePx(*g, 3, y)[0], 0);
     EXPECT_EQ(ImagePx(*g, 3, 5)[0], LayerPx(*g, 3, 0)[0]);
+}
+
+// Plain model of the offsets: destination (x, y) takes source (x + OffsetX, y + OffsetY); with
+// wrapping edges that is taken modulo the canvas size, otherwise a source outside the canvas
+// leaves the pixel unchanged. BlendAdd with the ramp of BlendAmount.
+std::vector<std::uint8_t> ModelAdd(Generator& g, std::int32_t amount, std::int32_t ox, std::int32_t oy) {
+    const Canvas& c = g.canvas;
+    std::vector<std::uint8_t> out(g.canvas.ImageBuffer.get(), g.canvas.ImageBuffer.get() + c.ByteCount);
+    for (std::int64_t y = 0; y < c.Height; ++y)
+        for (std::int64_t x = 0; x < c.Width; ++x) {
+            std::int64_t sx = x + ox, sy = y + oy;
+            if (c.WrapEdges == 1) {
+                sx = (sx % c.Width + c.Width) % c.Width;
+                sy = (sy % c.Height + c.Height) % c.Height;
+            } else if (sx < 0 || sx >= c.Width || sy < 0 || sy >= c.Height) {
+                continue;
+            }
+            const std::uint8_t* sp = LayerPx(g, int(sx), int(sy));
+            std::uint8_t* dp = &out[std::size_t(y * c.Stride + 4 * x)];
+            for (int k = 0; k < 3; ++k) dp[k] = std::uint8_t(std::min(dp[k] + sp[k] * amount / 255, 255));
+        }
+    return out;
+}
+
+TEST(Composite, OffsetsOfWholeCanvasSizesAndBeyond) {
+    constexpr std::int32_t W = 48, H = 20;  // not square, so that a mix-up of the sizes shows
+    const std::int32_t offsets[][2] = {
+        {-W, 0}, {W, 0},   {0, -H},  {0, H},   {-W, -H}, {W, H},       {-W - 1, 3}, {2 * W + 5, -7},
+        {5, -H - 1}, {0, 3 * H}, {-W + 1, H - 1}, {W - 1, 1 - H}, {13, -6},
+        {INT32_MIN, 0}, {0, INT32_MAX}, {INT32_MAX, INT32_MIN},
+    };
+    for (std::int32_t wrap : {0, 1})
+        for (std::int32_t amount : {255, 200})  // the full-strength byte loop and the ramp
+            for (const auto& o : offsets) {
+                auto g = MakeGenerator(W, H, wrap);
+                FillPattern(*g, g->canvas.LayerBuffer.get(), 5);
+                FillPattern(*g, g->canvas.ImageBuffer.get(), 9);
+                const std::vector<std::uint8_t> expected = ModelAdd(*g, amount, o[0], o[1]);
+                Composite(*g, {amount, o[0], o[1], 0});
+                const std::uint8_t* image = g->canvas.ImageBuffer.get();
+                EXPECT_EQ(std::vector<std::uint8_t>(image, image + g->canvas.ByteCount), expected)
+                    << "wrap " << wrap << " amount " << amount << " offsets " << o[0] << ", " << o[1];
+            }
 }
 
 TEST(Composite, ValueModeOnGreyTakesLargestSourceChannel) {
