@@ -16,8 +16,7 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 SaverSettings Defaults() {
     SaverSettings s;
-    for (const SettingInfo& info : kSettingTable) s.*info.field = info.defaultValue;
-    std::memcpy(s.Text, kDefaultText, sizeof kDefaultText);
+    SetDefaults(s);
     return s;
 }
 
@@ -204,7 +203,7 @@ TEST(Scene, FrameInputsAndClockText) {
     EXPECT_EQ(in.Show3DText, 0);
     EXPECT_EQ(in.Blend, 1);
     EXPECT_EQ(in.TimeMode, 0);
-    EXPECT_STREQ(in.Text, kDefaultText);
+    EXPECT_EQ(in.Text, settings.Text);
     EXPECT_EQ(in.ClockText, clock);
     EXPECT_EQ(in.Font, &font);
 
