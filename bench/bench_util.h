@@ -50,7 +50,7 @@ private:
 // Runs the record once per iteration on a canvas of state.range(0) squared, through the library
 // or, with `reference`, through the plain reference version (tests/reference). Every iteration
 // starts from the same buffers.
-inline void RunRecordBenchmark(benchmark::State& state, std::int32_t opcode, const std::vector<std::int32_t>& params,
+inline void RunRecordBenchmark(benchmark::State& state, Op opcode, const std::vector<std::int32_t>& params,
                                bool reference = false) {
     auto g = MakeBenchGenerator(std::int32_t(state.range(0)));
     const CanvasSnapshot start(*g);
@@ -71,18 +71,21 @@ inline void RunRecordBenchmark(benchmark::State& state, std::int32_t opcode, con
 
 }  // namespace orvane::gen::bench
 
-// Registers an operator benchmark at 256 x 256 and 1024 x 1024.
-#define ORVANE_OP_BENCHMARK(Name, opcode, ...)                                                  \
-    static void BM_##Name(benchmark::State& state) {                                             \
-        orvane::gen::bench::RunRecordBenchmark(state, opcode, std::vector<std::int32_t>{__VA_ARGS__}); \
-    }                                                                                            \
+// Registers a benchmark of one record of an operator (its name in the list, e.g. SineWarp) at
+// 256 x 256 and 1024 x 1024.
+#define ORVANE_OP_BENCHMARK(Name, Operator, ...)                                        \
+    static void BM_##Name(benchmark::State& state) {                                    \
+        orvane::gen::bench::RunRecordBenchmark(state, orvane::gen::Op::Operator,        \
+                                               std::vector<std::int32_t>{__VA_ARGS__}); \
+    }                                                                                   \
     BENCHMARK(BM_##Name)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond)
 
 // Registers BM_Name (the library) and BM_Name_Reference (the plain reference version) at 256 x 256
 // and 1024 x 1024: run in one program, their ratio is the speed-up (scripts/bench-report.sh).
-#define ORVANE_PAIRED_BENCHMARK(Name, opcode, ...)                                                       \
-    ORVANE_OP_BENCHMARK(Name, opcode, __VA_ARGS__);                                                       \
-    static void BM_##Name##_Reference(benchmark::State& state) {                                         \
-        orvane::gen::bench::RunRecordBenchmark(state, opcode, std::vector<std::int32_t>{__VA_ARGS__}, true); \
-    }                                                                                                     \
+#define ORVANE_PAIRED_BENCHMARK(Name, Operator, ...)                                          \
+    ORVANE_OP_BENCHMARK(Name, Operator, __VA_ARGS__);                                         \
+    static void BM_##Name##_Reference(benchmark::State& state) {                              \
+        orvane::gen::bench::RunRecordBenchmark(state, orvane::gen::Op::Operator,              \
+                                               std::vector<std::int32_t>{__VA_ARGS__}, true); \
+    }                                                                                         \
     BENCHMARK(BM_##Name##_Reference)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond)

@@ -29,23 +29,23 @@ std::int32_t SourceIndex(std::int32_t v, std::int32_t size, bool wrap) {
     return v;
 }
 
-// One channel of the per-channel modes 0..9; s is already ramped.
+// One channel of the per-channel modes BlendAdd..BlendOverlay; s is already ramped.
 template <std::uint32_t Mode>
 inline int BlendChannel(const Generator& g, int s, int d) {
-    if constexpr (Mode == 0) return std::min(d + s, 255);
-    if constexpr (Mode == 1) return (d + s) >> 1;
-    if constexpr (Mode == 2) return 255 - (((255 - d) * (255 - s)) >> 8);
-    if constexpr (Mode == 3) {
+    if constexpr (Mode == BlendAdd) return std::min(d + s, 255);
+    if constexpr (Mode == BlendAverage) return (d + s) >> 1;
+    if constexpr (Mode == BlendScreen) return 255 - (((255 - d) * (255 - s)) >> 8);
+    if constexpr (Mode == BlendSoftLight) {
         const int m = (d * s) >> 8;
         const int screen = 255 - (((255 - d) * (255 - s)) >> 8);
         return (m * (255 - d) + screen * d) >> 8;
     }
-    if constexpr (Mode == 4) return std::max(d - s, 0);
-    if constexpr (Mode == 5) return std::abs(s - d);
-    if constexpr (Mode == 6) return (d * s) >> 8;
-    if constexpr (Mode == 7) return std::max(d, s);
-    if constexpr (Mode == 8) return std::min(d, s);
-    if constexpr (Mode == 9) return g.OverlayTable[std::size_t(s) * 256 + std::size_t(d)];
+    if constexpr (Mode == BlendSubtract) return std::max(d - s, 0);
+    if constexpr (Mode == BlendDifference) return std::abs(s - d);
+    if constexpr (Mode == BlendMultiply) return (d * s) >> 8;
+    if constexpr (Mode == BlendLighten) return std::max(d, s);
+    if constexpr (Mode == BlendDarken) return std::min(d, s);
+    if constexpr (Mode == BlendOverlay) return g.OverlayTable[std::size_t(s) * 256 + std::size_t(d)];
     return d;
 }
 
@@ -98,21 +98,21 @@ struct SimdBlend {
 
     __m128i Blend(__m128i d, __m128i s) const {
         __m128i r;
-        if constexpr (Mode == 0) r = _mm_adds_epu8(d, s);
-        if constexpr (Mode == 1) r = _mm_add_epi8(_mm_and_si128(d, s), _mm_and_si128(_mm_srli_epi16(_mm_xor_si128(d, s), 1), mask7f));
-        if constexpr (Mode == 2) r = _mm_xor_si128(MulShift(_mm_xor_si128(d, ff), _mm_xor_si128(s, ff)), ff);
-        if constexpr (Mode == 3) {
+        if constexpr (Mode == BlendAdd) r = _mm_adds_epu8(d, s);
+        if constexpr (Mode == BlendAverage) r = _mm_add_epi8(_mm_and_si128(d, s), _mm_and_si128(_mm_srli_epi16(_mm_xor_si128(d, s), 1), mask7f));
+        if constexpr (Mode == BlendScreen) r = _mm_xor_si128(MulShift(_mm_xor_si128(d, ff), _mm_xor_si128(s, ff)), ff);
+        if constexpr (Mode == BlendSoftLight) {
             const __m128i m = MulShift(d, s);
             const __m128i screen = _mm_xor_si128(MulShift(_mm_xor_si128(d, ff), _mm_xor_si128(s, ff)), ff);
             const __m128i lo = SoftLightHalf(_mm_unpacklo_epi8(m, zero), _mm_unpacklo_epi8(screen, zero), _mm_unpacklo_epi8(d, zero));
             const __m128i hi = SoftLightHalf(_mm_unpackhi_epi8(m, zero), _mm_unpackhi_epi8(screen, zero), _mm_unpackhi_epi8(d, zero));
             r = _mm_packus_epi16(lo, hi);
         }
-        if constexpr (Mode == 4) r = _mm_subs_epu8(d, s);
-        if constexpr (Mode == 5) r = _mm_or_si128(_mm_subs_epu8(s, d), _mm_subs_epu8(d, s));
-        if constexpr (Mode == 6) r = MulShift(d, s);
-        if constexpr (Mode == 7) r = _mm_max_epu8(d, s);
-        if constexpr (Mode == 8) r = _mm_min_epu8(d, s);
+        if constexpr (Mode == BlendSubtract) r = _mm_subs_epu8(d, s);
+        if constexpr (Mode == BlendDifference) r = _mm_or_si128(_mm_subs_epu8(s, d), _mm_subs_epu8(d, s));
+        if constexpr (Mode == BlendMultiply) r = MulShift(d, s);
+        if constexpr (Mode == BlendLighten) r = _mm_max_epu8(d, s);
+        if constexpr (Mode == BlendDarken) r = _mm_min_epu8(d, s);
         return _mm_or_si128(_mm_and_si128(r, colour), _mm_andnot_si128(colour, d));
     }
 };
@@ -129,7 +129,7 @@ void BlendHsvSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::i
 #if defined(__SSE2__)
     // Eight pixels at a time; the span's last pixel is left to the scalar loop, which sets the
     // registers.
-    const SimdBlend<0> ramper(ramp[255]);
+    const SimdBlend<BlendAdd> ramper(ramp[255]);
     const bool ramped = ramp[255] != 255;
     for (; count > 8; count -= 8, dp += 32, sp += 32) {
         __m128i d[2], s[2];
@@ -140,8 +140,8 @@ void BlendHsvSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::i
         }
         // Mode 10: the destination's hue and saturation, the source's value and channels kept
         // outside the sectors; mode 11 the other way round.
-        const Channels4 colour[2] = {Channels4(Mode == 10 ? d[0] : s[0]), Channels4(Mode == 10 ? d[1] : s[1])};
-        const Channels4 value[2] = {Channels4(Mode == 10 ? s[0] : d[0]), Channels4(Mode == 10 ? s[1] : d[1])};
+        const Channels4 colour[2] = {Channels4(Mode == BlendValue ? d[0] : s[0]), Channels4(Mode == BlendValue ? d[1] : s[1])};
+        const Channels4 value[2] = {Channels4(Mode == BlendValue ? s[0] : d[0]), Channels4(Mode == BlendValue ? s[1] : d[1])};
         HsvCandidates2 k[4];
         for (int quad = 0; quad < 2; ++quad) {
             const Hsv4 h = RgbToHsv4(colour[quad]);
@@ -164,8 +164,8 @@ void BlendHsvSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::i
         const std::int32_t s0 = ramp[sp[0]], s1 = ramp[sp[1]], s2 = ramp[sp[2]];
         const std::int32_t d0 = dp[0], d1 = dp[1], d2 = dp[2];
         // Mode 10 converts the destination first, then takes the source's value; 11 the reverse.
-        const std::int32_t k0 = Mode == 10 ? d0 : s0, k1 = Mode == 10 ? d1 : s1, k2 = Mode == 10 ? d2 : s2;
-        const std::int32_t v0 = Mode == 10 ? s0 : d0, v1 = Mode == 10 ? s1 : d1, v2 = Mode == 10 ? s2 : d2;
+        const std::int32_t k0 = Mode == BlendValue ? d0 : s0, k1 = Mode == BlendValue ? d1 : s1, k2 = Mode == BlendValue ? d2 : s2;
+        const std::int32_t v0 = Mode == BlendValue ? s0 : d0, v1 = Mode == BlendValue ? s1 : d1, v2 = Mode == BlendValue ? s2 : d2;
         const std::uint32_t key = std::uint32_t(k0) | std::uint32_t(k1) << 8 | std::uint32_t(k2) << 16;
         if (key != lastKey) {
             colour = RgbToHsvOf(k0, k1, k2);
@@ -191,12 +191,12 @@ void BlendHsvSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::i
 // Blends `count` pixels of one row.
 template <std::uint32_t Mode>
 void BlendSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
-    if constexpr (Mode == 10 || Mode == 11) {
+    if constexpr (Mode == BlendValue || Mode == BlendColour) {
         BlendHsvSpan<Mode>(g, dp, sp, count);
     } else {
         std::int32_t i = 0;
 #if defined(__SSE2__)
-        if constexpr (Mode <= 8) {
+        if constexpr (Mode <= BlendDarken) {
             const SimdBlend<Mode> simd(g.BlendRamp[255]);
             const bool ramped = g.BlendRamp[255] != 255;
             for (; i + 4 <= count; i += 4) {
@@ -254,22 +254,30 @@ void CompositeLayer(Generator& g, CompositeSource source) {
     std::uint8_t* dst = source == CompositeSource::ImageToStore ? c.StoreBuffer.get() : c.ImageBuffer.get();
     if (src == nullptr || dst == nullptr || c.Width <= 0 || c.Height <= 0) return;
 
-    // Offsets beyond one canvas size are reduced to it, since a coordinate is corrected only once.
-    const std::int32_t ox = g.OffsetX % c.Width;
-    const std::int32_t oy = g.OffsetY % c.Height;
+    // A coordinate is corrected only once. With wrapping edges, offsets beyond one canvas size
+    // are reduced to it (a reduction that leaves offsets of up to one size as they act). Without
+    // wrapping they act as given: a source outside the canvas leaves its pixel unchanged however
+    // far outside, so an offset of a whole canvas size or more changes nothing.
+    std::int32_t ox = g.OffsetX, oy = g.OffsetY;
+    if (c.WrapEdges == 1) {
+        ox %= c.Width;
+        oy %= c.Height;
+    } else if (ox >= c.Width || ox <= -c.Width || oy >= c.Height || oy <= -c.Height) {
+        return;
+    }
     switch (g.BlendMode) {
-        case 0: BlendRows<0>(g, src, dst, ox, oy); break;
-        case 1: BlendRows<1>(g, src, dst, ox, oy); break;
-        case 2: BlendRows<2>(g, src, dst, ox, oy); break;
-        case 3: BlendRows<3>(g, src, dst, ox, oy); break;
-        case 4: BlendRows<4>(g, src, dst, ox, oy); break;
-        case 5: BlendRows<5>(g, src, dst, ox, oy); break;
-        case 6: BlendRows<6>(g, src, dst, ox, oy); break;
-        case 7: BlendRows<7>(g, src, dst, ox, oy); break;
-        case 8: BlendRows<8>(g, src, dst, ox, oy); break;
-        case 9: BlendRows<9>(g, src, dst, ox, oy); break;
-        case 10: BlendRows<10>(g, src, dst, ox, oy); break;
-        case 11: BlendRows<11>(g, src, dst, ox, oy); break;
+        case BlendAdd: BlendRows<BlendAdd>(g, src, dst, ox, oy); break;
+        case BlendAverage: BlendRows<BlendAverage>(g, src, dst, ox, oy); break;
+        case BlendScreen: BlendRows<BlendScreen>(g, src, dst, ox, oy); break;
+        case BlendSoftLight: BlendRows<BlendSoftLight>(g, src, dst, ox, oy); break;
+        case BlendSubtract: BlendRows<BlendSubtract>(g, src, dst, ox, oy); break;
+        case BlendDifference: BlendRows<BlendDifference>(g, src, dst, ox, oy); break;
+        case BlendMultiply: BlendRows<BlendMultiply>(g, src, dst, ox, oy); break;
+        case BlendLighten: BlendRows<BlendLighten>(g, src, dst, ox, oy); break;
+        case BlendDarken: BlendRows<BlendDarken>(g, src, dst, ox, oy); break;
+        case BlendOverlay: BlendRows<BlendOverlay>(g, src, dst, ox, oy); break;
+        case BlendValue: BlendRows<BlendValue>(g, src, dst, ox, oy); break;
+        case BlendColour: BlendRows<BlendColour>(g, src, dst, ox, oy); break;
         default: break;  // any other mode leaves the destination unchanged
     }
 }

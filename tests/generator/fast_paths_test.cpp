@@ -91,13 +91,13 @@ void ExpectSameState(Generator& a, Generator& b) {
 
 // Runs one record through the library and the reference on both kinds of image (on the largest
 // canvas on the blocky one only, which takes every shortcut and every full path).
-void CheckRecord(int opcode, const std::vector<std::int32_t>& words, Size size, int wrap) {
+void CheckRecord(Op op, const std::vector<std::int32_t>& words, Size size, int wrap) {
     for (bool blocky : {true, false}) {
         if (!blocky && size.w > 256) break;
-        SCOPED_TRACE(testing::Message() << "opcode " << opcode << " words " << testing::PrintToString(words) << " on "
+        SCOPED_TRACE(testing::Message() << FindOpInfo(std::int32_t(op))->name << " words " << testing::PrintToString(words) << " on "
                                         << size.w << "x" << size.h << " wrap " << wrap << (blocky ? " blocky" : " busy"));
-        Twin t(size, wrap, std::uint32_t(opcode * 131 + size.w), blocky);
-        const std::vector<std::uint8_t> record = BuildRecord(opcode, words);
+        Twin t(size, wrap, std::uint32_t(int(op) * 131 + size.w), blocky);
+        const std::vector<std::uint8_t> record = BuildRecord(op, words);
         RunRecord(*t.fast, record);
         ref::RunRecord(*t.ref, record);
         ExpectSameState(*t.fast, *t.ref);
@@ -105,7 +105,7 @@ void CheckRecord(int opcode, const std::vector<std::int32_t>& words, Size size, 
 }
 
 struct OpCase {
-    int opcode;
+    Op op;
     std::vector<std::int32_t> words;
     int maxSide = 0;  // canvases up to this side only (0: every size), to keep slow references short
     int minSide = 0;  // canvases from this side on (words that need a larger canvas)
@@ -120,7 +120,7 @@ void CheckCases(const std::vector<OpCase>& cases) {
             const int side = std::max(size.w, size.h);
             if ((k.maxSide != 0 && side > k.maxSide) || std::min(size.w, size.h) < k.minSide) continue;
             for (int wrap : {1, 0})
-                if (side < kLarge || wrap == (turn++ & 1)) CheckRecord(k.opcode, k.words, size, wrap);
+                if (side < kLarge || wrap == (turn++ & 1)) CheckRecord(k.op, k.words, size, wrap);
         }
 }
 
@@ -151,95 +151,99 @@ TEST(FastPaths, EmbeddedProgramMatchesTheReferenceDriver) {
 
 TEST(FastPaths, BrushRectangles) {
     CheckCases({
-        {3, {388, 5, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 0},
-        {3, {12, 9, 30, 12, 4, 200, 100, 50, 200, 3, -2, 2, 0, 0, 80, 1}, 0},    // outlines
-        {3, {5, 4, 40, 7, 6, 255, 90, 255, 255, 0, 0, 0, 1, 1, 30, 2}, 0},      // every second point
-        {3, {6, 3, 300, 5, 2, 255, 255, 0, 255, 0, 0, 0, 0, 1, 100, 1}, 37},   // longer than the canvas
-        {3, {7, 2, 20, 3, 9, 128, 255, 255, 255, 0, 0, 0, 0, 1, 0, 1}, 37},    // brush wider than 16
-        {3, {8, 6, 25, 4, 1, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 37},   // single pixels
-        {3, {9, 7, 12, 10, 5, 255, 200, 90, 255, 0, 0, 0, 0, 1, 75, 1}, 37},   // squares just fitting 37 x 20
-        {3, {10, 12, 10, 4, 2, 255, 255, 255, 255, 0, 0, 0, 0, 1, 20, 1}, 37}, // inside rows: a few, shared: none
+        {Op::BrushRectangles, {388, 5, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 0},
+        {Op::BrushRectangles, {12, 9, 30, 12, 4, 200, 100, 50, 200, 3, -2, 2, 0, 0, 80, 1}, 0},    // outlines
+        {Op::BrushRectangles, {5, 4, 40, 7, 6, 255, 90, 255, 255, 0, 0, 0, 1, 1, 30, 2}, 0},      // every second point
+        {Op::BrushRectangles, {6, 3, 300, 5, 2, 255, 255, 0, 255, 0, 0, 0, 0, 1, 100, 1}, 37},   // longer than the canvas
+        {Op::BrushRectangles, {7, 2, 20, 3, 9, 128, 255, 255, 255, 0, 0, 0, 0, 1, 0, 1}, 37},    // brush wider than 16
+        {Op::BrushRectangles, {8, 6, 25, 4, 1, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}, 37},   // single pixels
+        {Op::BrushRectangles, {9, 7, 12, 10, 5, 255, 200, 90, 255, 0, 0, 0, 0, 1, 75, 1}, 37},   // squares just fitting 37 x 20
+        {Op::BrushRectangles, {10, 12, 10, 4, 2, 255, 255, 255, 255, 0, 0, 0, 0, 1, 20, 1}, 37}, // inside rows: a few, shared: none
     });
 }
 
-// Every mode at full and part strength, with offsets within one canvas size either way, through
-// BlendStore (the store onto the image) and BlendIntoStore (the image onto the store).
+// Every mode at full and part strength, with offsets within one canvas size either way (and beyond
+// it without wrapping), through BlendStore (the store onto the image) and BlendIntoStore (the image
+// onto the store).
 TEST(FastPaths, CompositeModes) {
     for (Size size : kSizes)
         for (int mode = 0; mode <= 12; ++mode) {
             // The HSV modes and a per-channel one on the large canvas, every mode below it.
             const int wrap = mode & 1;
             if (size.w >= kLarge) {
-                if (mode == 2 || mode == 10) CheckRecord(15, {200, 0, 0, mode}, size, wrap);
-                if (mode == 11) CheckRecord(33, {255, size.w * 2 / 7, -size.h / 3, mode}, size, 1 - wrap);
+                if (mode == 2 || mode == 10) CheckRecord(Op::BlendStore, {200, 0, 0, mode}, size, wrap);
+                if (mode == 11) CheckRecord(Op::BlendIntoStore, {255, size.w * 2 / 7, -size.h / 3, mode}, size, 1 - wrap);
                 continue;
             }
-            CheckRecord(15, {255, 0, 0, mode}, size, wrap);
-            CheckRecord(33, {255, size.w * 2 / 7, -size.h / 3, mode}, size, 1 - wrap);
+            CheckRecord(Op::BlendStore, {255, 0, 0, mode}, size, wrap);
+            CheckRecord(Op::BlendIntoStore, {255, size.w * 2 / 7, -size.h / 3, mode}, size, 1 - wrap);
             if (size.w > 37) continue;
-            CheckRecord(15, {200, -size.w, size.h, mode}, size, 1);
-            CheckRecord(33, {0, size.w - 1, 1 - size.h, mode}, size, 1 - wrap);
-            CheckRecord(15, {77, 3, 5, mode}, size, 1);
+            CheckRecord(Op::BlendStore, {200, -size.w, size.h, mode}, size, 1);
+            CheckRecord(Op::BlendIntoStore, {0, size.w - 1, 1 - size.h, mode}, size, 1 - wrap);
+            CheckRecord(Op::BlendStore, {77, 3, 5, mode}, size, 1);
+            // Without wrapping, offsets act as given: a whole canvas size or more reaches no pixel.
+            CheckRecord(Op::BlendStore, {200, size.w, 0, mode}, size, 0);
+            CheckRecord(Op::BlendIntoStore, {255, 2, -size.h - 5, mode}, size, 0);
         }
 }
 
 TEST(FastPaths, TwirlAndBulge) {
     CheckCases({
-        {6, {174, 1, 1, 50, 1}, 0},
-        {6, {40, 4, 4, 9, 0}, 37},
-        {6, {-77, 3, 5, 33, 0}, 37},
-        {6, {1000, 2, 1, 7, 1}, 37},
-        {45, {300, 3, 2, 5, 1}, 0},
-        {45, {-300, 1, 1, 3, 1}, 37},
-        {45, {150, 5, 5, 8, 0}, 37},
-        {45, {0, 1, 1, 0, 1}, 37},
+        {Op::TwirlTiles, {174, 1, 1, 50, 1}, 0},
+        {Op::TwirlTiles, {40, 4, 4, 9, 0}, 37},
+        {Op::TwirlTiles, {-77, 3, 5, 33, 0}, 37},
+        {Op::TwirlTiles, {1000, 2, 1, 7, 1}, 37},
+        {Op::BulgeTiles, {300, 3, 2, 5, 1}, 0},
+        {Op::BulgeTiles, {-300, 1, 1, 3, 1}, 37},
+        {Op::BulgeTiles, {150, 5, 5, 8, 0}, 37},
+        {Op::BulgeTiles, {0, 1, 1, 0, 1}, 37},
     });
 }
 
 TEST(FastPaths, Warps) {
     CheckCases({
-        {13, {32, 24, 3, 3, 165, 96, 1}, 0},
-        {13, {32, 24, 3, 3, 165, 96, 0}, 37},
-        {13, {7, 3, -2, 5, -40, 3, 0}, 37},
-        {13, {5, 4, 0, 0, 9, 9, 1}, 37},  // constant waves: integer positions
-        {14, {20, 16, 0, 0, 1}, 37},
-        {14, {4, 6, 128, 130, 0}, 37},
-        {16, {64, 40, 1, 0}, 0},
-        {16, {40, 300, 0, 45}, 37},
-        {16, {9, -700, 1, 200}, 37},  // small amplitude: positions below 0 extrapolate
+        {Op::SineWarp, {32, 24, 3, 3, 165, 96, 1}, 0},
+        {Op::SineWarp, {32, 24, 3, 3, 165, 96, 0}, 37},
+        {Op::SineWarp, {7, 3, -2, 5, -40, 3, 0}, 37},
+        {Op::SineWarp, {5, 4, 0, 0, 9, 9, 1}, 37},  // constant waves: integer positions
+        {Op::LumaWarp, {20, 16, 0, 0, 1}, 37},
+        {Op::LumaWarp, {4, 6, 128, 130, 0}, 37},
+        {Op::RippleWarp, {64, 40, 1, 0}, 0},
+        {Op::RippleWarp, {40, 300, 0, 45}, 37},
+        {Op::RippleWarp, {9, -700, 1, 200}, 37},  // small amplitude: positions below 0 extrapolate
     });
 }
 
 TEST(FastPaths, SoftenGammaAndFlip) {
     CheckCases({
-        {7, {1, 0}, 0},
-        {7, {2, 3}, 37},
-        {9, {104}, 0},
-        {9, {250}, 37},
-        {41, {1, 1}, 0},
-        {41, {1, 0}, 37},
-        {41, {0, 1}, 37},
+        {Op::Soften, {1, 0}, 0},
+        {Op::Soften, {2, 3}, 37},
+        {Op::GammaCurve, {104}, 0},
+        {Op::GammaCurve, {250}, 37},
+        {Op::FlipImage, {1, 1}, 0},
+        {Op::FlipImage, {1, 0}, 37},
+        {Op::FlipImage, {0, 1}, 37},
     });
 }
 
 TEST(FastPaths, ColourAndNeighbourhoodOperators) {
     CheckCases({
-        {32, {150, 80, 120}, 0},
-        {32, {180, 100, 100}, 37},
-        {32, {360, 100, 100}, 37},
-        {32, {90, 0, 300}, 37},   // greys, values beyond 255
-        {32, {0, 300, 50}, 37},   // saturations beyond 1, every hue 0
-        {35, {150, 2, 4}, 0},
-        {35, {37, 1, 10}, 37},
-        {35, {999, 4, 0}, 37},
-        {46, {8, 30}, 0},
-        {46, {64, 30}, 256, 64},  // wrapping, n may not exceed the canvas
-        {46, {13, -135}, 37},
-        {46, {16, 90}, 37},
-        {46, {5, 0}, 37},
-        {39, {42, 20, 3}, 0},
-        {39, {7, 9, 0}, 37},
-        {39, {99, 255, 2}, 0, 256},  // displacements up to 128: one wrap needs 129 pixels
+        {Op::HsvScale, {150, 80, 120}, 0},
+        {Op::HsvScale, {180, 100, 100}, 37},
+        {Op::HsvScale, {360, 100, 100}, 37},
+        {Op::HsvScale, {90, 0, 300}, 37},   // greys, values beyond 255
+        {Op::HsvScale, {0, 300, 50}, 37},   // saturations beyond 1, every hue 0
+        {Op::Sharpen, {150, 2, 4}, 0},
+        {Op::Sharpen, {37, 1, 10}, 37},
+        {Op::Sharpen, {999, 4, 0}, 37},
+        {Op::MotionBlur, {8, 30}, 0},
+        {Op::MotionBlur, {64, 30}, 256, 64},  // wrapping, n may not exceed the canvas
+        {Op::MotionBlur, {13, -135}, 37},
+        {Op::MotionBlur, {16, 90}, 37},
+        {Op::MotionBlur, {5, 0}, 37},
+        {Op::NoiseWarp, {42, 20, 3}, 0},
+        {Op::NoiseWarp, {7, 9, 0}, 37},
+        {Op::NoiseWarp, {99, 255, 2}, 0, 256},  // displacements up to 128: one wrap needs 129 pixels
     });
 }
 

@@ -7,15 +7,17 @@ namespace orvane::gen::ref {
 namespace {
 
 struct RefEntry {
-    std::int32_t opcode;
+    Op op;
     OpFunction run;
 };
 
 constexpr RefEntry kReferences[] = {
-    {3, BrushRectangles}, {6, TwirlTiles},   {7, Soften},      {9, GammaCurve},  {12, StoreImage},
-    {13, SineWarp},       {14, LumaWarp},    {15, BlendStore}, {16, RippleWarp}, {32, HsvScale},
-    {33, BlendIntoStore}, {35, Sharpen},     {36, MedianCross}, {39, NoiseWarp}, {41, FlipImage},
-    {45, BulgeTiles},     {46, MotionBlur},
+    {Op::BrushRectangles, BrushRectangles}, {Op::TwirlTiles, TwirlTiles},   {Op::Soften, Soften},
+    {Op::GammaCurve, GammaCurve},           {Op::StoreImage, StoreImage},   {Op::SineWarp, SineWarp},
+    {Op::LumaWarp, LumaWarp},               {Op::BlendStore, BlendStore},   {Op::RippleWarp, RippleWarp},
+    {Op::HsvScale, HsvScale},               {Op::BlendIntoStore, BlendIntoStore}, {Op::Sharpen, Sharpen},
+    {Op::MedianCross, MedianCross},         {Op::NoiseWarp, NoiseWarp},     {Op::FlipImage, FlipImage},
+    {Op::BulgeTiles, BulgeTiles},           {Op::MotionBlur, MotionBlur},
 };
 
 std::uint32_t ReadWord(const std::uint8_t* p) {
@@ -34,7 +36,7 @@ void ExecuteOp(Generator& g, const OpArgs& args) {
     g.DrawTarget = g.canvas.LayerBuffer.get();
     if (g.CurrentSkip != 0) return;
     for (const RefEntry& e : kReferences)
-        if (e.opcode == g.CurrentOpcode) return e.run(g, args);
+        if (std::int32_t(e.op) == g.CurrentOpcode) return e.run(g, args);
     orvane::gen::ExecuteOp(g, args);
 }
 
