@@ -174,7 +174,7 @@ struct ProgramPatch {
     std::int32_t fullness = 60;  // payload words 4 and 5 become fullness + 5
 };
 // Walks the program (header, then its counted records). With a patch, the first operator record
-// is patched in place first. Stops early at a record that does not fit the program, so a
+// is patched in place first (PatchProgram, program.h). Stops early at a record that does not fit the program, so a
 // malformed program can never make the driver read outside it. Ends with alpha 64 everywhere.
 void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const ProgramPatch* patch);
 // Runs the operator of one record (nothing for an opcode outside 1..49 or a set skip flag).

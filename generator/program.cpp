@@ -1,5 +1,6 @@
 // The program driver: RunGenerator walks the header and its operator records, ExecuteOp
-// dispatches one record through the opcode table. ValidateProgram checks a program's framing.
+// dispatches one record through the opcode table, PatchProgram writes the scene's seed and
+// Fullness into the first record. ValidateProgram checks a program's framing.
 #include "generator/program.h"
 
 #include "generator/generator.h"
@@ -41,14 +42,7 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
             const std::size_t step = StepOf(program + at);
             if (step < 4 || step > size - at) break;
             std::uint8_t* record = program + at;
-            if (i == 0 && patch != nullptr) {
-                // Payload words 2, 4 and 5 (record bytes 12, 20, 24), as far as the program holds them.
-                const std::size_t room = size - at;
-                const auto fullness = std::uint32_t(patch->fullness) + 5u;  // wraps, never overflows
-                if (room >= 16) WriteWord(record + 12, patch->tick);
-                if (room >= 24) WriteWord(record + 20, fullness);
-                if (room >= 28) WriteWord(record + 24, fullness);
-            }
+            if (i == 0 && patch != nullptr) PatchProgram(program, size, *patch);
             OpArgs args;
             args.data = record + 4;
             args.recordBytes = step - 4;
@@ -61,6 +55,21 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
     std::uint8_t* image = g.canvas.ImageBuffer.get();
     if (image == nullptr) return;
     for (std::int32_t i = 3; i < g.canvas.ByteCount; i += 4) image[i] = 64;
+}
+
+void PatchProgram(std::uint8_t* program, std::size_t size, const ProgramPatch& patch) {
+    if (program == nullptr || size < kHeaderMinBytes || ReadWord(program + 12) == 0) return;
+    // The first operator record as the driver finds it; it must hold payload words 2 to 5
+    // (record bytes 12 to 27), so that the patch never writes into the record after it.
+    const std::size_t at = StepOf(program);
+    if (at + 4 > size) return;
+    const std::size_t step = StepOf(program + at);
+    if (step < kPatchedRecordMinBytes || step > size - at) return;
+    std::uint8_t* record = program + at;
+    const auto fullness = std::uint32_t(patch.fullness) + 5u;  // wraps, never overflows
+    WriteWord(record + 12, patch.tick);
+    WriteWord(record + 20, fullness);
+    WriteWord(record + 24, fullness);
 }
 
 std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,

@@ -16,6 +16,16 @@ struct ProgramError {
     std::string message;  // what is wrong, one line
 };
 
+struct ProgramPatch;
+
+// A first operator record shorter than this (payload words 2 to 5) is not patched.
+constexpr std::size_t kPatchedRecordMinBytes = 28;
+
+// Writes the patch (payload word 2 the tick, words 4 and 5 fullness + 5) into the first operator
+// record, only when that record holds all three words; otherwise the program is left as it is.
+// Tools patch first and validate after, so the program that runs is the one that was checked.
+void PatchProgram(std::uint8_t* program, std::size_t size, const ProgramPatch& patch);
+
 // The first framing fault of a program that will run on a width x height canvas (header shorter
 // than its fields, a record size below 4 or reaching past the end, fewer records than the header
 // counts, a record too short for the data its operator carries), or nothing when well formed.

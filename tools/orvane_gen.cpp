@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,8 +13,10 @@
 
 #include "generator/generator.h"
 #include "resources/generator_program.h"
+#include "generator/program.h"
 #include "tools/image_writer.h"
 #include "tools/program_file.h"
+#include "tools/safe_file.h"
 
 namespace {
 
@@ -21,7 +24,8 @@ constexpr const char kUsage[] =
     "usage: orvane-gen [--program FILE] [--tick N] [--fullness N] [--size WxH] [--wrap 0|1]\n"
     "                  [--png FILE] [--dump-image FILE] [--dump-store FILE] [--dump-layer FILE]\n"
     "\n"
-    "Runs a texture generator program and writes the image.\n"
+    "Runs a texture generator program and writes the image. FILE may be - (standard input or\n"
+    "output). Outputs are written only when all of them can be; existing files are replaced whole.\n"
     "  --program FILE     program file to run as stored (default: the embedded program)\n"
     "  --tick N           seed written into the first operator record (default: the tick count)\n"
     "  --fullness N       first strokes of Fullness + 5 pixels (default 60)\n"
@@ -76,15 +80,14 @@ std::uint32_t CurrentTick() {
     return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; main() only adds the last word on exceptions.
+int Run(int argc, char** argv) {
     Options opt;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the help text");
         }
         static const char* const kWithValue[] = {"--program", "--tick", "--fullness", "--size", "--wrap",
                                                  "--png", "--dump-image", "--dump-store", "--dump-layer"};
@@ -119,35 +122,59 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::uint8_t> program;
+    std::string source = "embedded program";
     bool patch = true;
     if (opt.program) {
-        orvane::tools::LoadedProgram loaded = orvane::tools::LoadProgramFile(*opt.program, opt.width, opt.height);
+        orvane::tools::LoadedProgram loaded = orvane::tools::LoadProgramFile(*opt.program);
         if (!loaded.error.empty()) return Fail(loaded.error);
         program = std::move(loaded.bytes);
+        source = *opt.program == "-" ? "standard input" : *opt.program;
         patch = opt.tick.has_value() || opt.fullness.has_value();
     } else {
         program.assign(orvane::res::kGeneratorProgram,
                        orvane::res::kGeneratorProgram + orvane::res::kGeneratorProgramSize);
     }
+    // Patched before the check, so that the program that runs is the program that was checked.
+    if (patch) {
+        orvane::gen::ProgramPatch p;
+        p.tick = opt.tick.value_or(CurrentTick());
+        p.fullness = opt.fullness.value_or(60);
+        orvane::gen::PatchProgram(program.data(), program.size(), p);
+    }
+    const std::string bad = orvane::tools::CheckProgram(source, program, opt.width, opt.height);
+    if (!bad.empty()) return Fail(bad);
 
     auto g = std::make_unique<orvane::gen::Generator>();
     orvane::gen::GenSeed(*g, 0);
     if (orvane::gen::AllocateCanvas(*g, opt.width, opt.height)) return Fail("Not enough memory.");
     g->canvas.WrapEdges = opt.wrap;
-    orvane::gen::ProgramPatch p;
-    p.tick = opt.tick.value_or(CurrentTick());
-    p.fullness = opt.fullness.value_or(60);
-    orvane::gen::RunGenerator(*g, program.data(), program.size(), patch ? &p : nullptr);
+    orvane::gen::RunGenerator(*g, program.data(), program.size(), nullptr);
 
     const auto bytes = std::size_t(g->canvas.ByteCount);
     const auto& c = g->canvas;
-    if (opt.png && !orvane::tools::WritePng(*opt.png, c.ImageBuffer.get(), c.Width, c.Height))
-        return Fail("cannot write " + *opt.png);
-    if (opt.dumpImage && !orvane::tools::WriteRaw(*opt.dumpImage, c.ImageBuffer.get(), bytes))
-        return Fail("cannot write " + *opt.dumpImage);
-    if (opt.dumpStore && !orvane::tools::WriteRaw(*opt.dumpStore, c.StoreBuffer.get(), bytes))
-        return Fail("cannot write " + *opt.dumpStore);
-    if (opt.dumpLayer && !orvane::tools::WriteRaw(*opt.dumpLayer, c.LayerBuffer.get(), bytes))
-        return Fail("cannot write " + *opt.dumpLayer);
+    std::vector<std::uint8_t> png;
+    std::vector<orvane::tools::OutputFile> outputs;
+    if (opt.png) {
+        png = orvane::tools::EncodePng(c.ImageBuffer.get(), c.Width, c.Height);
+        if (png.empty()) return Fail("cannot encode the PNG");
+        outputs.push_back({*opt.png, png.data(), png.size()});
+    }
+    if (opt.dumpImage) outputs.push_back({*opt.dumpImage, c.ImageBuffer.get(), bytes});
+    if (opt.dumpStore) outputs.push_back({*opt.dumpStore, c.StoreBuffer.get(), bytes});
+    if (opt.dumpLayer) outputs.push_back({*opt.dumpLayer, c.LayerBuffer.get(), bytes});
+    const std::string error = orvane::tools::WriteOutputs(outputs);
+    if (!error.empty()) return Fail(error);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    } catch (...) {
+        return Fail("unexpected failure");
+    }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -129,6 +130,52 @@ TEST_F(OrvaneGen, MalformedProgramsAreRejectedWithoutTouchingOutputs) {
     }
     const Result missing = RunGen("--program " + Path("absent.isf"));
     EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(OrvaneGen, StandardStreams) {
+    ASSERT_EQ(RunGen("--tick 388 --size 20x17 --dump-image " + Path("ref.img")).status, 0);
+    const std::vector<std::uint8_t> ref = Read("ref.img");
+    const std::string refText(ref.begin(), ref.end());
+    // "-", and a link to /dev/stdout (which must stay a link), write to standard output.
+    symlink("/dev/stdout", Path("stdout").c_str());
+    for (const std::string& out : {std::string("-"), Path("stdout")}) {
+        const Result r = RunGen("--tick 388 --size 20x17 --dump-image " + out);
+        EXPECT_EQ(r.status, 0) << out;
+        EXPECT_EQ(r.output, refText) << out;
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(Path("stdout").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // "-" as the program reads standard input.
+    Write("p.isf", orvane::gen::BuildProgram({orvane::gen::BuildRecord(8, {1, 2, 3})}));
+    ASSERT_EQ(RunGen("--program " + Path("p.isf") + " --size 16x16 --dump-image " + Path("a.img")).status, 0);
+    const Result piped = RunGen("--program - --size 16x16 --dump-image - < " + Path("p.isf"));
+    EXPECT_EQ(piped.status, 0);
+    const std::vector<std::uint8_t> img = Read("a.img");
+    EXPECT_EQ(piped.output, std::string(img.begin(), img.end()));
+}
+
+TEST_F(OrvaneGen, UnusablePathsFailWithOneLineAndTouchNothing) {
+    mkdir(Path("folder").c_str(), 0755);
+    mkfifo(Path("fifo").c_str(), 0600);
+    Write("huge.isf", {});
+    truncate(Path("huge.isf").c_str(), (64 << 20) + 1);
+    const struct { std::string args, expect; } cases[] = {
+        {"--program " + Path("folder"), "is a folder"},
+        {"--program " + Path("fifo"), "not a regular file"},
+        {"--program " + Path("huge.isf"), "larger than 67108864 bytes"},
+        {"--program - < " + Path("huge.isf"), "larger than 67108864 bytes"},
+        {"--png " + Path("folder"), "is a folder"},
+        {"--dump-image " + Path("absent/x.img"), "No such file"},
+    };
+    for (const auto& c : cases) {
+        Write("existing.png", {1, 2, 3});
+        const Result r = RunGen("--size 16x16 --png " + Path("existing.png") + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_EQ(Read("existing.png"), (std::vector<std::uint8_t>{1, 2, 3})) << c.args;
+    }
 }
 
 }  // namespace
