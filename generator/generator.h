@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "generator/op_args.h"
+#include "generator/work.h"
 
 namespace orvane::gen {
 
@@ -166,6 +167,8 @@ enum class CompositeSource { Layer, Store, ImageToStore };
 void CompositeLayer(Generator& g, CompositeSource source);
 // Loads the four composite registers from an operator's words.
 void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::int32_t offsetY, std::int32_t mode);
+// Work of one CompositeLayer with the BlendMode word `mode` (the hue modes cost the most).
+Work CompositeWork(const WorkCanvas& c, std::int32_t mode);
 
 // ---- program.cpp ----
 // What the saver's driver writes into the first operator record before a run.

@@ -72,8 +72,18 @@ void PatchProgram(std::uint8_t* program, std::size_t size, const ProgramPatch& p
     WriteWord(record + 24, fullness);
 }
 
-std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,
-                                            std::int32_t height) {
+Work RecordWork(const OpArgs& args, std::int32_t width, std::int32_t height) {
+    const OpEntry* op = FindOp(args.Word(0));
+    if (op == nullptr || args.Word(1) != 0) return kRecordWork;
+    return WorkAdd(kRecordWork, op->work(args, WorkCanvas{width, height}));
+}
+
+namespace {
+
+// ValidateProgram, with the program's whole estimate in `total` (up to the first fault).
+std::optional<ProgramError> CheckProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,
+                                         std::int32_t height, Work workBudget, Work& total) {
+    total = WorkCanvas{width, height}.Pixels();  // the driver's final alpha pass
     if (size < kHeaderMinBytes)
         return ProgramError{0, 0, "header is " + std::to_string(size) + " bytes, shorter than its 16-byte fields"};
     const std::size_t headerStep = StepOf(program);
@@ -98,12 +108,39 @@ std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::si
         args.data = program + at + 4;
         args.recordBytes = step - 4;
         args.availableBytes = size - at - 4;
-        if (const OpEntry* op = FindOp(args.Word(0)); op != nullptr && op->check != nullptr && args.Word(1) == 0)
+        const OpEntry* op = FindOp(args.Word(0));
+        if (op != nullptr && op->check != nullptr && args.Word(1) == 0)
             if (const char* why = op->check(args, width, height))
                 return ProgramError{record, at, std::string(op->name) + ": " + why};
+        const Work work = RecordWork(args, width, height);
+        total = WorkAdd(total, work);
+        if (total > workBudget) {
+            const std::string name = op != nullptr ? op->name : "opcode " + std::to_string(args.Word(0));
+            const std::string budget = " the work budget of " + std::to_string(workBudget);
+            return ProgramError{record, at,
+                                name + ": work estimate " + std::to_string(work) +
+                                    (work > workBudget ? " exceeds" + budget
+                                                       : " takes the program's total to " + std::to_string(total) +
+                                                             ", past" + budget),
+                                true};
+        }
         at += step;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,
+                                            std::int32_t height, Work workBudget) {
+    Work total = 0;
+    return CheckProgram(program, size, width, height, workBudget, total);
+}
+
+Work ProgramWork(const std::uint8_t* program, std::size_t size, std::int32_t width, std::int32_t height) {
+    Work total = 0;
+    CheckProgram(program, size, width, height, kWorkMax, total);
+    return total;
 }
 
 }  // namespace orvane::gen

@@ -20,9 +20,11 @@
 
 namespace {
 
+// A printf format: the default work budget fills its one %llu.
 constexpr const char kUsage[] =
     "usage: orvane-gen [--program FILE] [--tick N] [--fullness N] [--size WxH] [--wrap 0|1]\n"
     "                  [--png FILE] [--dump-image FILE] [--dump-store FILE] [--dump-layer FILE]\n"
+    "                  [--max-work N]\n"
     "\n"
     "Runs a texture generator program and writes the image. FILE may be - (standard input or\n"
     "output). Outputs are written only when all of them can be; existing files are replaced whole.\n"
@@ -35,6 +37,8 @@ constexpr const char kUsage[] =
     "  --dump-image FILE  raw bytes of the image buffer (blue, green, red, alpha per pixel)\n"
     "  --dump-store FILE  raw bytes of the store buffer\n"
     "  --dump-layer FILE  raw bytes of the layer buffer\n"
+    "  --max-work N       work budget of the program, in units of about one pixel operation\n"
+    "                     (default %llu; a program estimated above it is refused)\n"
     "A program file given with --program is patched like the embedded one only when --tick or\n"
     "--fullness is given.\n";
 
@@ -45,6 +49,7 @@ struct Options {
     std::int32_t width = 256, height = 256;
     std::int32_t wrap = 1;
     std::optional<std::string> png, dumpImage, dumpStore, dumpLayer;
+    std::uint64_t maxWork = orvane::gen::kDefaultWorkBudget;
 };
 
 int Fail(const std::string& message) {
@@ -86,11 +91,12 @@ int Run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::printf(kUsage, static_cast<unsigned long long>(orvane::gen::kDefaultWorkBudget));
             return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the help text");
         }
-        static const char* const kWithValue[] = {"--program", "--tick", "--fullness", "--size", "--wrap",
-                                                 "--png", "--dump-image", "--dump-store", "--dump-layer"};
+        static const char* const kWithValue[] = {"--program", "--tick",       "--fullness",   "--size",
+                                                 "--wrap",    "--png",        "--dump-image", "--dump-store",
+                                                 "--dump-layer", "--max-work"};
         bool known = false;
         for (const char* name : kWithValue) known = known || arg == name;
         if (!known) return Fail("unknown option '" + arg + "' (see --help)");
@@ -116,6 +122,13 @@ int Run(int argc, char** argv) {
             opt.dumpImage = value;
         } else if (arg == "--dump-store") {
             opt.dumpStore = value;
+        } else if (arg == "--max-work") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long v = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || errno != 0 || *end != '\0')
+                return Fail("--max-work needs a whole number of work units");
+            opt.maxWork = v;
         } else {
             opt.dumpLayer = value;
         }
@@ -141,7 +154,7 @@ int Run(int argc, char** argv) {
         p.fullness = opt.fullness.value_or(60);
         orvane::gen::PatchProgram(program.data(), program.size(), p);
     }
-    const std::string bad = orvane::tools::CheckProgram(source, program, opt.width, opt.height);
+    const std::string bad = orvane::tools::CheckProgram(source, program, opt.width, opt.height, opt.maxWork);
     if (!bad.empty()) return Fail(bad);
 
     auto g = std::make_unique<orvane::gen::Generator>();

@@ -16,8 +16,9 @@ struct LoadedProgram {
 // The whole program file ("-": standard input), read through ReadInputFile (safe_file.h).
 LoadedProgram LoadProgramFile(const std::string& path);
 
-// Empty when the program may run on a width x height canvas; otherwise one line starting with
-// `source` and naming the record and its byte offset.
-std::string CheckProgram(const std::string& source, const std::vector<std::uint8_t>& program, int width, int height);
+// Empty when the program may run on a width x height canvas within the work budget; otherwise
+// one line starting with `source` and naming the record and its byte offset.
+std::string CheckProgram(const std::string& source, const std::vector<std::uint8_t>& program, int width, int height,
+                         std::uint64_t workBudget);
 
 }  // namespace orvane::tools

@@ -5,8 +5,8 @@
 
 namespace orvane::gen {
 
-#define OP(code, Name) {code, #Name, &Name, nullptr}
-#define OP_CHECKED(code, Name, Check) {code, #Name, &Name, &Check}
+#define OP(code, Name) {code, #Name, &Name, nullptr, &Name##Work}
+#define OP_CHECKED(code, Name, Check) {code, #Name, &Name, &Check, &Name##Work}
 
 constexpr OpEntry kOpTable[49] = {
     OP(1, BrushLines),       OP(2, BrushCircles),   OP(3, BrushRectangles), OP(4, BrushCurves),

@@ -10,6 +10,8 @@
 namespace orvane::gen {
 
 using OpFunction = void (*)(Generator& g, const OpArgs& args);
+// The work estimate of a record of the operator (NameWork, next to the routine).
+using OpWork = Work (*)(const OpArgs& args, const WorkCanvas& canvas);
 // Extra check of a record in a program file that will run on a width x height canvas:
 // nullptr when fine, else a short message.
 using OpCheck = const char* (*)(const OpArgs& args, std::int32_t width, std::int32_t height);
@@ -34,7 +36,11 @@ using OpCheck = const char* (*)(const OpArgs& args, std::int32_t width, std::int
     /* walk.cpp */ X(BrushWalks) X(BrushSpray)                                      \
     /* layer.cpp */ X(ImageLayer) X(BrushPattern) X(GradientLayer)
 
-#define ORVANE_DECLARE_OPERATOR(Name) void Name(Generator& g, const OpArgs& args);
+// Each operator Name has its routine and, next to it, NameWork: the work its record's words ask
+// for on a canvas, an upper bound made before the run (generator/work.h).
+#define ORVANE_DECLARE_OPERATOR(Name)                  \
+    void Name(Generator& g, const OpArgs& args); \
+    Work Name##Work(const OpArgs& args, const WorkCanvas& canvas);
 ORVANE_OPERATORS(ORVANE_DECLARE_OPERATOR)
 #undef ORVANE_DECLARE_OPERATOR
 
@@ -46,6 +52,7 @@ struct OpEntry {
     const char* name;
     OpFunction run;
     OpCheck check;  // nullptr: nothing to check
+    OpWork work;
 };
 
 // Opcodes 1..49 in order; 40 and 47 share ImageLayer.

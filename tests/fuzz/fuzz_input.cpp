@@ -1,6 +1,8 @@
 // The fuzz input's decoding and run, shared by the libFuzzer target and the regression replay.
 #include "tests/fuzz/fuzz_input.h"
 
+#include <algorithm>
+
 #include "generator/generator.h"
 #include "generator/program.h"
 
@@ -22,11 +24,11 @@ std::int32_t CanvasSide(std::uint8_t s) {
 
 std::vector<std::uint8_t> MakeInput(std::uint8_t widthSelector, std::uint8_t heightSelector, bool wrap,
                                     const std::vector<std::uint8_t>& program) {
-    std::vector<std::uint8_t> out(kPrefixBytes, 0);
+    std::vector<std::uint8_t> out(kPrefixBytes + program.size(), 0);
     out[0] = widthSelector;
     out[1] = heightSelector;
     out[2] = wrap ? 1 : 0;
-    out.insert(out.end(), program.begin(), program.end());
+    std::copy(program.begin(), program.end(), out.begin() + kPrefixBytes);
     return out;
 }
 

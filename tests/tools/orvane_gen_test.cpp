@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/program.h"
 #include "generator/program_builder.h"
 
 namespace {
@@ -130,6 +131,39 @@ TEST_F(OrvaneGen, MalformedProgramsAreRejectedWithoutTouchingOutputs) {
     }
     const Result missing = RunGen("--program " + Path("absent.isf"));
     EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(OrvaneGen, WorkBudgetRefusesUpFrontAndMaxWorkLiftsIt) {
+    using orvane::gen::BuildProgram;
+    using orvane::gen::BuildRecord;
+    // 2^31 - 1 rectangles: refused at once, outputs untouched; the same with a Fullness that
+    // makes the embedded program's rectangles 32767 pixels wide (checked after the patch).
+    Write("slow.isf", BuildProgram({BuildRecord(3, {388, 2147483647, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1})}));
+    for (const std::string& args : {"--program " + Path("slow.isf"), std::string("--fullness 2147483000")}) {
+        Write("existing.png", {1, 2, 3});
+        const Result r = RunGen(args + " --size 16x16 --png " + Path("existing.png"));
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.output.find("record 1 at byte offset 92: BrushRectangles: work estimate "), std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("(--max-work raises it)"), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_EQ(Read("existing.png"), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+    // The budget's edge is the program's estimate: one unit less refuses it, the estimate runs it.
+    const std::vector<std::uint8_t> p = BuildProgram({BuildRecord(7, {3, 0})});
+    Write("p.isf", p);
+    const auto estimate = orvane::gen::ProgramWork(p.data(), p.size(), 16, 16);
+    const std::string run = "--program " + Path("p.isf") + " --size 16x16 --max-work ";
+    EXPECT_EQ(RunGen(run + std::to_string(estimate - 1)).status, 2);
+    EXPECT_EQ(RunGen(run + std::to_string(estimate)).status, 0);
+    for (const char* bad : {"-1", "1e9", "", "99999999999999999999"}) EXPECT_EQ(RunGen(run + "'" + bad + "'").status, 2) << bad;
+
+    // The README states the default budget.
+    std::string budget = std::to_string(orvane::gen::kDefaultWorkBudget);
+    for (std::size_t at = budget.size(); at > 3; at -= 3) budget.insert(at - 3, ",");
+    std::ifstream readme(std::string(ORVANE_SOURCE_DIR) + "/README.md");
+    const std::string text{std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(budget + " units by default"), std::string::npos) << budget;
 }
 
 TEST_F(OrvaneGen, StandardStreams) {

@@ -1,0 +1,137 @@
+// Work estimates and the work budget of the program check: real programs stay far below the
+// budget, records that once ran for hours are refused up front, estimates saturate instead of
+// wrapping, and the budget's edge falls exactly on the program's estimate.
+#include <dirent.h>
+
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "generator/ops/ops.h"
+#include "generator/program.h"
+#include "resources/generator_program.h"
+#include "tests/generator/test_util.h"
+
+namespace orvane::gen::test {
+namespace {
+
+std::vector<std::vector<std::uint8_t>> ExamplePrograms() {
+    std::vector<std::vector<std::uint8_t>> out;
+    const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/examples";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() < 5 || name.substr(name.size() - 4) != ".isf") continue;
+            std::ifstream in(dir + "/" + name, std::ios::binary);
+            out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+TEST(Work, RealProgramsStayFarBelowTheBudget) {
+    // The saver's scene at every Fullness the dialog offers, and every example (all made for
+    // 256 x 256); there with a margin of twenty, and still with a margin of three at 1024 x 1024.
+    std::vector<std::vector<std::uint8_t>> programs = ExamplePrograms();
+    ASSERT_GE(programs.size(), 40u);
+    for (std::int32_t fullness = 1; fullness <= 128; ++fullness) {
+        std::vector<std::uint8_t> p(res::kGeneratorProgram, res::kGeneratorProgram + res::kGeneratorProgramSize);
+        PatchProgram(p.data(), p.size(), ProgramPatch{388, fullness});
+        programs.push_back(p);
+    }
+    for (const auto& p : programs) {
+        EXPECT_LE(ProgramWork(p.data(), p.size(), 256, 256) * 20, kDefaultWorkBudget);
+        EXPECT_LE(ProgramWork(p.data(), p.size(), 1024, 1024) * 3, kDefaultWorkBudget);
+        EXPECT_FALSE(ValidateProgram(p.data(), p.size(), 256, 256).has_value());
+    }
+}
+
+// The embedded program's first record with some words replaced.
+std::vector<std::int32_t> Rectangles(std::int32_t count, std::int32_t w, std::int32_t h) {
+    return {388, count, w, h, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1};
+}
+
+TEST(Work, RecordsThatRanForHoursAreRefused) {
+    const struct {
+        const char* what;
+        std::int32_t size;  // square canvas
+        std::int32_t opcode;
+        std::vector<std::int32_t> words;
+    } cases[] = {
+        {"65535 rectangles on the smallest canvas", 16, 3, Rectangles(65535, 65, 65)},
+        {"2^31 - 1 rectangles", 16, 3, Rectangles(INT32_MAX, 65, 65)},
+        {"a filled rectangle of 32767 x 32767", 256, 3, Rectangles(1, 32767, 32767)},
+        {"2^31 - 1 lines", 16, 1, {12, INT32_MAX, 40, 0, 4, 255, 255, 255, 255, 0, 0, 0, 0, 0, 40, 2}},
+        {"65535 circles", 16, 2, {21, 65535, 12, 6, 2, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}},
+        {"filled circles of raw 16-bit radii", 256, 2, {21, 10, -1, 0, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}},
+        {"2^31 - 1 sprayed stamps", 16, 43, {51, INT32_MAX, 6, 255, 255, 255, 255, 0, 0, 0, 0, 40}},
+        {"2^31 - 1 spots", 16, 20, {11, INT32_MAX, 80, 15, 255, 255, 200, 255, 0, 0, 0, 0}},
+        {"2^31 - 1 walks", 16, 37, {41, INT32_MAX, 800, 5, 3, 255, 255, 255, 255, 0, 0, 0, 0, 50}},
+        {"Dilate 2^31 - 1 passes", 1024, 25, {INT32_MAX}},
+        {"Soften 2^31 - 1 passes", 256, 7, {INT32_MAX, INT32_MAX}},
+        {"NoiseWarp 2^31 - 1 passes", 256, 39, {42, 255, INT32_MAX}},
+        {"BrushPattern of one-pixel periods and brush 128", 256, 42, {256, 256, 128, 1, 200, 0, 0, 0, 50, 1}},
+        {"MotionBlur at its longest, aslant", 1024, 46, {16384, 30}},
+        {"Kaleidoscope of one-pixel cells", 1024, 49, {90, 30, INT32_MAX, 1}},
+        {"curves of 256 points far apart", 256, 4, {31, 100, 256, 256, 32767, 3, 255, 255, 255, 255, 0, 0, 0, 0, 50, 1}},
+    };
+    for (const auto& c : cases) {
+        const auto p = BuildProgram({BuildRecord(c.opcode, c.words)});
+        const auto err = ValidateProgram(p.data(), p.size(), c.size, c.size);
+        ASSERT_TRUE(err.has_value()) << c.what;
+        EXPECT_TRUE(err->overBudget) << c.what;
+        EXPECT_EQ(err->record, 1) << c.what;
+        EXPECT_EQ(err->offset, 92u) << c.what;
+        EXPECT_NE(err->message.find(std::string(FindOp(c.opcode)->name) + ": work estimate "), std::string::npos)
+            << err->message;
+        // Skipped, the same record costs nothing but the driver's step.
+        const auto skipped = BuildProgram({BuildRecord(c.opcode, c.words, 1)});
+        EXPECT_FALSE(ValidateProgram(skipped.data(), skipped.size(), c.size, c.size).has_value()) << c.what;
+    }
+}
+
+TEST(Work, EstimatesGrowWithCountsAndPassesAndSaturate) {
+    // Each count or pass word raised through a ladder of values, the other words at one extreme
+    // or another: an estimate that wrapped round instead of saturating would fall somewhere.
+    const struct {
+        std::int32_t opcode;
+        std::size_t word;  // payload word
+    } growing[] = {{1, 3},  {2, 3},  {3, 3},  {4, 3},  {7, 2},  {7, 3},  {20, 3}, {21, 5}, {25, 2}, {26, 2},
+                   {30, 4}, {35, 3}, {37, 3}, {39, 4}, {43, 3}, {46, 2}, {49, 4}};
+    const std::int32_t ladder[] = {0, 1, 2, 255, 1024, 32767, 65535, 1 << 24, INT32_MAX};
+    for (const auto& gw : growing) {
+        for (std::int32_t base : {0, 1, 1000, INT32_MAX}) {
+            Work last = 0;
+            for (std::int32_t v : ladder) {
+                std::vector<std::int32_t> words(16, base);
+                words[gw.word - 2] = v;
+                const auto record = BuildRecord(gw.opcode, words);
+                const OpArgs args{record.data() + 4, record.size() - 4, record.size() - 4};
+                const Work w = RecordWork(args, 1024, 1024);
+                EXPECT_GE(w, last) << FindOp(gw.opcode)->name << " word " << gw.word << " = " << v << ", others " << base;
+                last = w;
+            }
+        }
+    }
+}
+
+TEST(Work, TheBudgetEdgeIsTheProgramsEstimate) {
+    const auto p = BuildProgram({BuildRecord(5, {77, 120, 256, 256, 256, 255, 0, 0, 1, 0}), BuildRecord(7, {2, 0}),
+                                 BuildRecord(3, Rectangles(5, 65, 65))});
+    const Work total = ProgramWork(p.data(), p.size(), 64, 48);
+    EXPECT_FALSE(ValidateProgram(p.data(), p.size(), 64, 48, total).has_value());
+    const auto err = ValidateProgram(p.data(), p.size(), 64, 48, total - 1);
+    ASSERT_TRUE(err.has_value());
+    EXPECT_TRUE(err->overBudget);
+    EXPECT_EQ(err->record, 3);
+    EXPECT_EQ(err->offset, 92u + 52u + 20u);
+    EXPECT_NE(err->message.find("takes the program's total to " + std::to_string(total)), std::string::npos)
+        << err->message;
+}
+
+}  // namespace
+}  // namespace orvane::gen::test
