@@ -33,10 +33,7 @@ run_suite "native unit tests" ctest --test-dir build/asan --output-on-failure -j
 run_suite "examples are current" tests/examples_current.sh
 run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
 run_suite "fuzz the generator (60 s)" env ORVANE_SKIP_BUILD=1 scripts/fuzz.sh 60
-for t in tests/wine/test_*.sh; do
-    [ -e "$t" ] || continue
-    run_suite "wine: $(basename "$t" .sh)" env BUILD_WIN="$root/build/mingw" timeout 600 bash "$t"
-done
+run_suite "the saver under Wine" env BUILD_WIN="$root/build/mingw" tests/wine/run.sh
 
 echo
 if [ ${#failures[@]} -gt 0 ]; then printf 'failed: %s\n' "${failures[@]}"; fi

@@ -31,7 +31,7 @@ long ResidentKiB() {
 
 const orvane::shell::SettingInfo& FullnessSetting() {
     for (const auto& s : orvane::shell::kSettingTable)
-        if (s.field == &orvane::shell::SaverSettings::Fullness) return s;
+        if (s.number == &orvane::shell::SaverSettings::Fullness) return s;
     std::abort();
 }
 

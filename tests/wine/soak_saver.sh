@@ -6,12 +6,11 @@
 #   BUILD_WIN=build/mingw tests/wine/soak_saver.sh [SECONDS]      (scripts/soak.sh runs it)
 set -euo pipefail
 seconds=${1:-600}
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/lib.sh"
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 wine_setup 640x480
-. "$here/saver_lib.sh"
 stats_exe=$BUILD_WIN/proc_stats.exe
-[ -f "$stats_exe" ] || fail "no $stats_exe (build the MinGW tree)"
+need "$stats_exe"
 
 reg_settings d:ShowTime=0 d:Speed=100
 xdotool mousemove 10 10

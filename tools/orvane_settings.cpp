@@ -1,0 +1,56 @@
+// orvane-settings: writes the forms of the settings table (shell/settings.h) that the build needs.
+//   orvane-settings help-page TEMPLATE OUTPUT   the help page with its settings tables filled in
+//   orvane-settings shell-defaults OUTPUT       the registry defaults for the Wine tests (bash)
+// Outputs are replaced whole or not at all. Exit status: 0 done, 1 failed, 2 usage.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/safe_file.h"
+#include "tools/settings_pages.h"
+
+namespace {
+
+bool Write(const std::string& path, const std::string& text) {
+    const std::string error =
+        orvane::tools::WriteOutputs({{path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}});
+    if (error.empty()) return true;
+    std::fprintf(stderr, "orvane-settings: %s\n", error.c_str());
+    return false;
+}
+
+// The whole run; main() only adds the last word on exceptions.
+int Run(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "help-page" && argc == 4) {
+        const orvane::tools::InputFile in = orvane::tools::ReadInputFile(argv[2]);
+        if (!in.error.empty()) {
+            std::fprintf(stderr, "orvane-settings: %s\n", in.error.c_str());
+            return 1;
+        }
+        std::string error;
+        const std::string page = orvane::tools::FillHelpPage(std::string(in.bytes.begin(), in.bytes.end()), error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "orvane-settings: %s: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+        return Write(argv[3], page) ? 0 : 1;
+    }
+    if (command == "shell-defaults" && argc == 3) return Write(argv[2], orvane::tools::ShellDefaults()) ? 0 : 1;
+    std::fprintf(stderr,
+                 "usage: orvane-settings help-page TEMPLATE OUTPUT\n"
+                 "       orvane-settings shell-defaults OUTPUT\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orvane-settings: %s\n", e.what());
+        return 1;
+    }
+}
