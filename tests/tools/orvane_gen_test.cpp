@@ -15,6 +15,7 @@
 
 #include "generator/program.h"
 #include "generator/program_builder.h"
+#include "tests/tools/temp_dir.h"
 
 namespace {
 
@@ -36,27 +37,8 @@ Result RunGen(const std::string& args) {
     return r;
 }
 
-class OrvaneGen : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvane-gen-test.XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    std::vector<std::uint8_t> Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    bool Exists(const std::string& name) const {
-        struct stat st;
-        return stat(Path(name).c_str(), &st) == 0;
-    }
-    std::string dir_;
-};
+// Each test in a private folder (TempDir): Path, Write, Read, Exists by name.
+class OrvaneGen : public ::testing::Test, protected orvane::tools::test::TempDir {};
 
 TEST_F(OrvaneGen, HelpAndBadOptions) {
     const Result help = RunGen("--help");
