@@ -20,6 +20,6 @@ namespace orvane::gen {
 // after g.canvas.WrapEdges. Nothing happens for passes <= 0 or a null buffer.
 void SoftenBuffer(Generator& g, std::uint8_t* buffer, std::int32_t passes);
 // Work units of one softening pass, per pixel.
-constexpr Work SoftenPassWork = 4;
+constexpr Work SoftenPassWork = 5;
 
 }  // namespace orvane::gen

@@ -103,7 +103,7 @@ Work SpotSprayWork(const OpArgs& args, const WorkCanvas& c) {
     // a clipped spot walks no more than the canvas, which is below that.
     const std::int64_t largest = std::int64_t(RandomBound(args.Word(4))) + args.Word(5) + 1;
     const Work side = Work(std::clamp<std::int64_t>(largest, 0, kMaxWrappedSpotSize));
-    return WorkAdd(c.PerPixel(1) + CompositeWork(c, args.Word(12)), WorkMul(Times(args.Word(3)), 150 + 5 * side * side));
+    return WorkAdd(c.PerPixel(1) + CompositeWork(c, args.Word(12)), WorkMul(Times(args.Word(3)), 150 + 8 * side * side));
 }
 
 // Record layout (payload words):
