@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "generator/generator.h"
-#include "resources/generator_program.h"
 #include "generator/program.h"
+#include "shell/scene.h"
 #include "tools/image_writer.h"
 #include "tools/program_file.h"
 #include "tools/safe_file.h"
@@ -136,24 +136,22 @@ int Run(int argc, char** argv) {
 
     std::vector<std::uint8_t> program;
     std::string source = "embedded program";
-    bool patch = true;
     if (opt.program) {
         orvane::tools::LoadedProgram loaded = orvane::tools::LoadProgramFile(*opt.program);
         if (!loaded.error.empty()) return Fail(loaded.error);
         program = std::move(loaded.bytes);
         source = *opt.program == "-" ? "standard input" : *opt.program;
-        patch = opt.tick.has_value() || opt.fullness.has_value();
     } else {
-        program.assign(orvane::res::kGeneratorProgram,
-                       orvane::res::kGeneratorProgram + orvane::res::kGeneratorProgramSize);
+        program = orvane::shell::EmbeddedProgram();
     }
+    // A program file is patched only when asked to be; the embedded program as a saver scene is.
     // Patched before the check, so that the program that runs is the program that was checked.
-    if (patch) {
-        orvane::gen::ProgramPatch p;
-        p.tick = opt.tick.value_or(CurrentTick());
-        p.fullness = opt.fullness.value_or(60);
-        orvane::gen::PatchProgram(program.data(), program.size(), p);
-    }
+    const std::uint32_t tick = opt.tick.value_or(CurrentTick());
+    const std::int32_t fullness = opt.fullness.value_or(60);
+    if (!opt.program)
+        orvane::gen::PatchProgram(program.data(), program.size(), orvane::shell::ScenePatch(tick, fullness));
+    else if (opt.tick || opt.fullness)
+        orvane::gen::PatchProgram(program.data(), program.size(), orvane::gen::ProgramPatch{tick, fullness});
     const std::string bad = orvane::tools::CheckProgram(source, program, opt.width, opt.height, opt.maxWork);
     if (!bad.empty()) return Fail(bad);
 
@@ -161,7 +159,10 @@ int Run(int argc, char** argv) {
     orvane::gen::GenSeed(*g, 0);
     if (orvane::gen::AllocateCanvas(*g, opt.width, opt.height)) return Fail("Not enough memory.");
     g->canvas.WrapEdges = opt.wrap;
-    orvane::gen::RunGenerator(*g, program.data(), program.size(), nullptr);
+    if (!opt.program)
+        orvane::shell::RunSceneProgram(*g, program, tick, fullness);  // as a saver scene runs it: the same patch
+    else
+        orvane::gen::RunGenerator(*g, program.data(), program.size(), nullptr);
 
     const auto bytes = std::size_t(g->canvas.ByteCount);
     const auto& c = g->canvas;
