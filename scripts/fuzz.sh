@@ -4,10 +4,11 @@
 # UBSan. Builds build/fuzz with clang; seeds from the embedded program, examples/ and
 # tests/fuzz/regressions/; the corpus grows in build/fuzz/corpus across runs.
 # An input slower than the per-input limit fails like a crash: the work budget should have refused
-# it. (A record at the budget takes about half a second in a release build and up to thirty times
-# that under the sanitizers and coverage here; a record that the budget misjudges runs for hours.)
+# it. A program at the budget takes about half a second in a release build and up to forty times
+# that under the sanitizers and coverage here, so the limit is a minute: it catches any estimate
+# that is short by a factor of three or more (the records the budget exists for run for hours).
 # Findings land in build/fuzz/findings/; each should become a file in tests/fuzz/regressions/.
-#   usage: scripts/fuzz.sh [SECONDS]      (env: FUZZ_TIMEOUT per-input seconds, default 30)
+#   usage: scripts/fuzz.sh [SECONDS]      (env: FUZZ_TIMEOUT per-input seconds, default 60)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
@@ -28,5 +29,5 @@ find "$root/tests/fuzz/regressions" -type f ! -name README.md -exec cp {} "$seed
 
 # New inputs go to the first folder (corpus); seeds are read only.
 nice -n 19 "$fuzzer" "$build/corpus" "$seeds" -dict="$build/generator.dict" -max_total_time="$seconds" \
-    -timeout="${FUZZ_TIMEOUT:-30}" -rss_limit_mb=2048 -max_len=16384 -artifact_prefix="$build/findings/" \
+    -timeout="${FUZZ_TIMEOUT:-60}" -rss_limit_mb=2048 -max_len=16384 -artifact_prefix="$build/findings/" \
     -print_final_stats=1
