@@ -499,14 +499,16 @@ Work MotionBlurWork(const OpArgs& args, const WorkCanvas& c) {
     // The larger n of either edge mode: without wrapping.
     const std::int32_t n = BlurHalfLength(args.Word(2), c.width, c.height, false);
     if (n < 1) return c.PerPixel(1);
+    // The 2n offsets, worked out here as the operator works them out (that work counts too).
     std::vector<std::int32_t> offX(2 * std::size_t(n)), offY(2 * std::size_t(n));
     BlurLineOffsets(n, args.Word(3), offX.data(), offY.data());
+    const Work offsets = 16 * Work(n);
     // Straight lines keep running sums; any other adds a source row for each distinct offset,
     // and offsets beyond the edges merge once clamped: at most 2 (width + height) of them.
     if (IsStraightRun(offY.data(), offX.data(), 2 * n) || IsStraightRun(offX.data(), offY.data(), 2 * n))
-        return c.PerPixel(12);
+        return offsets + c.PerPixel(12);
     const Work distinct = std::min(Work(2) * Work(n), 2 * (Work(c.width) + Work(c.height)));
-    return WorkMul(distinct + 8, c.Pixels());
+    return offsets + WorkMul(distinct + 8, c.Pixels());
 }
 
 }  // namespace orvane::gen
