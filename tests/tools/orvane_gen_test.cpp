@@ -3,11 +3,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,30 +13,16 @@
 #include "generator/program.h"
 #include "generator/program_builder.h"
 #include "shell/scene.h"
-#include "tests/tools/temp_dir.h"
+#include "tests/tools/tool_runner.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // stdout and stderr together
-};
+using orvane::gen::Op;
+using orvane::tools::test::Result;
 
-Result RunGen(const std::string& args) {
-    const std::string cmd = std::string(ORVANE_GEN_PATH) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+Result RunGen(const std::string& args) { return orvane::tools::test::RunTool(ORVANE_GEN_PATH, args); }
 
-// Each test in a private folder (TempDir): Path, Write, Read, Exists by name.
-class OrvaneGen : public ::testing::Test, protected orvane::tools::test::TempDir {};
+using OrvaneGen = orvane::tools::test::ToolTest;
 
 TEST_F(OrvaneGen, HelpAndBadOptions) {
     const Result help = RunGen("--help");
@@ -105,10 +88,10 @@ TEST_F(OrvaneGen, LayerOffsetOfAWholeCanvasWithoutWrappingChangesNothing) {
     using orvane::gen::BuildProgram;
     using orvane::gen::BuildRecord;
     // A plasma, then a radial gradient layer added at the given offsets (opcodes 5 and 48).
-    const auto plasma = BuildRecord(5, {5, 60, 256, 256, 256, 255, 0, 0, 0, 1});
+    const auto plasma = BuildRecord(Op::Plasma, {5, 60, 256, 256, 256, 255, 0, 0, 0, 1});
     const auto image = [&](bool withLayer, std::int32_t ox, std::int32_t oy, int wrap) {
         std::vector<std::vector<std::uint8_t>> records = {plasma};
-        if (withLayer) records.push_back(BuildRecord(48, {30, 160, 200, 256, 255, ox, oy, 0, 1}));
+        if (withLayer) records.push_back(BuildRecord(Op::GradientLayer, {30, 160, 200, 256, 255, ox, oy, 0, 1}));
         Write("p.isf", BuildProgram(records));
         EXPECT_EQ(RunGen("--program " + Path("p.isf") + " --size 64x40 --wrap " + std::to_string(wrap) +
                          " --dump-image " + Path("p.img"))
@@ -133,11 +116,11 @@ TEST_F(OrvaneGen, MalformedProgramsAreRejectedWithoutTouchingOutputs) {
     using orvane::gen::BuildProgram;
     using orvane::gen::BuildRecord;
     std::vector<std::uint8_t> shortHeader = {92, 0, 0, 0, 'I', 'S'};
-    std::vector<std::uint8_t> tinyRecord = BuildProgram({BuildRecord(7, {1, 0})});
+    std::vector<std::uint8_t> tinyRecord = BuildProgram({BuildRecord(Op::Soften, {1, 0})});
     tinyRecord[92] = 3;  // record size below 4
-    std::vector<std::uint8_t> pastEnd = BuildProgram({BuildRecord(7, {1, 0})});
+    std::vector<std::uint8_t> pastEnd = BuildProgram({BuildRecord(Op::Soften, {1, 0})});
     pastEnd[92] = 200;
-    std::vector<std::uint8_t> tooFew = BuildProgram({BuildRecord(7, {1, 0})});
+    std::vector<std::uint8_t> tooFew = BuildProgram({BuildRecord(Op::Soften, {1, 0})});
     tooFew[12] = 2;  // the header counts two records
     const struct { const char* name; std::vector<std::uint8_t> bytes; const char* expect; } cases[] = {
         {"short", shortHeader, "header at byte offset 0"},
@@ -165,7 +148,7 @@ TEST_F(OrvaneGen, WorkBudgetRefusesUpFrontAndMaxWorkLiftsIt) {
     using orvane::gen::BuildRecord;
     // 2^31 - 1 rectangles: refused at once, outputs untouched; the same with a Fullness that
     // makes the embedded program's rectangles 32767 pixels wide (checked after the patch).
-    Write("slow.isf", BuildProgram({BuildRecord(3, {388, 2147483647, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1})}));
+    Write("slow.isf", BuildProgram({BuildRecord(Op::BrushRectangles, {388, 2147483647, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1})}));
     for (const std::string& args : {"--program " + Path("slow.isf"), std::string("--fullness 2147483000")}) {
         Write("existing.png", {1, 2, 3});
         const Result r = RunGen(args + " --size 16x16 --png " + Path("existing.png"));
@@ -177,7 +160,7 @@ TEST_F(OrvaneGen, WorkBudgetRefusesUpFrontAndMaxWorkLiftsIt) {
         EXPECT_EQ(Read("existing.png"), (std::vector<std::uint8_t>{1, 2, 3}));
     }
     // The budget's edge is the program's estimate: one unit less refuses it, the estimate runs it.
-    const std::vector<std::uint8_t> p = BuildProgram({BuildRecord(7, {3, 0})});
+    const std::vector<std::uint8_t> p = BuildProgram({BuildRecord(Op::Soften, {3, 0})});
     Write("p.isf", p);
     const auto estimate = orvane::gen::ProgramWork(p.data(), p.size(), 16, 16);
     const std::string run = "--program " + Path("p.isf") + " --size 16x16 --max-work ";
@@ -208,7 +191,7 @@ TEST_F(OrvaneGen, StandardStreams) {
     ASSERT_EQ(lstat(Path("stdout").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     // "-" as the program reads standard input.
-    Write("p.isf", orvane::gen::BuildProgram({orvane::gen::BuildRecord(8, {1, 2, 3})}));
+    Write("p.isf", orvane::gen::BuildProgram({orvane::gen::BuildRecord(Op::ClearImage, {})}));
     ASSERT_EQ(RunGen("--program " + Path("p.isf") + " --size 16x16 --dump-image " + Path("a.img")).status, 0);
     const Result piped = RunGen("--program - --size 16x16 --dump-image - < " + Path("p.isf"));
     EXPECT_EQ(piped.status, 0);
