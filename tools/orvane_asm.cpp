@@ -6,12 +6,12 @@
 // IN and OUT may be - (standard input, standard output); paths are read and written safely
 // (tools/safe_file.h).
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "tools/program_text.h"
 #include "tools/safe_file.h"
+#include "tools/tool_main.h"
 
 namespace {
 
@@ -66,10 +66,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& e) {
-        return Fail(e.what());
-    }
-}
+int main(int argc, char** argv) { return orvane::tools::GuardedMain("orvane-asm", 2, Run, argc, argv); }

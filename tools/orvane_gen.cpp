@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "tools/image_writer.h"
 #include "tools/program_file.h"
 #include "tools/safe_file.h"
+#include "tools/tool_main.h"
 
 namespace {
 
@@ -183,12 +183,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& e) {
-        return Fail(e.what());
-    } catch (...) {
-        return Fail("unexpected failure");
-    }
-}
+int main(int argc, char** argv) { return orvane::tools::GuardedMain("orvane-gen", 2, Run, argc, argv); }

@@ -4,11 +4,11 @@
 // Outputs are replaced whole or not at all. Exit status: 0 done, 1 failed, 2 usage.
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <string>
 
 #include "tools/safe_file.h"
 #include "tools/settings_pages.h"
+#include "tools/tool_main.h"
 
 namespace {
 
@@ -46,11 +46,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "orvane-settings: %s\n", e.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return orvane::tools::GuardedMain("orvane-settings", 1, Run, argc, argv); }
