@@ -11,6 +11,7 @@ packages=(
     g++-mingw-w64-x86-64 mingw-w64-tools
     wine wine64 xvfb x11-utils xdotool imagemagick
     fp-utils nsis
+    clang libclang-rt-14-dev
     libgl1-mesa-dri fonts-wine fonts-liberation
 )
 missing=()

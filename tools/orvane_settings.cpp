@@ -4,35 +4,33 @@
 // Outputs are replaced whole or not at all. Exit status: 0 done, 1 failed, 2 usage.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tools/image_writer.h"
+#include "tools/safe_file.h"
 #include "tools/settings_pages.h"
+#include "tools/tool_main.h"
 
 namespace {
 
 bool Write(const std::string& path, const std::string& text) {
-    if (orvane::tools::WriteRaw(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) return true;
-    std::fprintf(stderr, "orvane-settings: cannot write %s\n", path.c_str());
+    const std::string error =
+        orvane::tools::WriteOutputs({{path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}});
+    if (error.empty()) return true;
+    std::fprintf(stderr, "orvane-settings: %s\n", error.c_str());
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; main() only adds the last word on exceptions.
+int Run(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "help-page" && argc == 4) {
-        std::ifstream in(argv[2], std::ios::binary);
-        std::stringstream text;
-        if (in.is_open()) text << in.rdbuf();
-        if (!in.is_open() || in.bad()) {
-            std::fprintf(stderr, "orvane-settings: cannot read %s\n", argv[2]);
+        const orvane::tools::InputFile in = orvane::tools::ReadInputFile(argv[2]);
+        if (!in.error.empty()) {
+            std::fprintf(stderr, "orvane-settings: %s\n", in.error.c_str());
             return 1;
         }
         std::string error;
-        const std::string page = orvane::tools::FillHelpPage(text.str(), error);
+        const std::string page = orvane::tools::FillHelpPage(std::string(in.bytes.begin(), in.bytes.end()), error);
         if (!error.empty()) {
             std::fprintf(stderr, "orvane-settings: %s: %s\n", argv[2], error.c_str());
             return 1;
@@ -45,3 +43,7 @@ int main(int argc, char** argv) {
                  "       orvane-settings shell-defaults OUTPUT\n");
     return 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return orvane::tools::GuardedMain("orvane-settings", 1, Run, argc, argv); }
