@@ -1,15 +1,16 @@
-// Deadline grid of the frame cap.
+// Start times of frames on a grid of the interval.
 #include "shell/x11/frame_pacer.h"
 
 namespace orvane::x11 {
 
 std::int64_t FrameWaitUs(FramePacer& p, std::int64_t nowUs) {
     if (p.intervalUs <= 0) return 0;
-    // First frame, or more than a whole interval late: start a new grid here rather than run
-    // the missed frames back to back.
-    if (p.nextUs == 0 || nowUs - p.nextUs > p.intervalUs) p.nextUs = nowUs;
-    p.nextUs += p.intervalUs;
-    return p.nextUs > nowUs ? p.nextUs - nowUs : 0;
+    if (p.nextUs == 0) p.nextUs = nowUs;
+    const std::int64_t start = p.nextUs > nowUs ? p.nextUs : nowUs;
+    // Late by less than an interval: stay on the grid, so the average rate stays exact. Later
+    // than that: a new grid from this frame, rather than the missed frames back to back.
+    p.nextUs = start - p.nextUs < p.intervalUs ? p.nextUs + p.intervalUs : start + p.intervalUs;
+    return start - nowUs;
 }
 
 }  // namespace orvane::x11

@@ -4,6 +4,7 @@
 //
 // Entry point:
 //   FrameWaitUs(pacer, nowUs)   after a frame: microseconds to wait before starting the next
+//                               (none after the first frame, nor after a frame that ran late)
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace orvane::x11 {
 
 struct FramePacer {
     std::int64_t intervalUs = 16666;  // --delay; 0 or less: no cap
-    std::int64_t nextUs = 0;          // grid point of the next frame; 0 before the first frame
+    std::int64_t nextUs = 0;          // earliest start of the next frame; 0 before the first frame
 };
 
 std::int64_t FrameWaitUs(FramePacer& p, std::int64_t nowUs);

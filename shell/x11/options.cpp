@@ -33,6 +33,9 @@ struct Option {
     std::string lowLabel, highLabel;  // slider ends; empty: a spin button
     void (*apply)(HackOptions&, std::int32_t value, const std::string& text);
     std::int32_t shell::SaverSettings::*field;  // Number and Flag settings
+    // Settings take any whole number, as the registry does: the range is what the dialog offers,
+    // and the scene clamps what would be unsafe. The hack's own numbers must lie in their range.
+    bool rangeEnforced = true;
 };
 
 // How each saver setting of the table appears on the hack's command line.
@@ -63,7 +66,8 @@ const std::vector<Option>& Options() {
                 if (std::strcmp(s.name, so.setting) != 0) continue;
                 const bool flag = s.minValue == 0 && s.maxValue == 1;
                 list.push_back({so.option, flag ? Kind::Flag : Kind::Number, s.minValue, s.maxValue, s.defaultValue,
-                                flag ? "" : "N", so.help, so.label, so.lowLabel, so.highLabel, SetField, s.field});
+                                flag ? "" : "N", so.help, so.label, so.lowLabel, so.highLabel, SetField, s.field,
+                                false});
             }
         list.push_back({"text", Kind::Text, 0, 255, 0, "STR", "the user text, up to 255 characters", "Text", "", "",
                         [](HackOptions& o, std::int32_t, const std::string& text) {
@@ -161,7 +165,7 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
                 error = "orvane: " + shown + ": '" + value + "' is not a whole number";
                 return false;
             }
-            if (number < o.minValue || number > o.maxValue) {
+            if (o.rangeEnforced && (number < o.minValue || number > o.maxValue)) {
                 error = "orvane: " + shown + ": " + value + " is outside " + Range(o);
                 return false;
             }
