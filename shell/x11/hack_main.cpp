@@ -17,6 +17,7 @@
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "resources/generator_program.h"
+#include "shell/frame_log.h"
 #include "shell/scene_clock.h"
 #include "shell/x11/fps_overlay.h"
 #include "shell/x11/frame_pacer.h"
@@ -68,6 +69,7 @@ struct Hack {
     shell::TextPhaseRandom random;
     std::uint32_t scenePeriod = 0;
     x11::FramePacer pacer;
+    FrameLog frameLog;
 };
 
 void GenerateTexture(Hack& h) {
@@ -80,6 +82,7 @@ void GenerateTexture(Hack& h) {
 void UploadTexture(Hack& h) {
     const gen::Canvas& c = h.gen->canvas;
     render::SetupRenderer(h.renderer, c.ImageBuffer.get(), c.Width, c.Height, h.window.width, h.window.height);
+    FrameLogTexture(h.frameLog, c.ImageBuffer.get(), std::size_t(c.ByteCount));
 }
 
 void NewScene(Hack& h) {
@@ -89,6 +92,7 @@ void NewScene(Hack& h) {
         UploadTexture(h);
     }
     shell::StartScene(h.clock, TickCount());
+    FrameLogScene(h.frameLog);
 }
 
 void FormatClockText(char (&text)[9]) {
@@ -116,6 +120,8 @@ void DrawOneFrame(Hack& h) {
     render::DrawFrame(h.renderer, in);
     if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
     x11::SwapGlBuffers(h.gl);
+    const char* shown = h.options.settings.TimeMode == 1 ? clockText : h.options.settings.Text;
+    FrameLogFrame(h.frameLog, h.options.settings.Show3DText == 0 ? "" : shown);
 }
 
 // ---- [SECTION] main loop ----
@@ -153,6 +159,7 @@ void MainLoop(Hack& h) {
 }
 
 int RunHack(Hack& h) {
+    FrameLogOpen(h.frameLog);
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "orvane: cannot open the X display '%s'\n", XDisplayName(nullptr));
@@ -168,6 +175,7 @@ int RunHack(Hack& h) {
         status = 1;
     } else {
         x11::EnableSwapInterval(h.gl);
+        FrameLogNote(h.frameLog, "swap_control", *h.gl.swapControl != '\0' ? h.gl.swapControl : "none");
         h.pacer.intervalUs = h.options.delayUs;
 
         h.gen = std::make_unique<gen::Generator>();
@@ -197,6 +205,7 @@ int RunHack(Hack& h) {
     }
     x11::CloseHackWindow(h.window);
     XCloseDisplay(dpy);
+    FrameLogWrite(h.frameLog);
     if (x11::XErrorReported()) status = 1;
     return status;
 }

@@ -5,6 +5,7 @@
 set -euo pipefail
 
 ORVANE_ROOT=${ORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+. "$ORVANE_ROOT/tests/lib/display.sh"
 BUILD_WIN=${BUILD_WIN:-$ORVANE_ROOT/build/mingw}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
@@ -16,7 +17,7 @@ wine_cleanup() {
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
         WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
     fi
-    if [ -n "$_xvfb_pid" ]; then kill "$_xvfb_pid" 2>/dev/null || true; wait "$_xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     if [ -n "$_wine_tmp" ]; then rm -rf "$_wine_tmp"; fi
 }
 
@@ -25,14 +26,8 @@ wine_setup() {
     local geometry=${1:-1024x768}
     _wine_tmp=$(mktemp -d /tmp/orvane-wine.XXXXXX)
     trap wine_cleanup EXIT
-    local n
-    for n in $(seq 91 140); do
-        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then break; fi
-    done
-    Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >/dev/null 2>&1 &
-    _xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+    start_xvfb "$geometry"
+    _xvfb_pid=$XVFB_PID
     export WINEPREFIX=$_wine_tmp/prefix
     wine_fresh_prefix "$WINEPREFIX"
 }
@@ -54,6 +49,3 @@ wine_fresh_prefix() {
     cp -a "$ORVANE_WINE_TEMPLATE" "$target"
     rm -f "$target/.booted"
 }
-
-# Fails the calling test with a message.
-fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -2,7 +2,11 @@
 // the settings dialog's preview. Prints the window's id, then obeys lines on stdin:
 //   resize W H    resize the window
 //   destroy       destroy the window (the connection stays open)
-// and exits at the end of stdin.   x11_host_window [WIDTHxHEIGHT] [--visual-class CLASS]
+//   close ID      ask window ID to close, as a window manager does (WM_DELETE_WINDOW)
+// and exits at the end of stdin.   x11_host_window [WIDTHxHEIGHT] [--no-gl-depth]
+// --no-gl-depth: a visual whose GL configuration has no depth buffer, which the hack cannot use
+// for the scene directly.
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -14,12 +18,12 @@
 
 int main(int argc, char** argv) {
     int width = 320, height = 240;
-    int visualClass = -1;  // -1: the screen's default visual
+    bool noDepth = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--visual-class") == 0 && i + 1 < argc) {
-            visualClass = std::strcmp(argv[++i], "DirectColor") == 0 ? DirectColor : TrueColor;
+        if (std::strcmp(argv[i], "--no-gl-depth") == 0) {
+            noDepth = true;
         } else if (std::sscanf(argv[i], "%dx%d", &width, &height) != 2) {
-            std::fprintf(stderr, "usage: x11_host_window [WIDTHxHEIGHT] [--visual-class TrueColor|DirectColor]\n");
+            std::fprintf(stderr, "usage: x11_host_window [WIDTHxHEIGHT] [--no-gl-depth]\n");
             return 2;
         }
     }
@@ -29,9 +33,25 @@ int main(int argc, char** argv) {
     XVisualInfo vi{};
     vi.visual = DefaultVisual(dpy, screen);
     vi.depth = DefaultDepth(dpy, screen);
-    if (visualClass >= 0 && !XMatchVisualInfo(dpy, screen, 24, visualClass, &vi)) {
-        std::fprintf(stderr, "no 24-bit visual of that class\n");
-        return 1;
+    if (noDepth) {
+        XVisualInfo wanted{};
+        wanted.screen = screen;
+        wanted.depth = 24;
+        int count = 0;
+        XVisualInfo* all = XGetVisualInfo(dpy, VisualScreenMask | VisualDepthMask, &wanted, &count);
+        bool found = false;
+        for (int i = 0; i < count && !found; ++i) {
+            int depthBits = -1;
+            if (glXGetConfig(dpy, &all[i], GLX_DEPTH_SIZE, &depthBits) == 0 && depthBits == 0) {
+                vi = all[i];
+                found = true;
+            }
+        }
+        if (all != nullptr) XFree(all);
+        if (!found) {
+            std::fprintf(stderr, "no visual without a GL depth buffer\n");
+            return 1;
+        }
     }
     XSetWindowAttributes a{};
     a.colormap = XCreateColormap(dpy, RootWindow(dpy, screen), vi.visual, AllocNone);
@@ -55,6 +75,17 @@ int main(int argc, char** argv) {
             XResizeWindow(dpy, win, unsigned(width), unsigned(height));
         } else if (command == "destroy") {
             XDestroyWindow(dpy, win);
+        } else if (command == "close") {
+            std::string id;
+            words >> id;
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = Window(std::stoul(id, nullptr, 0));
+            e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(dpy, e.xclient.window, False, NoEventMask, &e);
         }
         XSync(dpy, False);
         std::printf("%s done\n", command.c_str());
