@@ -25,7 +25,7 @@ HOST_WINDOW=${HOST_WINDOW:-$BUILD_NATIVE/tests/x11/x11_host_window}
 # allocations keep its name for the suppressions.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ORVANE_ROOT/tests/x11/lsan.supp:print_suppressions=0}
 _preload=""
-if ldd "$HACK" | grep -q libasan; then
+if ldd "$HACK" | grep libasan >/dev/null; then  # not -q: ldd must not die of SIGPIPE
     _driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
     [ -f "$_driver" ] && _preload="$(gcc -print-file-name=libasan.so) $_driver"
 fi
