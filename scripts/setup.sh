@@ -12,6 +12,8 @@ packages=(
     wine wine64 xvfb x11-utils xdotool imagemagick
     fp-utils nsis
     libgl1-mesa-dri fonts-wine fonts-liberation
+    libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    xscreensaver xscreensaver-data dpkg-dev libxml2-utils linux-perf
 )
 missing=()
 for p in "${packages[@]}"; do
