@@ -83,7 +83,10 @@ const std::vector<Option>& Options() {
                         "Show frame rate", "", "", [](HackOptions& o, std::int32_t, const std::string&) { o.showFps = true; },
                         nullptr});
         list.push_back({"root", Kind::Switch, 0, 1, 0, "", "draw on $XSCREENSAVER_WINDOW, else on the root window", "",
-                        "", "", [](HackOptions& o, std::int32_t, const std::string&) { o.mode = WindowMode::Root; },
+                        "", "", [](HackOptions& o, std::int32_t, const std::string&) {
+                            // The settings dialog's preview adds --window-id to a command that has --root.
+                            if (o.mode != WindowMode::WindowId) o.mode = WindowMode::Root;
+                        },
                         nullptr});
         list.push_back({"window-id", Kind::WindowId, 0, 0, 0, "ID",
                         "draw into the existing window ID (decimal, or hexadecimal after 0x)", "", "", "",

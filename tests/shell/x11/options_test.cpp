@@ -97,6 +97,10 @@ TEST(HackOptions, TextWindowAndFrameOptions) {
         EXPECT_EQ(p.options.mode, WindowMode::WindowId);
         EXPECT_EQ(p.options.windowId, 42u);
     }
+    // The settings dialog's preview runs the XML's command (--root) with --window-id added.
+    for (const auto& args : {std::vector<std::string>{"--root", "--window-id", "0x2a"},
+                             std::vector<std::string>{"--window-id", "0x2a", "--root"}})
+        EXPECT_EQ(Parse(args).options.mode, WindowMode::WindowId) << args[0];
     EXPECT_EQ(Parse({"--delay", "100000"}).options.delayUs, 100000);
     EXPECT_TRUE(Parse({"--fullscreen"}).options.fullscreen);
     EXPECT_TRUE(Parse({"--help"}).options.help);
