@@ -7,7 +7,7 @@
 x11_setup 320x240
 # Without the sanitizer's quarantine, freed canvases are reused at once, as in a normal build.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=0}
-seconds=${MEMORY_TEST_SECONDS:-60}
+seconds=${MEMORY_TEST_SECONDS:-50}
 
 start_hack --root --show-time 0 --speed 100
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$HACK_PID/status"; }

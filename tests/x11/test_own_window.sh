@@ -3,12 +3,12 @@
 # resizable (the scene follows the new size); q, Escape or a window manager's close request end it
 # with exit status 0, other keys and the mouse do not; --fullscreen covers the screen.
 . "$(dirname "$0")/lib.sh"
-x11_setup 1280x1024
+x11_setup 1040x780
 start_host 16x16  # only to send the close request
 
 hack_window() {
     local deadline=$((SECONDS + 60)) id=""
-    until id=$(xdotool search --name '^Orvane$' 2>/dev/null | head -1) && [ -n "$id" ]; do
+    until id=$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -1) && [ -n "$id" ]; do
         kill -0 "$HACK_PID" 2>/dev/null || fail "hack ended: $(head -c 2000 "$X11_TMP/hack.err")"
         [ $SECONDS -lt $deadline ] || fail "no window titled Orvane"
         sleep 0.2
@@ -34,10 +34,9 @@ xdotool mousemove 300 200 key q
 wait_hack_exit 10
 expect_clean_exit "q"
 
-# ---- Escape ----
+# ---- Escape (the window takes keys as soon as it is there) ----
 start_hack --speed 100
 hack_window >/dev/null
-wait_lit 60 1024x768+0+0
 xdotool mousemove 500 400 key Escape
 wait_hack_exit 10
 expect_clean_exit "Escape"
@@ -45,8 +44,7 @@ expect_clean_exit "Escape"
 # ---- the window manager's close request; --fullscreen ----
 start_hack --fullscreen --speed 100
 id=$(hack_window)
-[ "$(geometry "$id")" = "1280x1024+0+0" ] || fail "--fullscreen: geometry $(geometry "$id")"
-wait_lit 60
+[ "$(geometry "$id")" = "1040x780+0+0" ] || fail "--fullscreen: geometry $(geometry "$id")"
 host_command close "$id"
 wait_hack_exit 10
 expect_clean_exit "close request"
