@@ -19,7 +19,7 @@ build=${BUILD_WIN:-$root/build/mingw}
 seconds=${1:-12}
 geometry=${2:-1024x768}
 saver=$build/Orvane.scr
-. "$root/tests/lib/display.sh"
+. "$root/tests/lib/e2e.sh"
 
 if [ "$native" = 1 ]; then
     release=${BUILD_RELEASE:-$root/build/release}

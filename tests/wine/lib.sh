@@ -5,7 +5,7 @@
 set -euo pipefail
 
 ORVANE_ROOT=${ORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
-. "$ORVANE_ROOT/tests/lib/display.sh"
+. "$ORVANE_ROOT/tests/lib/e2e.sh"
 BUILD_WIN=${BUILD_WIN:-$ORVANE_ROOT/build/mingw}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}

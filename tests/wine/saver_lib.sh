@@ -53,12 +53,8 @@ start_saver() {
 }
 # wait_exit SECONDS: waits for the saver to end; SAVER_EXIT is its exit code. Fails on timeout.
 wait_exit() {
-    local deadline=$((SECONDS + $1))
-    while kill -0 "$SAVER_PID" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "saver still running after $1 s"
-        sleep 0.2
-    done
-    set +e; wait "$SAVER_PID"; SAVER_EXIT=$?; set -e
+    wait_pid_exit "$SAVER_PID" "$1" saver
+    SAVER_EXIT=$WAITED_EXIT
 }
 # still_running SECONDS: the saver must not end within this time.
 still_running() {
@@ -102,5 +98,5 @@ saver_linux_pid() { prefix_pid 'Orvane\.scr'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 stop_saver() { kill "$SAVER_PID" 2>/dev/null || true; wait "$SAVER_PID" 2>/dev/null || true; }
 
-# shot, image_stat, mirror_error, float_lt: tests/lib/display.sh (through lib.sh).
+# shot, image_stat, mirror_error, float_lt: tests/lib/e2e.sh (through lib.sh).
 screen_mean() { local f=$_wine_tmp/mean.png; shot "$f"; image_stat "$f" mean; }

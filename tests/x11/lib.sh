@@ -14,7 +14,7 @@
 set -euo pipefail
 
 ORVANE_ROOT=${ORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
-. "$ORVANE_ROOT/tests/lib/display.sh"
+. "$ORVANE_ROOT/tests/lib/e2e.sh"
 BUILD_NATIVE=${BUILD_NATIVE:-$ORVANE_ROOT/build/asan}
 HACK=${HACK:-$BUILD_NATIVE/orvane}
 HOST_WINDOW=${HOST_WINDOW:-$BUILD_NATIVE/tests/x11/x11_host_window}
@@ -61,12 +61,8 @@ start_hack() {
 }
 
 wait_hack_exit() {
-    local deadline=$((SECONDS + $1))
-    while kill -0 "$HACK_PID" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "hack still running after $1 s"
-        sleep 0.1
-    done
-    set +e; wait "$HACK_PID"; HACK_EXIT=$?; set -e
+    wait_pid_exit "$HACK_PID" "$1" hack
+    HACK_EXIT=$WAITED_EXIT
     HACK_PID=""
 }
 

@@ -11,7 +11,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 ORVANE_ROOT=$(cd "$here/../.." && pwd)
-. "$ORVANE_ROOT/tests/lib/display.sh"
+. "$ORVANE_ROOT/tests/lib/e2e.sh"
 seconds=${1:-20}
 shift || true
 sizes=("$@")

@@ -5,12 +5,9 @@
 # `-deactivate` ends it, and it has written nothing to the daemon's log. The user goes at the end.
 set -euo pipefail
 ORVANE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-. "$ORVANE_ROOT/tests/lib/display.sh"
+. "$ORVANE_ROOT/tests/lib/e2e.sh"
 BUILD_RELEASE=${BUILD_RELEASE:-$ORVANE_ROOT/build/release}
-if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: daemon: creating the test's user needs root"
-    exit 0
-fi
+skip_unless_root "daemon: creating the test's user"
 command -v xscreensaver >/dev/null || fail "xscreensaver is not installed (scripts/setup.sh)"
 
 tmp=$(mktemp -d /tmp/orvane-daemon.XXXXXX)

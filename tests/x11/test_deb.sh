@@ -4,12 +4,9 @@
 # runs; `dpkg -r` removes every file again.
 set -euo pipefail
 ORVANE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-. "$ORVANE_ROOT/tests/lib/display.sh"
+. "$ORVANE_ROOT/tests/lib/e2e.sh"
 BUILD_RELEASE=${BUILD_RELEASE:-$ORVANE_ROOT/build/release}
-if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: deb: installing a package needs root"
-    exit 0
-fi
+skip_unless_root "deb: installing a package"
 if dpkg-query -W -f='${Status}' orvane 2>/dev/null | grep -q "install ok installed"; then
     fail "a package orvane is installed already; this test would replace and then remove it"
 fi

@@ -5,7 +5,7 @@
 # default, and every setting that --help lists.
 set -euo pipefail
 ORVANE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-. "$ORVANE_ROOT/tests/lib/display.sh"
+. "$ORVANE_ROOT/tests/lib/e2e.sh"
 BUILD_NATIVE=${BUILD_NATIVE:-$ORVANE_ROOT/build/asan}
 HACK=${HACK:-$BUILD_NATIVE/orvane}
 XML=${XML:-$BUILD_NATIVE/orvane.xml}

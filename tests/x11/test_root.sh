@@ -6,6 +6,16 @@
 . "$(dirname "$0")/lib.sh"
 x11_setup 640x480
 
+# expect_frame_cap INTERVAL_US WHAT: the frame log of the run that ended shows at most one frame
+# per interval (and one more: the first frame is not held back).
+expect_frame_cap() {
+    local frames span
+    frames=$(frame_log_value frames)
+    span=$(($(frame_log_value last_frame_ms) - $(frame_log_value first_frame_ms)))
+    echo "$2: $frames frames in $span ms"
+    [ "$frames" -le $((span * 1000 / $1 + 2)) ] || fail "$2: $frames frames in $span ms"
+}
+
 start_hack --root --speed 100 --no-time-mode --text .
 wait_lit 60
 shot "$X11_TMP/root.png"
@@ -13,11 +23,7 @@ expect_scene "$X11_TMP/root.png" 256x192+192+144 "root window"
 kill -TERM "$HACK_PID"
 wait_hack_exit 10
 expect_clean_exit "SIGTERM"
-frames=$(frame_log_value frames)
-span=$(( $(frame_log_value last_frame_ms) - $(frame_log_value first_frame_ms) ))
-echo "default delay: $frames frames in $span ms"
-# At most one frame per 16.666 ms (one more for the first, which is not held back).
-[ "$frames" -le $((span * 1000 / 16666 + 2)) ] || fail "default delay: $frames frames in $span ms"
+expect_frame_cap 16666 "default delay"
 
 start_hack --root --delay 100000
 wait_lit 60
@@ -25,10 +31,7 @@ still_running 2 "root, long delay"
 kill -INT "$HACK_PID"
 wait_hack_exit 10
 expect_clean_exit "SIGINT"
-frames=$(frame_log_value frames)
-span=$(( $(frame_log_value last_frame_ms) - $(frame_log_value first_frame_ms) ))
-echo "delay 100000: $frames frames in $span ms"
-[ "$frames" -le $((span / 100 + 2)) ] || fail "delay 100000: $frames frames in $span ms"
+expect_frame_cap 100000 "delay 100000"
 
 # XSCREENSAVER_WINDOW names the daemon's window: drawn there, the root stays black outside it.
 start_host 320x240

@@ -1,7 +1,9 @@
 # Shared by the end-to-end tests (wine/, x11/): a private Xvfb, screenshots and the measures taken
-# of them. Source it; every function is bounded in time.
+# of them, waiting for a process. Source it; every function is bounded in time.
 #   start_xvfb [WIDTHxHEIGHT]   Xvfb on a free display number; exports DISPLAY, sets XVFB_PID
 #   stop_xvfb                   ends that Xvfb (by its pid)
+#   wait_pid_exit PID SECONDS WHAT   waits for a child to end: WAITED_EXIT; fails on timeout
+#   skip_unless_root WHAT       ends the test with a SKIP line when not run as root
 #   shot FILE [GEOMETRY]        a screenshot of the screen, or of a WxH+X+Y part of it
 #   image_stat FILE FX          one ImageMagick fx statistic (0..1): mean, maxima, standard_deviation
 #   mirror_error FILE flop|flip mean difference (0..1) between an image and its mirror image
@@ -24,6 +26,22 @@ start_xvfb() {
 stop_xvfb() {
     if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
     XVFB_PID=""
+}
+
+wait_pid_exit() {
+    local deadline=$((SECONDS + $2))
+    while kill -0 "$1" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "$3 still running after $2 s"
+        sleep 0.1
+    done
+    set +e; wait "$1"; WAITED_EXIT=$?; set -e
+}
+
+skip_unless_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: $1 needs root"
+        exit 0
+    fi
 }
 
 shot() {
