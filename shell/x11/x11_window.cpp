@@ -44,6 +44,13 @@ int HandleXError(Display* dpy, XErrorEvent* e) {
     return 0;
 }
 
+// The connection itself is gone (the X server ended): nothing can be cleaned up on it. Xlib ends
+// the process if this returns, so it ends it here, with one line instead of Xlib's several.
+int HandleIOError(Display*) {
+    std::fprintf(stderr, "orvane: lost the connection to the X display\n");
+    std::_Exit(1);
+}
+
 // Runs f with errors counted instead of reported; true when none occurred.
 template <typename F>
 bool TrapErrors(Display* dpy, F f) {
@@ -236,6 +243,7 @@ void CloseHackWindow(HackWindow& w) {
 void InstallErrorHandler(HackWindow& w) {
     g_window = &w;
     XSetErrorHandler(HandleXError);
+    XSetIOErrorHandler(HandleIOError);
 }
 
 bool XErrorReported() { return g_errorReported; }

@@ -43,7 +43,8 @@ void PollWindowEvents(HackWindow& w);
 void CloseHackWindow(HackWindow& w);
 
 // Installs an X error handler that turns errors about a destroyed target window into the end of
-// the run (the window can go at any moment between two requests) and reports any other error.
+// the run (the window can go at any moment between two requests) and reports any other error,
+// and one for a lost connection (one line, exit status 1).
 void InstallErrorHandler(HackWindow& w);
 // True when an X error other than the target's destruction has been reported.
 bool XErrorReported();
