@@ -5,7 +5,6 @@
 set -euo pipefail
 
 ORVANE_ROOT=${ORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
-. "$ORVANE_ROOT/tests/lib/e2e.sh"
 BUILD_WIN=${BUILD_WIN:-$ORVANE_ROOT/build/mingw}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
@@ -17,7 +16,7 @@ wine_cleanup() {
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
         WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
     fi
-    stop_xvfb
+    if [ -n "$_xvfb_pid" ]; then kill "$_xvfb_pid" 2>/dev/null || true; wait "$_xvfb_pid" 2>/dev/null || true; fi
     if [ -n "$_wine_tmp" ]; then rm -rf "$_wine_tmp"; fi
 }
 
@@ -26,8 +25,14 @@ wine_setup() {
     local geometry=${1:-1024x768}
     _wine_tmp=$(mktemp -d /tmp/orvane-wine.XXXXXX)
     trap wine_cleanup EXIT
-    start_xvfb "$geometry"
-    _xvfb_pid=$XVFB_PID
+    local n
+    for n in $(seq 91 140); do
+        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then break; fi
+    done
+    Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >/dev/null 2>&1 &
+    _xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
     export WINEPREFIX=$_wine_tmp/prefix
     wine_fresh_prefix "$WINEPREFIX"
 }
@@ -49,3 +54,6 @@ wine_fresh_prefix() {
     cp -a "$ORVANE_WINE_TEMPLATE" "$target"
     rm -f "$target/.booted"
 }
+
+# Fails the calling test with a message.
+fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -53,8 +53,12 @@ start_saver() {
 }
 # wait_exit SECONDS: waits for the saver to end; SAVER_EXIT is its exit code. Fails on timeout.
 wait_exit() {
-    wait_pid_exit "$SAVER_PID" "$1" saver
-    SAVER_EXIT=$WAITED_EXIT
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$SAVER_PID" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "saver still running after $1 s"
+        sleep 0.2
+    done
+    set +e; wait "$SAVER_PID"; SAVER_EXIT=$?; set -e
 }
 # still_running SECONDS: the saver must not end within this time.
 still_running() {
@@ -98,5 +102,14 @@ saver_linux_pid() { prefix_pid 'Orvane\.scr'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 stop_saver() { kill "$SAVER_PID" 2>/dev/null || true; wait "$SAVER_PID" 2>/dev/null || true; }
 
-# shot, image_stat, mirror_error, float_lt: tests/lib/e2e.sh (through lib.sh).
+# shot FILE [GEOMETRY]: a screenshot of the whole screen, or of a WxH+X+Y part of it.
+shot() {
+    if [ -n "${2:-}" ]; then import -window root -crop "$2" +repage "$1"; else import -window root "$1"; fi
+}
+# image_stat FILE FX: one ImageMagick fx statistic (0..1) of an image, e.g. mean, maxima, standard_deviation.
+image_stat() { convert "$1" -format "%[fx:$2]" info:; }
 screen_mean() { local f=$_wine_tmp/mean.png; shot "$f"; image_stat "$f" mean; }
+# mirror_error FILE flop|flip: mean absolute difference (0..1) between an image and its mirror image.
+mirror_error() { convert "$1" \( +clone -"$2" \) -compose difference -composite -colorspace gray -format '%[fx:mean]' info:; }
+# float_lt A B: A < B for decimal numbers.
+float_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
