@@ -37,10 +37,7 @@ for t in tests/x11/test_*.sh; do
         BUILD_WIN="$root/build/mingw" timeout 600 bash "$t"
 done
 run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
-for t in tests/wine/test_*.sh; do
-    [ -e "$t" ] || continue
-    run_suite "wine: $(basename "$t" .sh)" env BUILD_WIN="$root/build/mingw" timeout 600 bash "$t"
-done
+run_suite "the saver under Wine" env BUILD_WIN="$root/build/mingw" tests/wine/run.sh
 
 echo
 if [ ${#failures[@]} -gt 0 ]; then printf 'failed: %s\n' "${failures[@]}"; fi

@@ -28,80 +28,100 @@ struct Option {
     Kind kind;
     std::int32_t minValue, maxValue, defaultValue;
     std::string valueName;  // in the usage: N, STR, ID
-    std::string help;       // one line
+    std::string help;       // one sentence
     std::string label;      // the settings dialog's label; empty: not in the XML
-    std::string lowLabel, highLabel;  // slider ends; empty: a spin button
-    void (*apply)(HackOptions&, std::int32_t value, const std::string& text);
-    std::int32_t shell::SaverSettings::*field;  // Number and Flag settings
-    // Settings take any whole number, as the registry does: the range is what the dialog offers,
-    // and the scene clamps what would be unsafe. The hack's own numbers must lie in their range.
-    bool rangeEnforced = true;
+    std::string xmlId;      // the XML element's id
+    const shell::SettingInfo* setting;  // the saver setting it sets; nullptr for the hack's own
+    void (*apply)(HackOptions&, std::int32_t value, const std::string& text);  // the hack's own
 };
 
-// How each saver setting of the table appears on the hack's command line.
-struct SettingOption {
-    const char* setting;  // name in the settings table
+// Words at the ends of a slider in the settings dialog; a number without them is a spin button.
+struct SliderWords {
     const char* option;
-    const char* help;
-    const char* label;
-    const char* lowLabel;
-    const char* highLabel;
+    const char* low;
+    const char* high;
 };
-constexpr SettingOption kSettingOptions[] = {
-    {"Speed", "speed", "animation speed", "Speed", "Slow", "Fast"},
-    {"Fullness", "fullness", "size of the texture's first strokes", "Fullness", "Sparse", "Full"},
-    {"ShowTime", "show-time", "minutes each scene is shown", "Minutes per scene", "", ""},
-    {"Show3DText", "3d-text", "draw the 3D text", "Show 3D text", "", ""},
-    {"Blend", "blend-mode", "blend the 3D text onto the scene", "Blend the text into the scene", "", ""},
-    {"TimeMode", "time-mode", "the text shows the clock time (otherwise the --text)", "Show the time", "", ""},
-};
+constexpr SliderWords kSliderWords[] = {
+    {"speed", "Slow", "Fast"}, {"fullness", "Sparse", "Full"}, {"delay", "Low", "High"}};
 
-void SetField(HackOptions&, std::int32_t, const std::string&) {}
+const SliderWords* FindSliderWords(const std::string& option) {
+    for (const SliderWords& w : kSliderWords)
+        if (option == w.option) return &w;
+    return nullptr;
+}
 
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The settings of the table that this front-end offers, then the hack's own options.
 const std::vector<Option>& Options() {
     static const std::vector<Option> options = [] {
         std::vector<Option> list;
-        for (const SettingOption& so : kSettingOptions)
-            for (const shell::SettingInfo& s : shell::kSettingTable) {
-                if (std::strcmp(s.name, so.setting) != 0) continue;
-                const bool flag = s.minValue == 0 && s.maxValue == 1;
-                list.push_back({so.option, flag ? Kind::Flag : Kind::Number, s.minValue, s.maxValue, s.defaultValue,
-                                flag ? "" : "N", so.help, so.label, so.lowLabel, so.highLabel, SetField, s.field,
-                                false});
-            }
-        list.push_back({"text", Kind::Text, 0, 255, 0, "STR", "the user text, up to 255 characters", "Text", "", "",
-                        [](HackOptions& o, std::int32_t, const std::string& text) {
-                            const std::string codes = TextToCodePage(text).substr(0, sizeof o.settings.Text - 1);
-                            std::memset(o.settings.Text, 0, sizeof o.settings.Text);
-                            std::memcpy(o.settings.Text, codes.data(), codes.size());
-                        },
-                        nullptr});
+        for (const shell::SettingInfo& s : shell::kSettingTable) {
+            if (!shell::UsedBy(s, shell::kFrontEndX11)) continue;
+            const Kind kind = s.kind == shell::SettingKind::ScrollBar ? Kind::Number
+                              : s.kind == shell::SettingKind::Checkbox ? Kind::Flag
+                                                                       : Kind::Text;
+            list.push_back({s.option, kind, s.minValue, s.maxValue, s.defaultValue,
+                            kind == Kind::Number ? "N" : kind == Kind::Text ? "STR" : "", s.description, s.title,
+                            Lower(s.name), &s, nullptr});
+        }
         list.push_back({"delay", Kind::Number, 0, 100000, 16666, "US",
-                        "at least this many microseconds from one frame to the next", "Frame rate", "Low", "High",
-                        [](HackOptions& o, std::int32_t v, const std::string&) { o.delayUs = v; }, nullptr});
-        list.push_back({"fps", Kind::Switch, 0, 1, 0, "", "show the frame rate in the bottom-left corner",
-                        "Show frame rate", "", "", [](HackOptions& o, std::int32_t, const std::string&) { o.showFps = true; },
-                        nullptr});
-        list.push_back({"root", Kind::Switch, 0, 1, 0, "", "draw on $XSCREENSAVER_WINDOW, else on the root window", "",
-                        "", "", [](HackOptions& o, std::int32_t, const std::string&) {
+                        "The least time from the start of one frame to the start of the next, in microseconds.",
+                        "Frame rate", "delay", nullptr,
+                        [](HackOptions& o, std::int32_t v, const std::string&) { o.delayUs = v; }});
+        list.push_back({"fps", Kind::Switch, 0, 1, 0, "", "Show the frame rate in the bottom-left corner.",
+                        "Show frame rate", "showfps", nullptr,
+                        [](HackOptions& o, std::int32_t, const std::string&) { o.showFps = true; }});
+        list.push_back({"root", Kind::Switch, 0, 1, 0, "", "Draw on $XSCREENSAVER_WINDOW, else on the root window.",
+                        "", "", nullptr, [](HackOptions& o, std::int32_t, const std::string&) {
                             // The settings dialog's preview adds --window-id to a command that has --root.
                             if (o.mode != WindowMode::WindowId) o.mode = WindowMode::Root;
-                        },
-                        nullptr});
+                        }});
         list.push_back({"window-id", Kind::WindowId, 0, 0, 0, "ID",
-                        "draw into the existing window ID (decimal, or hexadecimal after 0x)", "", "", "",
+                        "Draw into the existing window ID (decimal, or hexadecimal after 0x).", "", "", nullptr,
                         [](HackOptions& o, std::int32_t, const std::string& text) {
                             o.mode = WindowMode::WindowId;
                             o.windowId = ParseWindowId(text.c_str());
-                        },
-                        nullptr});
-        list.push_back({"fullscreen", Kind::Switch, 0, 1, 0, "", "make the own window cover the screen", "", "", "",
-                        [](HackOptions& o, std::int32_t, const std::string&) { o.fullscreen = true; }, nullptr});
-        list.push_back({"help", Kind::Switch, 0, 1, 0, "", "print this list and exit", "", "", "",
-                        [](HackOptions& o, std::int32_t, const std::string&) { o.help = true; }, nullptr});
+                        }});
+        list.push_back({"fullscreen", Kind::Switch, 0, 1, 0, "", "Make the own window cover the screen.", "", "",
+                        nullptr, [](HackOptions& o, std::int32_t, const std::string&) { o.fullscreen = true; }});
+        list.push_back({"help", Kind::Switch, 0, 1, 0, "", "Print this list and exit.", "", "", nullptr,
+                        [](HackOptions& o, std::int32_t, const std::string&) { o.help = true; }});
         return list;
     }();
     return options;
+}
+
+// A saver setting takes the value as the registry would hold it: numbers as given (the range is
+// what the dialog offers; the scene clamps what would be unsafe), text as code-page bytes cut to
+// the setting's length.
+void ApplySetting(const shell::SettingInfo& s, HackOptions& o, std::int32_t number, const std::string& text) {
+    if (s.number != nullptr) {
+        o.settings.*s.number = number;
+        return;
+    }
+    char(&field)[shell::kTextSize] = o.settings.*s.text;
+    const std::string codes = TextToCodePage(text).substr(0, std::size_t(s.maxValue));
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, codes.data(), codes.size());
+}
+
+// The value part of a usage line or man page entry: range and default.
+std::string DefaultNote(const Option& o) {
+    switch (o.kind) {
+    case Kind::Number:
+        return "(" + std::to_string(o.minValue) + ".." + std::to_string(o.maxValue) + ", default " +
+               std::to_string(o.defaultValue) + ")";
+    case Kind::Flag:
+        return std::string("(default ") + (o.defaultValue != 0 ? "on" : "off") + ")";
+    case Kind::Text:
+        return std::string("(default \"") + o.setting->defaultText + "\")";
+    default:
+        return "";
+    }
 }
 
 // Optional sign and decimal digits, nothing else, within 32 bits.
@@ -115,14 +135,12 @@ bool ParseNumber(const std::string& text, std::int32_t& value) {
     return true;
 }
 
-std::string Range(const Option& o) { return std::to_string(o.minValue) + ".." + std::to_string(o.maxValue); }
 
 }  // namespace
 
 bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, std::string& error) {
     options = HackOptions{};
-    for (const shell::SettingInfo& s : shell::kSettingTable) options.settings.*s.field = s.defaultValue;
-    std::memcpy(options.settings.Text, shell::kDefaultText, sizeof shell::kDefaultText);
+    shell::SetDefaults(options.settings);
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -168,8 +186,9 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
                 error = "orvane: " + shown + ": '" + value + "' is not a whole number";
                 return false;
             }
-            if (o.rangeEnforced && (number < o.minValue || number > o.maxValue)) {
-                error = "orvane: " + shown + ": " + value + " is outside " + Range(o);
+            if (o.setting == nullptr && (number < o.minValue || number > o.maxValue)) {
+                error = "orvane: " + shown + ": " + value + " is outside " + std::to_string(o.minValue) + ".." +
+                        std::to_string(o.maxValue);
                 return false;
             }
             break;
@@ -185,8 +204,8 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         default:
             break;
         }
-        if (o.field != nullptr) options.settings.*o.field = number;
-        o.apply(options, number, value);
+        if (o.setting != nullptr) ApplySetting(*o.setting, options, number, value);
+        else o.apply(options, number, value);
     }
     return true;
 }
@@ -197,17 +216,34 @@ std::string HackUsage() {
         "Orvane: two layers of a generated texture sliding under a pulsing light, with the clock\n"
         "or a text of yours tumbling in front as 3D outline text. Without --root or --window-id it\n"
         "opens a window of its own; Escape or q ends it.\n\n";
+    constexpr std::size_t kColumn = 32, kWidth = 100;
     for (const Option& o : Options()) {
-        std::string left = "  --" + o.name;
-        if (o.kind == Kind::Flag) left += ", --no-" + o.name;
-        if (!o.valueName.empty()) left += " " + o.valueName;
-        std::string right = o.help;
-        if (o.kind == Kind::Number) right += "; " + Range(o) + ", default " + std::to_string(o.defaultValue);
-        if (o.kind == Kind::Flag) right += std::string("; default ") + (o.defaultValue != 0 ? "on" : "off");
-        if (o.kind == Kind::Text) right += std::string("; default \"") + shell::kDefaultText + "\"";
-        if (left.size() < 30) left.resize(30, ' ');
-        else left += "\n" + std::string(30, ' ');
-        out += left + right + "\n";
+        std::string line = "  --" + o.name;
+        if (o.kind == Kind::Flag) line += ", --no-" + o.name;
+        if (!o.valueName.empty()) line += " " + o.valueName;
+        line += line.size() < kColumn ? std::string(kColumn - line.size(), ' ') : "\n" + std::string(kColumn, ' ');
+        // The sentence wrapped at word boundaries, then its default, which is never broken.
+        std::vector<std::string> words;
+        for (std::size_t at = 0; at < o.help.size();) {
+            std::size_t end = o.help.find(' ', at);
+            if (end == std::string::npos) end = o.help.size();
+            words.push_back(o.help.substr(at, end - at));
+            at = end + 1;
+        }
+        if (!DefaultNote(o).empty()) words.push_back(DefaultNote(o));
+        std::size_t column = kColumn;
+        for (const std::string& word : words) {
+            if (column > kColumn && column + 1 + word.size() > kWidth) {
+                line += "\n" + std::string(kColumn, ' ');
+                column = kColumn;
+            } else if (column > kColumn) {
+                line += ' ';
+                ++column;
+            }
+            line += word;
+            column += word.size();
+        }
+        out += line + "\n";
     }
     return out;
 }
@@ -219,14 +255,13 @@ std::string HackSettingsXml() {
         "  <command arg=\"--root\"/>\n\n";
     for (const Option& o : Options()) {
         if (o.label.empty()) continue;
-        std::string id = o.name == "fps" ? "showfps" : o.name;
-        for (char& c : id)
-            if (c == '-') c = '_';
+        const std::string& id = o.xmlId;
+        const SliderWords* words = FindSliderWords(o.name);
         switch (o.kind) {
         case Kind::Number:
-            out += "  <number id=\"" + id + "\" type=\"" + (o.lowLabel.empty() ? "spinbutton" : "slider") +
+            out += "  <number id=\"" + id + "\" type=\"" + (words == nullptr ? "spinbutton" : "slider") +
                    "\" arg=\"--" + o.name + " %\"\n          _label=\"" + o.label + "\"";
-            if (!o.lowLabel.empty()) out += " _low-label=\"" + o.lowLabel + "\" _high-label=\"" + o.highLabel + "\"";
+            if (words != nullptr) out += " _low-label=\"" + std::string(words->low) + "\" _high-label=\"" + words->high + "\"";
             out += "\n          low=\"" + std::to_string(o.minValue) + "\" high=\"" + std::to_string(o.maxValue) +
                    "\" default=\"" + std::to_string(o.defaultValue) + "\"";
             if (o.name == "delay") out += "\n          convert=\"invert\"";  // a short delay is a high rate
@@ -258,7 +293,7 @@ std::string HackSettingsXml() {
 }
 
 std::string HackManOptions() {
-    // roff: hyphens in option names and text are written \- so they stay hyphens.
+    // roff: hyphens in option names and text are written \\- so they stay hyphens.
     auto roff = [](const std::string& text) {
         std::string out;
         for (char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
@@ -269,14 +304,9 @@ std::string HackManOptions() {
         out += ".TP 8\n.B " + roff("--" + o.name);
         if (o.kind == Kind::Flag) out += " \\fR|\\fB " + roff("--no-" + o.name);
         if (!o.valueName.empty()) out += " \\fI" + o.valueName + "\\fP";
-        std::string text = o.help;
-        text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-        if (o.kind == Kind::Number)
-            text += ", " + std::to_string(o.minValue) + " to " + std::to_string(o.maxValue) + ". Default: " +
-                    std::to_string(o.defaultValue);
-        if (o.kind == Kind::Flag) text += std::string(". Default: ") + (o.defaultValue != 0 ? "on" : "off");
-        if (o.kind == Kind::Text) text += std::string(". Default: \"") + shell::kDefaultText + "\"";
-        out += "\n" + roff(text) + ".\n";
+        out += "\n" + roff(o.help);
+        if (!DefaultNote(o).empty()) out += " " + roff(DefaultNote(o));
+        out += "\n";
     }
     return out;
 }

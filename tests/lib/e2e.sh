@@ -4,6 +4,7 @@
 #   stop_xvfb                   ends that Xvfb (by its pid)
 #   wait_pid_exit PID SECONDS WHAT   waits for a child to end: WAITED_EXIT; fails on timeout
 #   skip_unless_root WHAT       ends the test with a SKIP line when not run as root
+#   cpu_ticks PID               user + system CPU time of a process in clock ticks
 #   shot FILE [GEOMETRY]        a screenshot of the screen, or of a WxH+X+Y part of it
 #   image_stat FILE FX          one ImageMagick fx statistic (0..1): mean, maxima, standard_deviation
 #   mirror_error FILE flop|flip mean difference (0..1) between an image and its mirror image
@@ -43,6 +44,8 @@ skip_unless_root() {
         exit 0
     fi
 }
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 shot() {
     if [ -n "${2:-}" ]; then import -window root -crop "$2" +repage "$1"; else import -window root "$1"; fi

@@ -16,7 +16,8 @@ export -n DISPLAY  # nothing here may need a display
 "$HACK" --help >"$tmp/help" 2>"$tmp/err" || fail "--help: exit status $?"
 [ ! -s "$tmp/err" ] || fail "--help wrote to stderr"
 # One entry per option: continuation lines joined to the line they continue.
-awk '/^  --/ { if (e) print e; e = $0; next } /^   / { e = e " " $0 } END { if (e) print e }' "$tmp/help" >"$tmp/entries"
+awk '/^  --/ { if (e) print e; e = $0; next } /^   / { sub(/^ +/, ""); e = e " " $0 } END { if (e) print e }' \
+    "$tmp/help" >"$tmp/entries"
 [ "$(wc -l <"$tmp/entries")" -ge 12 ] || fail "--help lists $(wc -l <"$tmp/entries") options"
 
 for args in "--colour red" "--speed" "--speed fast" "--speed 1e3" "--fps=1" "--no-fps" "--delay -1" \

@@ -12,9 +12,9 @@ WIN_PROBE=${WIN_PROBE:-$BUILD_WIN/text_probe.exe}
 [ -x "$PROBE" ] || fail "no text probe at $PROBE"
 [ -f "$WIN_PROBE" ] || fail "no Windows text probe at $WIN_PROBE (build the MinGW tree first)"
 . "$ORVANE_ROOT/tests/wine/lib.sh"
-export WINEPREFIX=$X11_TMP/prefix
-trap 'wineserver -k 2>/dev/null || true; x11_cleanup' EXIT
-wine_fresh_prefix "$WINEPREFIX"
+wine_setup --no-display  # a prefix of the test's own, on this test's Xvfb
+trap 'wine_cleanup; x11_cleanup' EXIT
+export ORVANE_FRAME_LOG=$X11_TMP/frames.txt  # the hack's, not the Windows saver's
 
 # ---- centring against the Windows build: text times 0 (facing the viewer) and 360/32.25 (a
 # whole turn about x, further away) ----

@@ -28,54 +28,56 @@ Parsed Parse(std::vector<std::string> args) {
     return p;
 }
 
-const shell::SettingInfo& Setting(const char* name) {
+// The rows of the settings table of one kind that this front-end offers.
+std::vector<const shell::SettingInfo*> Offered(shell::SettingKind kind) {
+    std::vector<const shell::SettingInfo*> rows;
     for (const shell::SettingInfo& s : shell::kSettingTable)
-        if (std::string(s.name) == name) return s;
-    throw std::runtime_error(name);
+        if (s.kind == kind && shell::UsedBy(s, shell::kFrontEndX11)) rows.push_back(&s);
+    return rows;
 }
 
 TEST(HackOptions, NoArgumentsGiveTheTableDefaults) {
     const Parsed p = Parse({});
     ASSERT_TRUE(p.ok) << p.error;
-    for (const shell::SettingInfo& s : shell::kSettingTable) EXPECT_EQ(p.options.settings.*s.field, s.defaultValue) << s.name;
-    EXPECT_STREQ(p.options.settings.Text, shell::kDefaultText);
+    for (const shell::SettingInfo& s : shell::kSettingTable) {
+        if (s.number != nullptr) {
+            EXPECT_EQ(p.options.settings.*s.number, s.defaultValue) << s.name;
+        } else {
+            EXPECT_STREQ(p.options.settings.*s.text, s.defaultText) << s.name;
+        }
+    }
     EXPECT_EQ(p.options.mode, WindowMode::Own);
     EXPECT_EQ(p.options.delayUs, 16666);
     EXPECT_FALSE(p.options.showFps);
 }
 
 TEST(HackOptions, NumbersAtAndBeyondTheRangeEndsAreTakenAsTheRegistryTakesThem) {
-    struct Case {
-        const char* option;
-        const char* setting;
-    } cases[] = {{"speed", "Speed"}, {"fullness", "Fullness"}, {"show-time", "ShowTime"}};
-    for (const Case& c : cases) {
-        const shell::SettingInfo& s = Setting(c.setting);
-        for (std::int32_t v : {s.minValue, s.maxValue, s.minValue - 1, s.maxValue + 1}) {
-            for (const std::vector<std::string>& args :
-                 {std::vector<std::string>{std::string("--") + c.option, std::to_string(v)},
-                  std::vector<std::string>{std::string("--") + c.option + "=" + std::to_string(v)},
-                  std::vector<std::string>{std::string("-") + c.option, std::to_string(v)}}) {
+    const auto numbers = Offered(shell::SettingKind::ScrollBar);
+    ASSERT_EQ(numbers.size(), 3u);  // Speed, Fullness, ShowTime; Mouse is the Windows saver's alone
+    for (const shell::SettingInfo* s : numbers) {
+        const std::string option = s->option;
+        for (std::int32_t v : {s->minValue, s->maxValue, s->minValue - 1, s->maxValue + 1}) {
+            const std::string value = std::to_string(v);
+            for (const auto& args : {std::vector<std::string>{"--" + option, value},
+                                     std::vector<std::string>{"--" + option + "=" + value},
+                                     std::vector<std::string>{"-" + option, value}}) {
                 const Parsed p = Parse(args);
                 ASSERT_TRUE(p.ok) << args[0] << " " << v << ": " << p.error;
-                EXPECT_EQ(p.options.settings.*s.field, v) << c.option;
+                EXPECT_EQ(p.options.settings.*s->number, v) << option;
             }
         }
     }
 }
 
 TEST(HackOptions, FlagsSetAndClearTheirSettingsTheLastOneWinning) {
-    struct Case {
-        const char* option;
-        const char* setting;
-    } cases[] = {{"3d-text", "Show3DText"}, {"time-mode", "TimeMode"}, {"blend-mode", "Blend"}};
-    for (const Case& c : cases) {
-        const shell::SettingInfo& s = Setting(c.setting);
-        const std::string on = std::string("--") + c.option, off = std::string("--no-") + c.option;
-        EXPECT_EQ(Parse({on}).options.settings.*s.field, 1) << on;
-        EXPECT_EQ(Parse({off}).options.settings.*s.field, 0) << off;
-        EXPECT_EQ(Parse({off, on}).options.settings.*s.field, 1) << on;
-        EXPECT_EQ(Parse({on, off}).options.settings.*s.field, 0) << off;
+    const auto flags = Offered(shell::SettingKind::Checkbox);
+    ASSERT_EQ(flags.size(), 3u);
+    for (const shell::SettingInfo* s : flags) {
+        const std::string on = std::string("--") + s->option, off = std::string("--no-") + s->option;
+        EXPECT_EQ(Parse({on}).options.settings.*s->number, 1) << on;
+        EXPECT_EQ(Parse({off}).options.settings.*s->number, 0) << off;
+        EXPECT_EQ(Parse({off, on}).options.settings.*s->number, 1) << on;
+        EXPECT_EQ(Parse({on, off}).options.settings.*s->number, 0) << off;
     }
 }
 
@@ -111,7 +113,7 @@ TEST(HackOptions, BadOptionsAndValuesGiveOneErrorLine) {
         {"--colour", "red"}, {"speed"},         {"--speed"},       {"--speed", "fast"},     {"--speed", "12x"},
         {"--speed", ""},     {"--speed", "99999999999"},          {"--fps=1"},             {"--no-fps"},
         {"--no-speed"},      {"--delay", "-1"}, {"--delay", "100001"}, {"--window-id", "0"}, {"--window-id", "0xZZ"},
-        {"--window-id", "-5"}, {"--window-id", "12 "}, {"--mouse", "5"}, {"--text"},
+        {"--window-id", "-5"}, {"--window-id", "12 "}, {"--text"},
     };
     for (const auto& args : cases) {
         const Parsed p = Parse(args);
@@ -124,12 +126,21 @@ TEST(HackOptions, BadOptionsAndValuesGiveOneErrorLine) {
 TEST(HackOptions, UsageAndXmlNameEveryOptionWithItsRangeAndDefault) {
     const std::string usage = HackUsage();
     const std::string xml = HackSettingsXml();
-    for (const char* o : {"--speed N", "--fullness N", "--show-time N", "--3d-text, --no-3d-text",
-                          "--time-mode, --no-time-mode", "--blend-mode, --no-blend-mode", "--text STR", "--fps",
-                          "--delay US", "--root", "--window-id ID", "--fullscreen", "--help"})
+    for (const shell::SettingInfo& s : shell::kSettingTable) {
+        const std::string option = std::string("--") + s.option;
+        const std::string entry = s.kind == shell::SettingKind::Checkbox ? option + ", --no-" + s.option
+                                  : s.kind == shell::SettingKind::Text    ? option + " STR"
+                                                                          : option + " N";
+        const bool offered = shell::UsedBy(s, shell::kFrontEndX11);
+        EXPECT_EQ(usage.find("  " + entry) != std::string::npos, offered) << option;
+        EXPECT_EQ(xml.find("\"" + option) != std::string::npos || xml.find("\"--no-" + std::string(s.option)) !=
+                  std::string::npos, offered) << option;
+        const auto args = s.kind == shell::SettingKind::Checkbox ? std::vector<std::string>{option}
+                                                                  : std::vector<std::string>{option, "1"};
+        EXPECT_EQ(Parse(args).ok, offered) << option;
+    }
+    for (const char* o : {"--fps", "--delay US", "--root", "--window-id ID", "--fullscreen", "--help"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
-    EXPECT_EQ(usage.find("mouse"), std::string::npos);
-    EXPECT_EQ(xml.find("mouse"), std::string::npos);
 
     // Every argument the XML can pass is one the parser accepts.
     const std::regex arg(R"re(arg(?:-set|-unset)?="([^"]*)")re");
