@@ -2,23 +2,19 @@
 // start-up, the main loop with its frame pacing and scene cycle, and clean-up. One thread; the
 // loop ends when the window goes, on Escape/q/close in its own window, or on SIGTERM/SIGINT.
 //
-// [SECTION] clock and signals   [SECTION] scene   [SECTION] main loop   [SECTION] entry point
+// [SECTION] clock and signals   [SECTION] scene   [SECTION] main loop   [SECTION] run
+// [SECTION] entry point
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
 
-#include <climits>
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "generator/generator.h"
 #include "render/gl.h"
 #include "render/renderer.h"
-#include "resources/generator_program.h"
 #include "shell/frame_log.h"
-#include "shell/scene_clock.h"
+#include "shell/scene.h"
 #include "shell/x11/fps_overlay.h"
 #include "shell/x11/frame_pacer.h"
 #include "shell/x11/glx_context.h"
@@ -56,72 +52,50 @@ void InstallSignalHandlers() {
 
 // ---- [SECTION] scene ----
 
+// One run of the hack.
 struct Hack {
-    x11::HackOptions options;
+    x11::HackOptions options;  // the settings and the hack's own options
     x11::HackWindow window;
     x11::GlContext gl;
-    std::unique_ptr<gen::Generator> gen;
-    std::vector<std::uint8_t> program;  // writable copy: each scene patches its first record
+    shell::Scene scene;        // canvas, program, scene clock (the platform-neutral part)
     render::Renderer renderer;
     render::TextFont font;
-    x11::FpsOverlay fps;
-    shell::SceneClock clock;
-    shell::TextPhaseRandom random;
-    std::uint32_t scenePeriod = 0;
-    x11::FramePacer pacer;
+    x11::FpsOverlay fps;       // --fps
+    x11::FramePacer pacer;     // --delay
     FrameLog frameLog;
 };
 
-void GenerateTexture(Hack& h) {
-    h.gen->canvas.WrapEdges = 1;
-    const std::int32_t fullness = h.options.settings.Fullness > INT_MAX - 5 ? INT_MAX - 5 : h.options.settings.Fullness;
-    const gen::ProgramPatch patch{TickCount(), fullness};
-    gen::RunGenerator(*h.gen, h.program.data(), h.program.size(), &patch);
-}
-
+// Uploads the scene's new texture, if one waits (none when the canvas could not be allocated).
 void UploadTexture(Hack& h) {
-    const gen::Canvas& c = h.gen->canvas;
-    render::SetupRenderer(h.renderer, c.ImageBuffer.get(), c.Width, c.Height, h.window.width, h.window.height);
-    FrameLogTexture(h.frameLog, c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    const shell::SceneImage image = shell::TakeNewTexture(h.scene);
+    if (image.pixels == nullptr) return;
+    render::SetupRenderer(h.renderer, image.pixels, image.width, image.height, h.window.width, h.window.height);
+    FrameLogTexture(h.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
 }
 
+// A fade-out has ended: new text phase, texture and scene clock.
 void NewScene(Hack& h) {
-    h.clock.TextPhase = shell::NextTextPhase(h.random);
-    if (!gen::AllocateCanvas(*h.gen, 256, 256)) {
-        GenerateTexture(h);
-        UploadTexture(h);
-    }
-    shell::StartScene(h.clock, TickCount());
+    shell::NewScene(h.scene, TickCount());
+    UploadTexture(h);
+    shell::StartSceneClock(h.scene, TickCount());
     FrameLogScene(h.frameLog);
 }
 
-void FormatClockText(char (&text)[9]) {
+void LocalClockText(char (&text)[9]) {
     const time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned(local.tm_hour) % 100u, unsigned(local.tm_min) % 100u,
-                  unsigned(local.tm_sec) % 100u);
+    shell::FormatClockText(text, unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
 }
 
 void DrawOneFrame(Hack& h) {
     char clockText[9];
-    FormatClockText(clockText);
-    render::FrameInputs in;
-    in.FadeLevel = h.clock.FadeLevel;
-    in.LayerTime = h.clock.LayerTime;
-    in.LayerTimeFast = h.clock.LayerTimeFast;
-    in.TextTime = h.clock.TextTime;
-    in.Show3DText = h.options.settings.Show3DText;
-    in.Blend = h.options.settings.Blend;
-    in.TimeMode = h.options.settings.TimeMode;
-    in.Text = h.options.settings.Text;
-    in.ClockText = clockText;
-    in.Font = &h.font;
-    render::DrawFrame(h.renderer, in);
+    LocalClockText(clockText);
+    render::DrawFrame(h.renderer, shell::SceneFrameInputs(h.scene, clockText, &h.font));
     if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
     x11::SwapGlBuffers(h.gl);
-    const char* shown = h.options.settings.TimeMode == 1 ? clockText : h.options.settings.Text;
-    FrameLogFrame(h.frameLog, h.options.settings.Show3DText == 0 ? "" : shown);
+    const shell::SaverSettings& s = h.options.settings;
+    FrameLogFrame(h.frameLog, s.Show3DText == 0 ? "" : s.TimeMode == 1 ? clockText : s.Text);
 }
 
 // ---- [SECTION] main loop ----
@@ -137,8 +111,9 @@ void WaitForNextFrame(Hack& h) {
     }
 }
 
+// Events first, then a frame, the scene's step and the wait for the next frame. Ends when the
+// window goes or is closed, or on a signal.
 void MainLoop(Hack& h) {
-    const std::int32_t k = shell::ClockDivisor(h.options.settings.Speed);
     while (!g_stopSignal) {
         x11::PollWindowEvents(h.window);
         if (h.window.ended) break;
@@ -148,21 +123,30 @@ void MainLoop(Hack& h) {
             h.renderer.ViewportHeight = h.window.height;
             glViewport(0, 0, h.window.width, h.window.height);
         }
+        // No system timer here: the scene's own tick-based deadline stands in for it.
+        if (shell::SceneTimerDue(h.scene, TickCount())) shell::SceneTimerFired(h.scene, TickCount());
         DrawOneFrame(h);
-        const std::uint32_t now = TickCount();
-        if (now - h.clock.SceneStartTick >= h.scenePeriod) shell::OnSceneTimer(h.clock, now);
-        if (shell::AdvanceFade(h.clock, TickCount(), k)) NewScene(h);
-        shell::AdvanceClocks(h.clock, TickCount(), k);
+        if (shell::AdvanceSceneFade(h.scene, TickCount())) NewScene(h);
+        shell::AdvanceSceneClocks(h.scene, TickCount());
         if (h.options.showFps) x11::CountFrame(h.fps, MonotonicUs());
         WaitForNextFrame(h);
     }
 }
 
+// ---- [SECTION] run ----
+
+// The window, its context and the scene, the main loop, and clean-up. Returns the exit status.
 int RunHack(Hack& h) {
     FrameLogOpen(h.frameLog);
+    if (!shell::OpenScene(h.scene, h.options.settings, TickCount())) {
+        std::fprintf(stderr, "orvane: not enough memory for the canvas\n");
+        shell::CloseScene(h.scene);
+        return 1;
+    }
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "orvane: cannot open the X display '%s'\n", XDisplayName(nullptr));
+        shell::CloseScene(h.scene);
         return 1;
     }
     x11::InstallErrorHandler(h.window);
@@ -174,37 +158,30 @@ int RunHack(Hack& h) {
         std::fprintf(stderr, "orvane: no OpenGL context for the window\n");
         status = 1;
     } else {
+        FrameLogMark(h.frameLog, "window");
+        shell::GenerateFirstScene(h.scene, TickCount());
+        FrameLogMark(h.frameLog, "texture");
         x11::EnableSwapInterval(h.gl);
         FrameLogNote(h.frameLog, "swap_control", *h.gl.swapControl != '\0' ? h.gl.swapControl : "none");
         h.pacer.intervalUs = h.options.delayUs;
+        FrameLogMark(h.frameLog, "context");
+        UploadTexture(h);
+        const x11::FaceFile face = x11::FindTextFace();
+        x11::CreateTextFont(h.font, face);
+        if (h.options.showFps) x11::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
+        FrameLogMark(h.frameLog, "font");
+        shell::StartSceneClock(h.scene, TickCount());
 
-        h.gen = std::make_unique<gen::Generator>();
-        h.program.assign(res::kGeneratorProgram, res::kGeneratorProgram + res::kGeneratorProgramSize);
-        gen::GenSeed(*h.gen, std::int32_t(TickCount()));
-        if (gen::AllocateCanvas(*h.gen, 256, 256)) {
-            std::fprintf(stderr, "orvane: not enough memory for the canvas\n");
-            status = 1;
-        } else {
-            GenerateTexture(h);
-            h.random.seed(TickCount());
-            h.clock.TextPhase = shell::NextTextPhase(h.random);
-            UploadTexture(h);
-            const x11::FaceFile face = x11::FindTextFace();
-            x11::CreateTextFont(h.font, face);
-            if (h.options.showFps) x11::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
-            h.scenePeriod = shell::ScenePeriodMs(h.options.settings.ShowTime);
-            h.clock.SceneStartTick = TickCount();
+        MainLoop(h);
 
-            MainLoop(h);
-
-            x11::DeleteTextFont(h.font);
-            render::ReleaseRenderer(h.renderer);
-            gen::FreeCanvas(*h.gen);
-        }
-        x11::DestroyGlContext(h.gl);
+        // The font lists and the texture go while their context is still current.
+        x11::DeleteTextFont(h.font);
+        render::ReleaseRenderer(h.renderer);
     }
+    x11::DestroyGlContext(h.gl);
     x11::CloseHackWindow(h.window);
     XCloseDisplay(dpy);
+    shell::CloseScene(h.scene);
     FrameLogWrite(h.frameLog);
     if (x11::XErrorReported()) status = 1;
     return status;
