@@ -4,9 +4,10 @@
 # Not a pass/fail test: per screen size it prints the hack's frame rate and CPU time per frame with
 # the default frame cap and uncapped (--delay 0), the X server's CPU per frame, the share of the
 # hack's CPU that is our own code, in milliseconds per frame, and the Windows saver's figures
-# (tests/wine/perf_saver.sh). Our own code: perf samples of the hack's main thread outside Mesa's
-# libraries and the shaders it compiles (llvmpipe's rendering threads are all driver; what the
-# kernel and the C and X libraries do on the main thread counts as ours). Uses the
+# (tests/wine/perf_saver.sh). Our own code: perf samples (with call stacks) of the hack's main
+# thread whose nearest caller among our binary and Mesa's libraries is our binary; the C, X and
+# kernel code in between counts for whoever called it, and a sample with no such caller counts as
+# ours. llvmpipe's rendering threads are all driver. Uses the
 # release builds (build/release, build/mingw). Figures depend on the machine's load: say it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,8 +42,9 @@ measure() {
     sleep 3  # past the start-up
     local x0 h0 t0 x1 h1 t1
     x0=$(cpu_ticks "$XVFB_PID"); h0=$(cpu_ticks "$hack_pid"); t0=$(date +%s%3N)
-    # Samples of every thread of the hack (llvmpipe renders on threads of its own).
-    perf record -q -e cpu-clock -F 1000 -p "$hack_pid" -o "$tmp/perf.data" -- sleep "$seconds" >/dev/null 2>&1 || true
+    # The main thread (its id is the process's) with call stacks; llvmpipe's threads are the driver's.
+    perf record -q -e cpu-clock -F 1000 --call-graph dwarf,16384 -t "$hack_pid" -o "$tmp/perf.data" \
+        -- sleep "$seconds" >/dev/null 2>&1 || true
     x1=$(cpu_ticks "$XVFB_PID"); h1=$(cpu_ticks "$hack_pid"); t1=$(date +%s%3N)
     kill -TERM "$hack_pid"
     wait "$hack_pid" || true
@@ -52,21 +54,24 @@ measure() {
     first=$(awk '$1 == "first_frame_ms" { print $2 }' "$ORVANE_FRAME_LOG")
     last=$(awk '$1 == "last_frame_ms" { print $2 }' "$ORVANE_FRAME_LOG")
     swap=$(awk '$1 == "swap_control" { print $2 }' "$ORVANE_FRAME_LOG")
-    # Share of all samples that are the main thread's outside the driver (percentages of the whole).
-    perf report -i "$tmp/perf.data" --comm orvane --sort dso --stdio 2>/dev/null | awk '
-        /^ *[0-9.]+%/ { p = $1; sub("%", "", p); d = $2
-            if (d ~ /swrast_dri|libgallium|libLLVM|libGLX|libGL\.|libglapi|libGLdispatch|libOpenGL|unknown|JIT|perf-/) drv += p
-            else { own += p; list = list sprintf(" %s %.2f%%", d, p) } }
-        END { printf "%.2f %s\n", own, list }' >"$tmp/share.txt"
-    local own detail
-    read -r own detail <"$tmp/share.txt"
+    # Each sample goes to its nearest caller that is our binary (ours) or Mesa's (driver).
+    perf script -i "$tmp/perf.data" -F ip,dso 2>/dev/null | awk -v ours="$(basename "$HACK")" '
+        function settle() { if (open) { if (who == "driver") drv++; else own++ } open = 0; who = "" }
+        /^[[:space:]]*$/ { settle(); next }
+        { open = 1; if (who != "") next
+          d = $NF; gsub(/[()]/, "", d); n = split(d, part, "/"); d = part[n]
+          if (d ~ /swrast_dri|libgallium|libLLVM|libGLX|^libGL\.|libglapi|libGLdispatch|libOpenGL|unknown|JIT/) who = "driver"
+          else if (d == ours) who = "ours" }
+        END { settle(); printf "%d %d\n", own, drv }' >"$tmp/share.txt"
+    local own drv
+    read -r own drv <"$tmp/share.txt"
     awk -v size="$size" -v label="$label" -v f="$frames" -v first="$first" -v last="$last" -v hz="$hz" \
-        -v xt=$((x1 - x0)) -v ht=$((h1 - h0)) -v ms=$((t1 - t0)) -v own="$own" -v detail="$detail" -v swap="$swap" 'BEGIN {
+        -v xt=$((x1 - x0)) -v ht=$((h1 - h0)) -v ms=$((t1 - t0)) -v own="$own" -v drv="$drv" -v swap="$swap" 'BEGIN {
             fps = (f - 1) * 1000 / (last - first)
             n = fps * ms / 1000
-            printf "%s %s: %.1f frames/s; CPU per frame: hack %.2f ms, X server %.2f ms; our own code %.2f%% " \
-                   "of the hack = %.3f ms per frame (swap control: %s)\n    main thread outside the driver:%s\n",
-                size, label, fps, ht / hz * 1000 / n, xt / hz * 1000 / n, own, ht / hz * 1000 / n * own / 100, swap, detail }'
+            printf "%s %s: %.1f frames/s; CPU per frame: hack %.2f ms (main thread: our code %.3f ms, " \
+                   "driver %.2f ms), X server %.2f ms; swap control: %s\n",
+                size, label, fps, ht / hz * 1000 / n, own / n, drv / n, xt / hz * 1000 / n, swap }'
 }
 
 for size in "${sizes[@]}"; do
