@@ -11,6 +11,7 @@
 #   host_command LINE         resize W H | destroy; waits until the helper has done it
 #   stop_host                 ends the helper
 #   frame_log_value NAME      one figure of the hack's frame log (ORVANE_FRAME_LOG), written at exit
+# X11_KEEP=1 keeps $X11_TMP (screenshots, the hack's stderr) for a look after a failure.
 set -euo pipefail
 
 ORVANE_ROOT=${ORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}

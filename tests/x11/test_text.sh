@@ -3,7 +3,8 @@
 # native build (FreeType outlines) and by the Windows build under Wine (its outline font), lie
 # centred within a few pixels of each other (tests/cross/text_probe.cpp, both builds). The hack
 # itself draws a clock text and a user text with characters the face lacks (a control character,
-# characters outside the code page) without harm, and the text shows on the screen.
+# characters outside the code page) without harm, and the text shows on the screen; with --fps the
+# frame rate shows in the bottom-left corner.
 . "$(dirname "$0")/lib.sh"
 x11_setup 800x600
 BUILD_WIN=${BUILD_WIN:-$ORVANE_ROOT/build/mingw}
@@ -50,13 +51,20 @@ largest_flop() {
     echo "$worst"
 }
 start_host 640x480
-for args in "--time-mode" "--no-time-mode --text A$(printf '\001')漢字€é"; do
+for args in "--time-mode --fps" "--no-time-mode --text A$(printf '\001')漢字€é"; do
     # shellcheck disable=SC2086
     start_hack --window-id "$HOST_ID" --speed 100 $args
     wait_lit 60 640x480+0+0
     flop=$(largest_flop)
     echo "$args: largest mirror error $flop"
     float_lt 0.003 "$flop" || fail "$args: no text on the screen ($flop)"
+    if [[ "$args" == *--fps* ]]; then
+        # The corner against its mirror image in the other corner: the scene alone is symmetric.
+        convert "$X11_TMP/text.png" \( +clone -crop 120x30+0+450 +repage \) \( -clone 0 -crop 120x30+520+450 +repage -flop \) \
+            -delete 0 -compose difference -composite -colorspace gray -format '%[fx:mean]' info: >"$X11_TMP/corner.txt"
+        echo "--fps: corner difference $(cat "$X11_TMP/corner.txt")"
+        float_lt 0.03 "$(cat "$X11_TMP/corner.txt")" || fail "--fps: no frame rate in the corner"
+    fi
     kill -TERM "$HACK_PID"
     wait_hack_exit 10
     expect_clean_exit "$args"
