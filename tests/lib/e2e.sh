@@ -11,7 +11,7 @@
 #   float_lt A B                A < B for decimal numbers
 #   fail MESSAGE                fails the calling test
 
-XVFB_PID=""
+XVFB_PID=${XVFB_PID:-}  # kept when sourced a second time (through another library)
 
 start_xvfb() {
     local geometry=${1:-1024x768} n
