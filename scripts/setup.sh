@@ -13,6 +13,8 @@ packages=(
     fp-utils nsis
     clang libclang-rt-14-dev
     libgl1-mesa-dri fonts-wine fonts-liberation
+    libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    xscreensaver xscreensaver-data dpkg-dev libxml2-utils linux-perf
 )
 missing=()
 for p in "${packages[@]}"; do
