@@ -241,6 +241,11 @@ void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::
     g.BlendMode = std::uint32_t(mode);
 }
 
+Work CompositeWork(const WorkCanvas& c, std::int32_t mode) {
+    // Modes 10 and 11 go through RgbToHsv and HsvToRgb for every pixel.
+    return c.PerPixel(mode == 10 || mode == 11 ? 60 : 4);
+}
+
 void CompositeLayer(Generator& g, CompositeSource source) {
     // BlendAmount outside 0..255 is clamped so that ramped channels stay bytes (the overlay
     // table is indexed with them).

@@ -23,6 +23,7 @@
 
 #include "generator/op_args.h"
 #include "generator/tables.h"
+#include "generator/work.h"
 
 namespace orvane::gen {
 
@@ -188,6 +189,8 @@ enum class CompositeSource { Layer, Store, ImageToStore };
 void CompositeLayer(Generator& g, CompositeSource source);
 // Loads the four composite registers from an operator's words.
 void SetComposite(Generator& g, std::int32_t amount, std::int32_t offsetX, std::int32_t offsetY, std::int32_t mode);
+// Work of one CompositeLayer with the BlendMode word `mode` (the hue modes cost the most).
+Work CompositeWork(const WorkCanvas& c, std::int32_t mode);
 
 // ---- program.cpp ----
 // What the saver's driver writes into the first operator record before a run.
@@ -196,7 +199,7 @@ struct ProgramPatch {
     std::int32_t fullness = 60;  // payload words 4 and 5 become fullness + 5
 };
 // Walks the program (header, then its counted records). With a patch, the first operator record
-// is patched in place first. Stops early at a record that does not fit the program, so a
+// is patched in place first (PatchProgram, program.h). Stops early at a record that does not fit the program, so a
 // malformed program can never make the driver read outside it. Ends with alpha 64 everywhere.
 void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const ProgramPatch* patch);
 // Runs the operator of one record (nothing for an opcode outside 1..49 or a set skip flag).

@@ -1,5 +1,6 @@
 // The program driver: RunGenerator walks the header and its operator records, ExecuteOp
-// dispatches one record through the opcode table. ValidateProgram checks a program's framing.
+// dispatches one record through the opcode table, PatchProgram writes the scene's seed and
+// Fullness into the first record. ValidateProgram checks a program's framing.
 #include "generator/program.h"
 
 #include <cstring>
@@ -43,14 +44,7 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
             const std::size_t step = StepOf(program + at);
             if (step < 4 || step > size - at) break;
             std::uint8_t* record = program + at;
-            if (i == 0 && patch != nullptr) {
-                // Payload words 2, 4 and 5 (record bytes 12, 20, 24), as far as the program holds them.
-                const std::size_t room = size - at;
-                const auto fullness = std::uint32_t(patch->fullness) + 5u;  // wraps, never overflows
-                if (room >= 16) WriteWord(record + 12, patch->tick);
-                if (room >= 24) WriteWord(record + 20, fullness);
-                if (room >= 28) WriteWord(record + 24, fullness);
-            }
+            if (i == 0 && patch != nullptr) PatchProgram(program, size, *patch);
             OpArgs args;
             args.data = record + 4;
             args.recordBytes = step - 4;
@@ -71,8 +65,33 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
     }
 }
 
-std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,
-                                            std::int32_t height) {
+void PatchProgram(std::uint8_t* program, std::size_t size, const ProgramPatch& patch) {
+    if (program == nullptr || size < kHeaderMinBytes || ReadWord(program + 12) == 0) return;
+    // The first operator record as the driver finds it; it must hold payload words 2 to 5
+    // (record bytes 12 to 27), so that the patch never writes into the record after it.
+    const std::size_t at = StepOf(program);
+    if (at + 4 > size) return;
+    const std::size_t step = StepOf(program + at);
+    if (step < kPatchedRecordMinBytes || step > size - at) return;
+    std::uint8_t* record = program + at;
+    const auto fullness = std::uint32_t(patch.fullness) + 5u;  // wraps, never overflows
+    WriteWord(record + 12, patch.tick);
+    WriteWord(record + 20, fullness);
+    WriteWord(record + 24, fullness);
+}
+
+Work RecordWork(const OpArgs& args, std::int32_t width, std::int32_t height) {
+    const OpEntry* op = FindOp(args.Word(0));
+    if (op == nullptr || args.Word(1) != 0) return kRecordWork;
+    return WorkAdd(kRecordWork, op->work(args, WorkCanvas{width, height}));
+}
+
+namespace {
+
+// ValidateProgram, with the program's whole estimate in `total` (up to the first fault).
+std::optional<ProgramError> CheckProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,
+                                         std::int32_t height, Work workBudget, Work& total) {
+    total = WorkCanvas{width, height}.Pixels();  // the driver's final alpha pass
     if (size < kHeaderMinBytes)
         return ProgramError{0, 0, "header is " + std::to_string(size) + " bytes, shorter than its 16-byte fields"};
     const std::size_t headerStep = StepOf(program);
@@ -97,12 +116,39 @@ std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::si
         args.data = program + at + 4;
         args.recordBytes = step - 4;
         args.availableBytes = size - at - 4;
-        if (const OpEntry* op = FindOp(args.Word(0)); op != nullptr && op->check != nullptr && args.Word(1) == 0)
+        const OpEntry* op = FindOp(args.Word(0));
+        if (op != nullptr && op->check != nullptr && args.Word(1) == 0)
             if (const char* why = op->check(args, width, height))
                 return ProgramError{record, at, std::string(op->name) + ": " + why};
+        const Work work = RecordWork(args, width, height);
+        total = WorkAdd(total, work);
+        if (total > workBudget) {
+            const std::string name = op != nullptr ? op->name : "opcode " + std::to_string(args.Word(0));
+            const std::string budget = " the work budget of " + std::to_string(workBudget);
+            return ProgramError{record, at,
+                                name + ": work estimate " + std::to_string(work) +
+                                    (work > workBudget ? " exceeds" + budget
+                                                       : " takes the program's total to " + std::to_string(total) +
+                                                             ", past" + budget),
+                                true};
+        }
         at += step;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ProgramError> ValidateProgram(const std::uint8_t* program, std::size_t size, std::int32_t width,
+                                            std::int32_t height, Work workBudget) {
+    Work total = 0;
+    return CheckProgram(program, size, width, height, workBudget, total);
+}
+
+Work ProgramWork(const std::uint8_t* program, std::size_t size, std::int32_t width, std::int32_t height) {
+    Work total = 0;
+    CheckProgram(program, size, width, height, kWorkMax, total);
+    return total;
 }
 
 }  // namespace orvane::gen

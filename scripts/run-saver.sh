@@ -1,16 +1,49 @@
 #!/usr/bin/env bash
-# Starts the Windows saver full screen under Wine:  scripts/run-saver.sh [SECONDS] [WIDTHxHEIGHT]
-# Builds build/mingw/Orvane.scr first if it is missing (packages: scripts/setup.sh), and uses a
-# Wine prefix of its own (build/wine-prefix, made on first use).
-# With $DISPLAY: runs on your display until a key, a click or a mouse move ends it.
+# Starts the saver:  scripts/run-saver.sh [--native] [SECONDS] [WIDTHxHEIGHT]
+# Default: the Windows saver full screen under Wine. Builds build/mingw/Orvane.scr first if it is
+# missing (packages: scripts/setup.sh), and uses a Wine prefix of its own (build/wine-prefix,
+# made on first use).
+# --native: the Linux hack (build/release/orvane, built if missing) in its own window.
+# With $DISPLAY: runs on your display until a key, a click or a mouse move ends it (the native
+# hack: Escape, q or closing its window).
 # Without: runs on a private Xvfb for SECONDS (default 12) at WIDTHxHEIGHT (default 1024x768),
 # saves a screenshot and prints its name.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+native=0
+if [ "${1:-}" = --native ]; then
+    native=1
+    shift
+fi
 build=${BUILD_WIN:-$root/build/mingw}
 seconds=${1:-12}
 geometry=${2:-1024x768}
 saver=$build/Orvane.scr
+. "$root/tests/lib/e2e.sh"
+
+if [ "$native" = 1 ]; then
+    release=${BUILD_RELEASE:-$root/build/release}
+    if [ ! -x "$release/orvane" ]; then
+        cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
+        cmake --build "$release" -j "${JOBS:-2}" --target orvane >/dev/null
+    fi
+    if [ -n "${DISPLAY:-}" ]; then
+        exec "$release/orvane"
+    fi
+    trap stop_xvfb EXIT
+    start_xvfb "$geometry"
+    # Its own window covers the virtual screen, as it would a real one with --fullscreen.
+    "$release/orvane" --fullscreen >/dev/null 2>&1 &
+    hack_pid=$!
+    sleep "$seconds"
+    shot=${SCREENSHOT:-$root/build/orvane-native-screenshot-$(date +%Y%m%d-%H%M%S).png}
+    mkdir -p "$(dirname "$shot")"
+    import -window root "$shot"
+    kill "$hack_pid" 2>/dev/null || true
+    wait "$hack_pid" 2>/dev/null || true
+    echo "$shot"
+    exit 0
+fi
 
 if [ ! -f "$saver" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
@@ -22,21 +55,14 @@ export WINEPREFIX=${WINEPREFIX:-$root/build/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 
-xvfb_pid=""
 cleanup() {
     wineserver -k 2>/dev/null || true
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
 }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 91 140); do
-        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then break; fi
-    done
-    Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+    start_xvfb "$geometry"
 fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -49,7 +75,7 @@ if ! wine reg query 'HKCU\Software\Kestrin\Orvane v1.2' >/dev/null 2>&1; then
     wine reg add 'HKCU\Software\Kestrin\Orvane v1.2' /v InstallPath /t REG_SZ /d "$(winepath -w "$build")\\" /f >/dev/null 2>&1
 fi
 
-if [ -z "$xvfb_pid" ]; then
+if [ -z "$XVFB_PID" ]; then
     wine "$saver" /s
     exit 0
 fi

@@ -11,7 +11,10 @@ packages=(
     g++-mingw-w64-x86-64 mingw-w64-tools
     wine wine64 xvfb x11-utils xdotool imagemagick
     fp-utils nsis
+    clang libclang-rt-14-dev
     libgl1-mesa-dri fonts-wine fonts-liberation
+    libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    xscreensaver xscreensaver-data dpkg-dev libxml2-utils linux-perf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test: the native unit tests (ASan + UBSan), the Windows build's byte-for-byte
-# agreement with the native generator, and the Windows saver's tests under Wine on Xvfb.
+# Runs every test: the native unit tests (ASan + UBSan), the Linux hack's tests on Xvfb (with the
+# XScreenSaver daemon and the Debian package), the Windows build's byte-for-byte agreement with
+# the native generator, a minute of fuzzing the generator, and the Windows saver's tests under
+# Wine on Xvfb.
 # Builds first (scripts/build.sh); set ORVANE_SKIP_BUILD=1 to reuse build/.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +32,13 @@ run_suite() {
 
 run_suite "native unit tests" ctest --test-dir build/asan --output-on-failure -j 2
 run_suite "examples are current" tests/examples_current.sh
+for t in tests/x11/test_*.sh; do
+    [ -e "$t" ] || continue
+    run_suite "x11: $(basename "$t" .sh)" env BUILD_NATIVE="$root/build/asan" BUILD_RELEASE="$root/build/release" \
+        BUILD_WIN="$root/build/mingw" timeout 600 bash "$t"
+done
 run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
+run_suite "fuzz the generator (60 s)" env ORVANE_SKIP_BUILD=1 scripts/fuzz.sh 60
 run_suite "the saver under Wine" env BUILD_WIN="$root/build/mingw" tests/wine/run.sh
 
 echo

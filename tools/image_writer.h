@@ -1,18 +1,16 @@
-// Writing canvas buffers to files: a true-colour PNG of a BGRA buffer, or the raw bytes.
-// Each writer writes to a private temporary file beside the target and renames it, so a failed
-// write never leaves a truncated file behind; a target that is not a regular file (a device, a
-// pipe, a folder, a link) is refused and left alone.
+// Images for the tools: a true-colour PNG of a BGRA canvas buffer, encoded in memory (the
+// bytes are then written through safe_file.h like every other output).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvane::tools {
 
-// Writes a width x height BGRA buffer (rows of width*4 bytes) as an 8-bit RGB PNG.
+// A width x height BGRA buffer (rows of width*4 bytes) as an 8-bit RGB PNG; empty on failure.
+std::vector<std::uint8_t> EncodePng(const std::uint8_t* bgra, int width, int height);
+// EncodePng written to one path (see WriteOutputs); false with a line on stderr on failure.
 bool WritePng(const std::string& path, const std::uint8_t* bgra, int width, int height);
-// Writes exactly `count` bytes.
-bool WriteRaw(const std::string& path, const std::uint8_t* bytes, std::size_t count);
 
 }  // namespace orvane::tools

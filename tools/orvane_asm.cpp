@@ -3,14 +3,15 @@
 //   orvane-asm --disassemble IN.isf OUT.txt    disassemble
 // The text form is in README.md and tools/program_text.h. A fault is one line on stderr,
 // "IN:LINE: message" for a fault in the text, and exit status 2; then no output is written.
+// IN and OUT may be - (standard input, standard output); paths are read and written safely
+// (tools/safe_file.h).
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tools/image_writer.h"
 #include "tools/program_text.h"
+#include "tools/safe_file.h"
+#include "tools/tool_main.h"
 
 namespace {
 
@@ -23,30 +24,23 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; main() only adds the last word on exceptions.
+int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(kUsage, stdout);
         return 0;
     }
     const bool disassemble = !args.empty() && args[0] == "--disassemble";
-    if (args.size() != (disassemble ? 3u : 2u) || (!disassemble && !args[0].empty() && args[0][0] == '-')) {
+    if (args.size() != (disassemble ? 3u : 2u) || (!disassemble && args[0].size() > 1 && args[0][0] == '-')) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string& in = args[disassemble ? 1 : 0];
     const std::string& out = args[disassemble ? 2 : 1];
-    std::string input;
-    if (!ReadFile(in, input)) return Fail("cannot read " + in);
+    const orvane::tools::InputFile read = orvane::tools::ReadInputFile(in);
+    if (!read.error.empty()) return Fail(read.error);
+    const std::string input(read.bytes.begin(), read.bytes.end());
 
     std::vector<std::uint8_t> output;
     if (disassemble) {
@@ -65,6 +59,11 @@ int main(int argc, char** argv) {
         }
         output = std::move(result.bytes);
     }
-    if (!orvane::tools::WriteRaw(out, output.data(), output.size())) return Fail("cannot write " + out);
+    const std::string error = orvane::tools::WriteOutputs({{out, output.data(), output.size()}});
+    if (!error.empty()) return Fail(error);
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return orvane::tools::GuardedMain("orvane-asm", 2, Run, argc, argv); }

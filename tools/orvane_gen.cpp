@@ -11,17 +11,23 @@
 #include <vector>
 
 #include "generator/generator.h"
+#include "generator/program.h"
 #include "shell/scene.h"
 #include "tools/image_writer.h"
 #include "tools/program_file.h"
+#include "tools/safe_file.h"
+#include "tools/tool_main.h"
 
 namespace {
 
+// A printf format: the default work budget fills its one %llu.
 constexpr const char kUsage[] =
     "usage: orvane-gen [--program FILE] [--tick N] [--fullness N] [--size WxH] [--wrap 0|1]\n"
     "                  [--png FILE] [--dump-image FILE] [--dump-store FILE] [--dump-layer FILE]\n"
+    "                  [--max-work N]\n"
     "\n"
-    "Runs a texture generator program and writes the image.\n"
+    "Runs a texture generator program and writes the image. FILE may be - (standard input or\n"
+    "output). Outputs are written only when all of them can be; existing files are replaced whole.\n"
     "  --program FILE     program file to run as stored (default: the embedded program)\n"
     "  --tick N           seed written into the first operator record (default: the tick count)\n"
     "  --fullness N       first strokes of Fullness + 5 pixels (default 60)\n"
@@ -31,6 +37,8 @@ constexpr const char kUsage[] =
     "  --dump-image FILE  raw bytes of the image buffer (blue, green, red, alpha per pixel)\n"
     "  --dump-store FILE  raw bytes of the store buffer\n"
     "  --dump-layer FILE  raw bytes of the layer buffer\n"
+    "  --max-work N       work budget of the program, in units of about one pixel operation\n"
+    "                     (default %llu; a program estimated above it is refused)\n"
     "A program file given with --program is patched like the embedded one only when --tick or\n"
     "--fullness is given.\n";
 
@@ -41,6 +49,7 @@ struct Options {
     std::int32_t width = 256, height = 256;
     std::int32_t wrap = 1;
     std::optional<std::string> png, dumpImage, dumpStore, dumpLayer;
+    std::uint64_t maxWork = orvane::gen::kDefaultWorkBudget;
 };
 
 int Fail(const std::string& message) {
@@ -76,18 +85,18 @@ std::uint32_t CurrentTick() {
     return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; main() only adds the last word on exceptions.
+int Run(int argc, char** argv) {
     Options opt;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+            std::printf(kUsage, static_cast<unsigned long long>(orvane::gen::kDefaultWorkBudget));
+            return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the help text");
         }
-        static const char* const kWithValue[] = {"--program", "--tick", "--fullness", "--size", "--wrap",
-                                                 "--png", "--dump-image", "--dump-store", "--dump-layer"};
+        static const char* const kWithValue[] = {"--program", "--tick",       "--fullness",   "--size",
+                                                 "--wrap",    "--png",        "--dump-image", "--dump-store",
+                                                 "--dump-layer", "--max-work"};
         bool known = false;
         for (const char* name : kWithValue) known = known || arg == name;
         if (!known) return Fail("unknown option '" + arg + "' (see --help)");
@@ -113,19 +122,38 @@ int main(int argc, char** argv) {
             opt.dumpImage = value;
         } else if (arg == "--dump-store") {
             opt.dumpStore = value;
+        } else if (arg == "--max-work") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long v = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || errno != 0 || *end != '\0')
+                return Fail("--max-work needs a whole number of work units");
+            opt.maxWork = v;
         } else {
             opt.dumpLayer = value;
         }
     }
 
     std::vector<std::uint8_t> program;
+    std::string source = "embedded program";
     if (opt.program) {
-        orvane::tools::LoadedProgram loaded = orvane::tools::LoadProgramFile(*opt.program, opt.width, opt.height);
+        orvane::tools::LoadedProgram loaded = orvane::tools::LoadProgramFile(*opt.program);
         if (!loaded.error.empty()) return Fail(loaded.error);
         program = std::move(loaded.bytes);
+        source = *opt.program == "-" ? "standard input" : *opt.program;
     } else {
         program = orvane::shell::EmbeddedProgram();
     }
+    // A program file is patched only when asked to be; the embedded program as a saver scene is.
+    // Patched before the check, so that the program that runs is the program that was checked.
+    const std::uint32_t tick = opt.tick.value_or(CurrentTick());
+    const std::int32_t fullness = opt.fullness.value_or(60);
+    if (!opt.program)
+        orvane::gen::PatchProgram(program.data(), program.size(), orvane::shell::ScenePatch(tick, fullness));
+    else if (opt.tick || opt.fullness)
+        orvane::gen::PatchProgram(program.data(), program.size(), orvane::gen::ProgramPatch{tick, fullness});
+    const std::string bad = orvane::tools::CheckProgram(source, program, opt.width, opt.height, opt.maxWork);
+    if (!bad.empty()) return Fail(bad);
 
     // Static storage: the compiler lays the generator out as zero pages, which cost nothing
     // until touched (a heap one would be written through, all of its megabyte and more).
@@ -134,25 +162,28 @@ int main(int argc, char** argv) {
     orvane::gen::GenSeed(*g, 0);
     if (orvane::gen::AllocateCanvas(*g, opt.width, opt.height)) return Fail("Not enough memory.");
     g->canvas.WrapEdges = opt.wrap;
-    const std::uint32_t tick = opt.tick.value_or(CurrentTick());
-    const std::int32_t fullness = opt.fullness.value_or(60);
-    if (!opt.program) {
-        orvane::shell::RunSceneProgram(*g, program, tick, fullness);  // as a saver scene runs it
-    } else {
-        const orvane::gen::ProgramPatch p{tick, fullness};
-        const bool patch = opt.tick.has_value() || opt.fullness.has_value();
-        orvane::gen::RunGenerator(*g, program.data(), program.size(), patch ? &p : nullptr);
-    }
+    if (!opt.program)
+        orvane::shell::RunSceneProgram(*g, program, tick, fullness);  // as a saver scene runs it: the same patch
+    else
+        orvane::gen::RunGenerator(*g, program.data(), program.size(), nullptr);
 
     const auto bytes = std::size_t(g->canvas.ByteCount);
     const auto& c = g->canvas;
-    if (opt.png && !orvane::tools::WritePng(*opt.png, c.ImageBuffer.get(), c.Width, c.Height))
-        return Fail("cannot write " + *opt.png);
-    if (opt.dumpImage && !orvane::tools::WriteRaw(*opt.dumpImage, c.ImageBuffer.get(), bytes))
-        return Fail("cannot write " + *opt.dumpImage);
-    if (opt.dumpStore && !orvane::tools::WriteRaw(*opt.dumpStore, c.StoreBuffer.get(), bytes))
-        return Fail("cannot write " + *opt.dumpStore);
-    if (opt.dumpLayer && !orvane::tools::WriteRaw(*opt.dumpLayer, c.LayerBuffer.get(), bytes))
-        return Fail("cannot write " + *opt.dumpLayer);
+    std::vector<std::uint8_t> png;
+    std::vector<orvane::tools::OutputFile> outputs;
+    if (opt.png) {
+        png = orvane::tools::EncodePng(c.ImageBuffer.get(), c.Width, c.Height);
+        if (png.empty()) return Fail("cannot encode the PNG");
+        outputs.push_back({*opt.png, png.data(), png.size()});
+    }
+    if (opt.dumpImage) outputs.push_back({*opt.dumpImage, c.ImageBuffer.get(), bytes});
+    if (opt.dumpStore) outputs.push_back({*opt.dumpStore, c.StoreBuffer.get(), bytes});
+    if (opt.dumpLayer) outputs.push_back({*opt.dumpLayer, c.LayerBuffer.get(), bytes});
+    const std::string error = orvane::tools::WriteOutputs(outputs);
+    if (!error.empty()) return Fail(error);
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return orvane::tools::GuardedMain("orvane-gen", 2, Run, argc, argv); }

@@ -1,30 +1,24 @@
-// LoadProgramFile: reads a program file and rejects malformed framing with one clear line.
+// LoadProgramFile reads a program file safely; CheckProgram turns the generator's verdict on a
+// program into one clear line.
 #include "tools/program_file.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "generator/program.h"
+#include "tools/safe_file.h"
 
 namespace orvane::tools {
 
-LoadedProgram LoadProgramFile(const std::string& path, int width, int height) {
-    LoadedProgram out;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out.error = path + ": cannot open the program file";
-        return out;
-    }
-    out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        out.error = path + ": cannot read the program file";
-        return out;
-    }
-    if (auto err = gen::ValidateProgram(out.bytes.data(), out.bytes.size(), width, height)) {
-        const std::string what = err->record == 0 ? "header" : "record " + std::to_string(err->record);
-        out.error = path + ": " + what + " at byte offset " + std::to_string(err->offset) + ": " + err->message;
-    }
-    return out;
+LoadedProgram LoadProgramFile(const std::string& path) {
+    InputFile in = ReadInputFile(path);
+    return LoadedProgram{std::move(in.bytes), std::move(in.error)};
+}
+
+std::string CheckProgram(const std::string& source, const std::vector<std::uint8_t>& program, int width, int height,
+                         std::uint64_t workBudget) {
+    const auto err = gen::ValidateProgram(program.data(), program.size(), width, height, workBudget);
+    if (!err) return std::string();
+    const std::string what = err->record == 0 ? "header" : "record " + std::to_string(err->record);
+    return source + ": " + what + " at byte offset " + std::to_string(err->offset) + ": " + err->message +
+           (err->overBudget ? " (--max-work raises it)" : "");
 }
 
 }  // namespace orvane::tools

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -276,6 +277,25 @@ bool IsStraightRun(const std::int32_t* along, const std::int32_t* across, std::i
     return true;
 }
 
+// The half length n as MotionBlur takes it: at most the 16384 samples a side that BlurOffsets
+// holds and, with wrapping, at most the canvas, which one wrap must cover. Below 1: no blur.
+std::int32_t BlurHalfLength(std::int32_t word, std::int32_t width, std::int32_t height, bool wrap) {
+    const std::int32_t n = std::min(word, 16384);
+    return wrap ? std::min({n, width, height}) : n;
+}
+
+// The 2n sample offsets of the blur line: (trunc(sin a * t), trunc(cos a * t)), t = -n .. n-1.
+void BlurLineOffsets(std::int32_t n, std::int32_t angle, std::int32_t* offX, std::int32_t* offY) {
+    const double a = angle * 0.017453292519943295;
+    const float s = float(math::Sin(a));
+    const float co = float(math::Cos(a));
+    for (std::int32_t i = 0; i < 2 * n; ++i) {
+        const std::int32_t t = i - n;
+        offX[i] = std::int32_t(double(s) * t);
+        offY[i] = std::int32_t(double(co) * t);
+    }
+}
+
 }  // namespace
 
 // Sharpen (35):
@@ -435,23 +455,14 @@ void MotionBlur(Generator& g, const OpArgs& args) {
     const std::int32_t height = c.Height;
     std::int32_t n = args.Word(2);
     const std::int32_t angle = args.Word(3);
-    // n < 1 would divide by zero: skipped. n is clamped to the 16384 samples a side that
-    // BlurOffsets holds and, with wrapping, to the canvas, which one wrap must cover.
-    n = std::min(n, 16384);
-    if (c.WrapEdges == 1) n = std::min({n, width, height});
+    // n < 1 would divide by zero: skipped. Larger n are clamped (BlurHalfLength).
+    n = BlurHalfLength(n, width, height, c.WrapEdges == 1);
     if (!CopyImageToLayer(g) || n < 1) return;
 
-    const double a = angle * 0.017453292519943295;
-    const float s = float(math::Sin(a));
-    const float co = float(math::Cos(a));
     const std::int32_t samples = 2 * n;
     std::int32_t* offX = g.BlurOffsets[0].data();
     std::int32_t* offY = g.BlurOffsets[1].data();
-    for (std::int32_t i = 0; i < samples; ++i) {
-        const std::int32_t t = i - n;
-        offX[i] = std::int32_t(double(s) * t);
-        offY[i] = std::int32_t(double(co) * t);
-    }
+    BlurLineOffsets(n, angle, offX, offY);
 
     // The same sums as sample by sample, in another order: running sums for exactly vertical or
     // horizontal lines (angles 0, 90, 180, ... whose other offset truncates to a constant), else a
@@ -471,6 +482,33 @@ void MotionBlur(Generator& g, const OpArgs& args) {
     } else {
         BlurRows<std::uint32_t>(g, samples);
     }
+}
+
+Work SharpenWork(const OpArgs& args, const WorkCanvas& c) {
+    return WorkMul(WorkAdd(Times(args.Word(3)) * SoftenPassWork, 30), c.Pixels());
+}
+
+Work MedianCrossWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
+
+Work NoiseWarpWork(const OpArgs& args, const WorkCanvas& c) {
+    // Two draws a pixel, the smoothing passes (they may stop early, but need not), the copy back.
+    return WorkMul(WorkAdd(WorkMul(Times(args.Word(4)), 4), 40), c.Pixels());
+}
+
+Work MotionBlurWork(const OpArgs& args, const WorkCanvas& c) {
+    // The larger n of either edge mode: without wrapping.
+    const std::int32_t n = BlurHalfLength(args.Word(2), c.width, c.height, false);
+    if (n < 1) return c.PerPixel(1);
+    // The 2n offsets, worked out here as the operator works them out (that work counts too).
+    std::vector<std::int32_t> offX(2 * std::size_t(n)), offY(2 * std::size_t(n));
+    BlurLineOffsets(n, args.Word(3), offX.data(), offY.data());
+    const Work offsets = 16 * Work(n);
+    // Straight lines keep running sums; any other adds a source row for each distinct offset,
+    // and offsets beyond the edges merge once clamped: at most 2 (width + height) of them.
+    if (IsStraightRun(offY.data(), offX.data(), 2 * n) || IsStraightRun(offX.data(), offY.data(), 2 * n))
+        return offsets + c.PerPixel(12);
+    const Work distinct = std::min(Work(2) * Work(n), 2 * (Work(c.width) + Work(c.height)));
+    return offsets + WorkMul(distinct + 8, c.Pixels());
 }
 
 }  // namespace orvane::gen

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -645,6 +646,37 @@ void BeginBrushLayer(Generator& g, const BrushLayerSetup& setup) {
 
 void FinishBrushLayer(Generator& g) { CompositeLayer(g, CompositeSource::Layer); }
 
+namespace {
+
+// Entries of the brush tables for a BrushSize word (the radius clamped to 0..128 as BrushMask does).
+Work BrushTableEntries(std::int32_t brushSizeWord) {
+    const Work side = 2 * Work(std::clamp(brushSizeWord, 0, kMaxBrushSize));
+    return side * side;
+}
+
+}  // namespace
+
+Work StampWork(std::int32_t brushSizeWord) {
+    // A stamp wider than the canvas comes round again when wrapping: every entry counts, and
+    // each of its rows.
+    if (brushSizeWord <= 1) return 11;
+    return 10 + BrushTableEntries(brushSizeWord) + 8 * Work(std::min(brushSizeWord, kMaxBrushSize));
+}
+
+Work BrushLineWork(Work points, std::int32_t brushSizeWord, std::int32_t spacingWord) {
+    // Every BrushSpacing-th point is stamped (a spacing of 0 counts round 2^32), and the end once more.
+    const Work spacing = spacingWord == 0 ? Work(1) << 32 : Work(std::uint32_t(spacingWord));
+    return WorkAdd(WorkMul(points, 2), WorkMul(points / spacing + 2, StampWork(brushSizeWord)));
+}
+
+Work StrokeWork(std::int32_t brushSizeWord) { return 200 + 2 * BrushTableEntries(brushSizeWord); }
+
+Work BrushLayerWork(const WorkCanvas& c, std::int32_t brushSizeWord, std::int32_t blendModeWord) {
+    // ClearLayer, BrushMask (its falloff profile and mask), the final composite.
+    return WorkAdd(WorkAdd(c.PerPixel(1), 100000 + 2 * BrushTableEntries(brushSizeWord)),
+                   CompositeWork(c, blendModeWord));
+}
+
 // ---- operators ----
 
 namespace {
@@ -710,6 +742,15 @@ void BrushRectangles(Generator& g, const OpArgs& args) {
     FinishBrushLayer(g);
 }
 
+Work BrushRectanglesWork(const OpArgs& args, const WorkCanvas& c) {
+    const Work w = Work(std::abs(ClampExtent(args.Word(4)))), h = Work(std::abs(ClampExtent(args.Word(5))));
+    const std::int32_t size = args.Word(6), spacing = args.Word(17);
+    // Filled: a line of w + 1 points for each of h rows; outline: four sides.
+    const Work lines = args.Word(15) == 1 ? WorkMul(Times(args.Word(5)), BrushLineWork(w + 1, size, spacing))
+                                          : 2 * BrushLineWork(h + 1, size, spacing) + 2 * BrushLineWork(w + 1, size, spacing);
+    return WorkAdd(BrushLayerWork(c, size, args.Word(13)), WorkMul(Times(args.Word(3)), WorkAdd(StrokeWork(size), lines)));
+}
+
 // BrushLines (opcode 1), payload words:
 //   2 seed   3 stroke count   4 length L   5 base angle (degrees)   6 BrushSize   7 R   8 G   9 B
 //   10 BlendAmount   11 OffsetX   12 OffsetY   13 BlendMode   14 fixed-colour flag
@@ -756,6 +797,14 @@ void BrushLines(Generator& g, const OpArgs& args) {
         BrushLine(g, x, y, x1, y1);
     }
     FinishBrushLayer(g);
+}
+
+Work BrushLinesWork(const OpArgs& args, const WorkCanvas& c) {
+    const std::int32_t size = args.Word(6);
+    // The far end lies within the length of the start along each axis (and one more for rounding).
+    const Work points = Work(std::abs(ClampExtent(args.Word(4)))) + 2;
+    const Work stroke = StrokeWork(size) + 100 + BrushLineWork(points, size, args.Word(17));
+    return WorkAdd(BrushLayerWork(c, size, args.Word(13)), WorkMul(Times(args.Word(3)), stroke));
 }
 
 // BrushCircles (opcode 2), payload words:
@@ -840,6 +889,24 @@ void BrushCircles(Generator& g, const OpArgs& args) {
     FinishBrushLayer(g);
 }
 
+Work BrushCirclesWork(const OpArgs& args, const WorkCanvas& c) {
+    const std::int32_t size = args.Word(6), spacingWord = args.Word(17);
+    // The largest radius the draws can give; a circle of radius 0 or less draws its closing stamps only.
+    const Work r = Work(std::clamp<std::int64_t>(std::int64_t(ClampExtent(args.Word(5))) + RandomBound(args.Word(4)),
+                                                 0, 2 * kMaxStrokeExtent + 1));
+    Work circle;
+    if (args.Word(15) != 0) {
+        // 2r - 1 rows, each a square root and a line of at most 2r + 1 points.
+        circle = 2 * r * 20 + WorkMul(2 * r, BrushLineWork(2 * r + 2, size, spacingWord));
+    } else {
+        // Up to r + 1 steps of the octant walk, eight stamps at every BrushSpacing-th, and the closing eight.
+        const Work spacing = spacingWord == 0 ? Work(1) << 32 : Work(std::uint32_t(spacingWord));
+        circle = 4 * (r + 2) + WorkMul(8 * ((r + 2) / spacing + 2), StampWork(size));
+    }
+    return WorkAdd(BrushLayerWork(c, size, args.Word(13)),
+                   WorkMul(Times(args.Word(3)), WorkAdd(StrokeWork(size) + 100, circle)));
+}
+
 namespace {
 
 // De Casteljau's construction over the n control points' x (coordinate 0) or y (1).
@@ -908,6 +975,20 @@ void BrushCurves(Generator& g, const OpArgs& args) {
             BrushLine(g, g.CurveSamples[0][s - 1], g.CurveSamples[1][s - 1], g.CurveSamples[0][s], g.CurveSamples[1][s]);
     }
     FinishBrushLayer(g);
+}
+
+Work BrushCurvesWork(const OpArgs& args, const WorkCanvas& c) {
+    const Work n = Work(std::clamp(args.Word(4), 0, 256)), m = Work(std::clamp(args.Word(5), 0, 256));
+    const std::int32_t stepRange = ClampExtent(args.Word(6));
+    const std::int32_t size = args.Word(7);
+    // Each control point lies within one step of the one before. The samples lie on the curve,
+    // which is no longer than its control polygon, so the lines between them walk at most the
+    // polygon's extent plus a few points each for the rounding of the samples.
+    const Work step = Work(RandomBound(stepRange)) + Work(std::abs(stepRange / 2)) + 1;
+    const Work points = n * step + 3 * m;
+    const Work curve = StrokeWork(size) + 60 * (n + 1) + m * (n * n + 2 * n) +
+                       (m >= 2 ? BrushLineWork(points, size, args.Word(17)) + WorkMul(m, 2 * StampWork(size)) : 0);
+    return WorkAdd(BrushLayerWork(c, size, args.Word(14)), WorkMul(Times(args.Word(3)), curve));
 }
 
 }  // namespace orvane::gen

@@ -77,4 +77,14 @@ void BeginBrushLayer(Generator& g, const BrushLayerSetup& setup);
 // Composites the LayerBuffer onto the ImageBuffer with the composite registers.
 void FinishBrushLayer(Generator& g);
 
+// ---- work estimates of the brush machinery, from the words as the operators read them ----
+// One stamp of the brush that a BrushSize word makes: its table entries, or one pixel.
+Work StampWork(std::int32_t brushSizeWord);
+// A brush line of `points` points walked with a BrushSpacing word, and its stamps.
+Work BrushLineWork(Work points, std::int32_t brushSizeWord, std::int32_t spacingWord);
+// One stroke's colour: its draws and the coloured brush.
+Work StrokeWork(std::int32_t brushSizeWord);
+// BeginBrushLayer and FinishBrushLayer with a BrushSize word and a BlendMode word.
+Work BrushLayerWork(const WorkCanvas& c, std::int32_t brushSizeWord, std::int32_t blendModeWord);
+
 }  // namespace orvane::gen

@@ -160,4 +160,14 @@ void HsvScale(Generator& g, const OpArgs& args) {
     g.HsvChannel2 = c[2];
 }
 
+// Pixel-wise adjustments: one pass over the canvas (HsvScale converts each pixel to HSV and
+// back; LumaBand softens afterwards).
+Work LumaTintWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(8); }
+Work InvertImageWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
+Work LumaBandWork(const OpArgs& args, const WorkCanvas& c) {
+    return WorkMul(WorkAdd(Times(args.Word(4)), 1), c.PerPixel(SoftenPassWork));
+}
+Work ContrastWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
+Work HsvScaleWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(60); }
+
 }  // namespace orvane::gen

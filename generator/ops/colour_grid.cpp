@@ -128,4 +128,12 @@ void ColourGrid(Generator& g, const OpArgs& args) {
     CompositeLayer(g, CompositeSource::Layer);
 }
 
+// Every node drawn, a weight per column and row of each cell (at most 65 cells a side), the
+// interpolation per pixel, the composite.
+Work ColourGridWork(const OpArgs& args, const WorkCanvas& c) {
+    const Work nodes = Work(kGridNodes) * kGridNodes;
+    const Work weights = 65 * 20 * (Work(c.width) + Work(c.height));
+    return WorkAdd(nodes * 60 + weights + c.PerPixel(6), CompositeWork(c, args.Word(11)));
+}
+
 }  // namespace orvane::gen

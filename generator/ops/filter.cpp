@@ -208,11 +208,19 @@ void Soften(Generator& g, const OpArgs& args) {
     if (averagePasses > 0) RunPasses(g, img, averagePasses, AverageCombine{});
 }
 
+Work SoftenWork(const OpArgs& args, const WorkCanvas& c) {
+    // Passes can stop early once nothing changes, but need not (an averaging pass can flip a
+    // pattern for ever): every pass counts.
+    return WorkMul(WorkAdd(Times(args.Word(2)), Times(args.Word(3))), c.PerPixel(SoftenPassWork));
+}
+
 // ClearImage (8): no words; every image byte, alpha included, becomes 0.
 void ClearImage(Generator& g, const OpArgs&) {
     std::uint8_t* img = g.canvas.ImageBuffer.get();
     if (img != nullptr) std::memset(img, 0, std::size_t(g.canvas.ByteCount));
 }
+
+Work ClearImageWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(1); }
 
 // GammaCurve (9)
 //   word 2  power in hundredths, read unsigned (100 = 1.0); any value gives entries in 0..255
@@ -224,6 +232,8 @@ void GammaCurve(Generator& g, const OpArgs& args) {
     for (int i = 0; i < 256; ++i) curve[std::size_t(i)] = std::uint8_t(int(255.0 * math::Pow(i / 255.0, power)));
     MapAllBytes(g, curve);
 }
+
+Work GammaCurveWork(const OpArgs&, const WorkCanvas& c) { return 256 * 100 + c.PerPixel(4); }
 
 // ChannelLevels (10)
 //   word 2  red level in percent (100 = unchanged)
@@ -253,5 +263,7 @@ void ChannelLevels(Generator& g, const OpArgs& args) {
         img[i + 2] = red[img[i + 2]];
     }
 }
+
+Work ChannelLevelsWork(const OpArgs&, const WorkCanvas& c) { return 3 * 256 + c.PerPixel(4); }
 
 }  // namespace orvane::gen

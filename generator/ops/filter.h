@@ -19,5 +19,7 @@ namespace orvane::gen {
 // visited in the pass (left, above) are read with their new values. Edges wrap or clamp
 // after g.canvas.WrapEdges. Nothing happens for passes <= 0 or a null buffer.
 void SoftenBuffer(Generator& g, std::uint8_t* buffer, std::int32_t passes);
+// Work units of one softening pass, per pixel.
+constexpr Work SoftenPassWork = 5;
 
 }  // namespace orvane::gen

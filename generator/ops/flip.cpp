@@ -150,4 +150,9 @@ void ShiftChannels(Generator& g, const OpArgs& args) {
     ShiftBytes<0, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), blueX, blueY, wrap);
 }
 
+// Copies and index mappings, a few passes over the canvas each.
+Work FlipImageWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
+Work ShiftImageWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
+Work ShiftChannelsWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(6); }
+
 }  // namespace orvane::gen

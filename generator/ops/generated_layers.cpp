@@ -98,6 +98,14 @@ void SpotSpray(Generator& g, const OpArgs& args) {
     CompositeLayer(g, CompositeSource::Layer);
 }
 
+Work SpotSprayWork(const OpArgs& args, const WorkCanvas& c) {
+    // The largest spot the draws can give, lowered as the operator lowers it when wrapping;
+    // a clipped spot walks no more than the canvas, which is below that.
+    const std::int64_t largest = std::int64_t(RandomBound(args.Word(4))) + args.Word(5) + 1;
+    const Work side = Work(std::clamp<std::int64_t>(largest, 0, kMaxWrappedSpotSize));
+    return WorkAdd(c.PerPixel(1) + CompositeWork(c, args.Word(12)), WorkMul(Times(args.Word(3)), 150 + 8 * side * side));
+}
+
 // Record layout (payload words):
 //   2 seed (low 16 bits)   3 cell width (>= 1)   4 cell height (>= 1)   5 SoftenBuffer passes (>= 0)
 //   6 R  7 G  8 B colour words (0..255)
@@ -155,6 +163,14 @@ void CellMosaic(Generator& g, const OpArgs& args) {
     CompositeLayer(g, CompositeSource::Layer);
 }
 
+Work CellMosaicWork(const OpArgs& args, const WorkCanvas& c) {
+    const Work columns = (Work(c.width) + Work(std::max(args.Word(3), 1)) - 1) / Work(std::max(args.Word(3), 1));
+    const Work rows = (Work(c.height) + Work(std::max(args.Word(4), 1)) - 1) / Work(std::max(args.Word(4), 1));
+    // Draws for every cell, the cells painted, the softening passes, the composite.
+    return WorkAdd(WorkAdd(100 * columns * rows + c.PerPixel(4), WorkMul(Times(args.Word(5)), c.PerPixel(SoftenPassWork))),
+                   CompositeWork(c, args.Word(12)));
+}
+
 // Record layout (payload words):
 //   2 row-wave periods over the height   3 column-wave periods over the width
 //   4 row-wave amplitude   5 column-wave amplitude
@@ -205,6 +221,10 @@ void WaveGrid(Generator& g, const OpArgs& args) {
         }
     }
     CompositeLayer(g, CompositeSource::Layer);
+}
+
+Work WaveGridWork(const OpArgs& args, const WorkCanvas& c) {
+    return WorkAdd(c.PerPixel(4) + 100 * Work(std::max(c.width, c.height)), CompositeWork(c, args.Word(12)));
 }
 
 }  // namespace orvane::gen

@@ -1,6 +1,7 @@
 // Kaleidoscope (49) and its scan-line rasteriser of textured triangles. The image is copied into
 // the LayerBuffer and rebuilt as an N x N grid of cells, each a mosaic of triangles that sample one
 // small triangle of the copy. Writes colour bytes of the ImageBuffer only, through g.SampleCursor.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -178,6 +179,18 @@ void Kaleidoscope(Generator& g, const OpArgs& args) {
             }
         }
     }
+}
+
+// The copy, a bilinear sample for every pixel covered (the cells reach up to twice across), and
+// the set-up of every triangle of every cell that the loops visit.
+Work KaleidoscopeWork(const OpArgs& args, const WorkCanvas& c) {
+    const std::int64_t cells = args.Word(4);
+    if (cells <= 0) return c.PerPixel(1);
+    const std::int64_t cellW = (c.width - 1) / cells + 1, cellH = (c.height - 1) / cells + 1;
+    const Work columns = Work(std::min(cells, (2 * std::int64_t(c.width) + cellW - 1) / cellW));
+    const Work rows = Work(std::min(cells, (std::int64_t(c.height) + cellH - 1) / cellH));
+    const Work triangles = args.Word(5) == 0 ? 8 : 12;
+    return c.PerPixel(50) + columns * rows * triangles * 60;
 }
 
 }  // namespace orvane::gen

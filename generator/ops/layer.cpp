@@ -121,6 +121,10 @@ void ImageLayer(Generator& g, const OpArgs& args) {
     CompositeLayer(g, CompositeSource::Layer);
 }
 
+Work ImageLayerWork(const OpArgs& args, const WorkCanvas& c) {
+    return WorkAdd(c.PerPixel(1), CompositeWork(c, args.Word(6)));
+}
+
 // A program file's record must carry a whole image of the canvas it will run on.
 const char* ImageLayerCheck(const OpArgs& args, std::int32_t width, std::int32_t height) {
     if (args.recordBytes < kImageWordsEnd + 16) return "record too short for its parameter words";
@@ -247,6 +251,46 @@ void BrushPattern(Generator& g, const OpArgs& args) {
     CompositeLayer(g, CompositeSource::Layer);
 }
 
+Work BrushPatternWork(const OpArgs& args, const WorkCanvas& c) {
+    const Work W = Work(c.width), H = Work(c.height);
+    const Work columns = Work(std::clamp(args.Word(2), 1, std::max(c.width, 1)));
+    const Work rows = Work(std::clamp(args.Word(3), 1, std::max(c.height, 1)));
+    const std::int32_t size = std::min(args.Word(4), kMaxBrushSize);
+    // Points walked and lines drawn, bounded for each pattern with a few points to spare for
+    // the single-precision running positions.
+    Work points = 0, lines = 0;
+    switch (args.Word(5)) {
+        case 0:  // every row once, up to columns + 1 spans of half a period each
+            lines = (H + 1) * (columns + 1);
+            points = (H + 1) * (W + 2 * columns + 2);
+            break;
+        case 1: {  // up to 2 rows + 2 courses: a joint of a course's height per period, and a row
+            const Work courses = 2 * rows + 2;
+            lines = courses * (columns + 3);
+            points = courses * ((columns + 2) * (H / (2 * rows) + 3) + W + 2);
+            break;
+        }
+        case 2:  // up to columns + 1 columns and rows + 1 rows, end to end
+            lines = columns + rows + 2;
+            points = (columns + 1) * (H + 1) + (rows + 1) * (W + 1);
+            break;
+        case 3:  // whole rows, each at most once more at a stripe's edge
+            lines = H + rows + 1;
+            points = lines * (W + 1);
+            break;
+        case 4:  // up to columns + 1 stripes, a span of half a period on every row
+            lines = (columns + 1) * H;
+            points = lines * (W / (2 * columns) + 2);
+            break;
+        default:
+            break;
+    }
+    const Work spacing = args.Word(11) == 0 ? Work(1) << 32 : Work(std::uint32_t(args.Word(11)));
+    const Work stamps = points / spacing + 2 * lines;
+    return WorkAdd(WorkAdd(BrushLayerWork(c, size, args.Word(9)), StrokeWork(size)),
+                   WorkAdd(points + 20 * lines, WorkMul(stamps, StampWork(size))));
+}
+
 // Record layout (payload words):
 //   2 size: frame, twice the ramp width; radial, the radius where the colour is gone (>= 1)
 //   3 red factor  4 green factor  5 blue factor (in 1/256, 0..256)
@@ -277,6 +321,11 @@ void GradientLayer(Generator& g, const OpArgs& args) {
         PaintRadialGradient(g, redFactor, greenFactor, blueFactor, size);
     }
     CompositeLayer(g, CompositeSource::Layer);
+}
+
+Work GradientLayerWork(const OpArgs& args, const WorkCanvas& c) {
+    // A square root a pixel for the radial shape, a table a ring for the frame.
+    return WorkAdd(c.PerPixel(10), CompositeWork(c, args.Word(9)));
 }
 
 }  // namespace orvane::gen

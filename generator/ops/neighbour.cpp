@@ -144,4 +144,14 @@ void EmbossOverlay(Generator& g, const OpArgs& args) {
     });
 }
 
+Work EdgeBoostWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(40); }
+
+// Passes as CrossPassCount runs them: more than Width + Height change nothing and are not run.
+Work DilateWork(const OpArgs& args, const WorkCanvas& c) {
+    return WorkMul(Work(std::clamp(args.Word(2), 0, c.width + c.height)), c.PerPixel(20));
+}
+Work ErodeWork(const OpArgs& args, const WorkCanvas& c) { return DilateWork(args, c); }
+
+Work EmbossOverlayWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(14); }
+
 }  // namespace orvane::gen

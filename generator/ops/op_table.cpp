@@ -1,4 +1,5 @@
-// The dispatch table, generated from the list in op_list.h: each opcode's routine and record check.
+// The dispatch table, generated from the list in op_list.h: each opcode's routine, record check
+// and work estimate.
 #include <initializer_list>
 
 #include "generator/ops/ops.h"
@@ -10,8 +11,8 @@ constexpr OpCheck FirstCheck(std::initializer_list<OpCheck> checks) {
     return checks.size() == 0 ? nullptr : *checks.begin();
 }
 
-#define ORVANE_TABLE_OP(opcode, Name, items) OpEntry{opcode, #Name, &Name, FirstCheck({items})},
-#define ORVANE_TABLE_ALIAS(opcode, Name, Of) OpEntry{opcode, #Of, &Of, nullptr},
+#define ORVANE_TABLE_OP(opcode, Name, items) OpEntry{opcode, #Name, &Name, FirstCheck({items}), &Name##Work},
+#define ORVANE_TABLE_ALIAS(opcode, Name, Of) OpEntry{opcode, #Of, &Of, nullptr, &Of##Work},
 #define ORVANE_TABLE_CHECK(name, offsetWord, check) &check,
 constexpr OpEntry kListed[] = {ORVANE_OP_LIST(ORVANE_TABLE_OP, ORVANE_TABLE_ALIAS, ORVANE_NO_WORD, ORVANE_TABLE_CHECK)};
 #undef ORVANE_TABLE_OP

@@ -12,12 +12,17 @@
 namespace orvane::gen {
 
 using OpFunction = void (*)(Generator& g, const OpArgs& args);
+// The work estimate of a record of the operator on a canvas (generator/work.h): NameWork, defined
+// next to the operator's routine in its family file.
+using OpWork = Work (*)(const OpArgs& args, const WorkCanvas& canvas);
 // Extra check of a record in a program file that will run on a width x height canvas:
 // nullptr when fine, else a short message.
 using OpCheck = const char* (*)(const OpArgs& args, std::int32_t width, std::int32_t height);
 
-// One routine per operator (the family files of generator/ops/ define them) ...
-#define ORVANE_DECLARE_OPERATOR(opcode, Name, items) void Name(Generator& g, const OpArgs& args);
+// One routine and one work estimate per operator (the family files of generator/ops/ define them) ...
+#define ORVANE_DECLARE_OPERATOR(opcode, Name, items) \
+    void Name(Generator& g, const OpArgs& args);     \
+    Work Name##Work(const OpArgs& args, const WorkCanvas& canvas);
 ORVANE_OP_LIST(ORVANE_DECLARE_OPERATOR, ORVANE_NO_ALIAS, ORVANE_NO_WORD, ORVANE_NO_DATA)
 #undef ORVANE_DECLARE_OPERATOR
 
@@ -34,6 +39,7 @@ struct OpEntry {
     const char* name;  // the operator's name (ImageLayer for both 40 and 47)
     OpFunction run;
     OpCheck check;  // nullptr: nothing to check
+    OpWork work;    // the record's work estimate
 };
 
 // kOpTable[opcode - 1] for opcodes 1..kOpCount.

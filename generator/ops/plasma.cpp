@@ -158,4 +158,9 @@ void Plasma(Generator& g, const OpArgs& args) {
     CompositeLayer(g, CompositeSource::Layer);
 }
 
+// The subdivision visits every pixel about once with a draw, then palette and scales.
+Work PlasmaWork(const OpArgs& args, const WorkCanvas& c) {
+    return WorkAdd(c.PerPixel(20), CompositeWork(c, args.Word(10)));
+}
+
 }  // namespace orvane::gen

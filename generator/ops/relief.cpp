@@ -167,6 +167,13 @@ inline std::uint8_t LumaOfPixel(const std::uint8_t* p) {
 // HeightField F in the LayerBuffer, row stride S = width + 2: the luma of pixel (x, y) at
 // F[(y + 1) * S + x], the row's left border just before it and its right border just after its
 // last pixel; T + 2 extra rows follow the image rows. F[0..S-2] are never touched.
+Work ExtrudeBarsWork(const OpArgs& args, const WorkCanvas& c) {
+    // Every row, and 768 / divisor more below the edge, visits each column once; every image
+    // pixel is painted at most once.
+    const Work rows = Work(c.height) + 768 / Work(std::max(args.Word(2), 1));
+    return WorkMul(rows, 12 * Work(c.width)) + c.PerPixel(16);
+}
+
 void BumpLight(Generator& g, const OpArgs& args) {
     Canvas& cv = g.canvas;
     // A flatness outside 1..1530 is clamped to it: 0 would divide by zero, and the shading
@@ -239,5 +246,9 @@ void BumpLight(Generator& g, const OpArgs& args) {
         }
     }
 }
+
+// The height field, two gradients, a shade (settled exactly where an estimate is unsure) and
+// the image bytes of every pixel.
+Work BumpLightWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(8); }
 
 }  // namespace orvane::gen

@@ -51,4 +51,9 @@ void SwapStore(Generator& g, const OpArgs&) {
     std::swap_ranges(c.ImageBuffer.get(), c.ImageBuffer.get() + c.ByteCount, c.StoreBuffer.get());
 }
 
+Work StoreImageWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(2); }
+Work BlendStoreWork(const OpArgs& args, const WorkCanvas& c) { return CompositeWork(c, args.Word(5)); }
+Work BlendIntoStoreWork(const OpArgs& args, const WorkCanvas& c) { return CompositeWork(c, args.Word(5)); }
+Work SwapStoreWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(2); }
+
 }  // namespace orvane::gen

@@ -81,4 +81,7 @@ void QuadMirror(Generator& g, const OpArgs& args) {
     }
 }
 
+Work ShrinkTileWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
+Work QuadMirrorWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
+
 }  // namespace orvane::gen

@@ -336,4 +336,9 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
     TileWalk<float>(g, columns, rows, seed, chooseExponent, warp, place);
 }
 
+// Either tile walk: a bilinear sample and a share of the transcendental warp for each pixel, and
+// the draws of every tile (at most one a pixel, the grid being clamped to the canvas).
+Work TwirlTilesWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(50); }
+Work BulgeTilesWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(45); }
+
 }  // namespace orvane::gen

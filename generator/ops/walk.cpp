@@ -74,6 +74,13 @@ void BrushWalks(Generator& g, const OpArgs& args) {
     FinishBrushLayer(g);
 }
 
+Work BrushWalksWork(const OpArgs& args, const WorkCanvas& c) {
+    const std::int32_t size = args.Word(6);
+    // Each step: a stamp and two draws; a walk takes at most the largest draw of L steps.
+    const Work walk = StrokeWork(size) + 100 + WorkMul(Work(RandomBound(args.Word(4))), StampWork(size) + 60);
+    return WorkAdd(BrushLayerWork(c, size, args.Word(13)), WorkMul(Times(args.Word(3)), walk));
+}
+
 // BrushSpray (opcode 43), payload words:
 //   2 seed (low 16 bits)   3 stamp count   4 BrushSize, also the start margin when clipping
 //   5 R   6 G   7 B   8 BlendAmount   9 OffsetX   10 OffsetY   11 BlendMode
@@ -109,6 +116,12 @@ void BrushSpray(Generator& g, const OpArgs& args) {
         BrushStamp(g, g.PenX, g.PenY);
     }
     FinishBrushLayer(g);
+}
+
+Work BrushSprayWork(const OpArgs& args, const WorkCanvas& c) {
+    const std::int32_t size = std::min(args.Word(4), kMaxBrushSize);
+    const Work stamp = StrokeWork(size) + 60 + StampWork(size);
+    return WorkAdd(BrushLayerWork(c, size, args.Word(11)), WorkMul(Times(args.Word(3)), stamp));
 }
 
 }  // namespace orvane::gen

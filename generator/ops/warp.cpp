@@ -284,4 +284,10 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     g.SampleCursor = view.byteCount;
 }
 
+// The warps: a copy of the image and a bilinear sample for every pixel, far displacements
+// taking a division to fold back (RippleWarp a square root as well).
+Work SineWarpWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(50); }
+Work LumaWarpWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(60); }
+Work RippleWarpWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(50); }
+
 }  // namespace orvane::gen

@@ -12,9 +12,9 @@
 
 #include "render/renderer.h"
 #include "shell/command_line.h"
+#include "shell/frame_log.h"
 #include "shell/scene.h"
 #include "shell/settings.h"
-#include "shell/win32/frame_log.h"
 #include "shell/win32/registry.h"
 #include "shell/win32/settings_dialog.h"
 #include "shell/win32/wgl_context.h"

@@ -100,6 +100,40 @@ TEST(Program, DriverPatchesTheFirstRecordAndSetsAlpha) {
     for (std::int32_t i = 3; i < g->canvas.ByteCount; i += 4) ASSERT_EQ(g->canvas.ImageBuffer.get()[i], 64);
 }
 
+TEST(Program, PatchStaysInsideTheFirstRecord) {
+    // A first record of 28 bytes or more takes the patch; a shorter one, and the record after
+    // it, are left as they are, so the program that runs is the program that was checked.
+    ProgramPatch patch{123456, 60};
+    const struct { const char* name; std::vector<std::int32_t> words; bool patched; } cases[] = {
+        {"exactly words 2 to 5", {1, 2, 3, 4}, true},
+        {"longer", {1, 2, 3, 4, 5, 6}, true},
+        {"words 2 to 4 only", {1, 2, 3}, false},
+        {"no parameters", {}, false},
+    };
+    for (const auto& c : cases) {
+        const auto first = BuildRecord(99, c.words);
+        const auto p = BuildProgram({first, BuildRecord(7, {1, 0, 9, 9})});
+        auto patched = p;
+        PatchProgram(patched.data(), patched.size(), patch);
+        const std::size_t next = 92 + first.size();
+        EXPECT_TRUE(std::equal(p.begin() + std::ptrdiff_t(next), p.end(), patched.begin() + std::ptrdiff_t(next)))
+            << c.name;
+        if (c.patched) {
+            EXPECT_EQ(WordAt(patched, 92 + 12), 123456) << c.name;
+            EXPECT_EQ(WordAt(patched, 92 + 16), 2) << c.name;
+            EXPECT_EQ(WordAt(patched, 92 + 20), 65) << c.name;
+            EXPECT_EQ(WordAt(patched, 92 + 24), 65) << c.name;
+        } else {
+            EXPECT_EQ(patched, p) << c.name;
+        }
+        // The driver patches the same way.
+        auto run = p;
+        auto g = MakeGenerator(16, 16);
+        RunGenerator(*g, run.data(), run.size(), &patch);
+        EXPECT_EQ(run, patched) << c.name;
+    }
+}
+
 TEST(Program, EmptyProgramGivesBlackWithAlpha64) {
     auto p = BuildProgram({});
     auto g = MakeGenerator(16, 16);

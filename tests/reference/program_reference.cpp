@@ -1,6 +1,7 @@
 // The reference driver: the program walked record by record, each record run by its operator's
 // reference (the library's operator where there is none), then alpha 64 in every pixel.
 #include "generator/ops/ops.h"
+#include "generator/program.h"
 #include "tests/reference/reference.h"
 
 namespace orvane::gen::ref {
@@ -22,10 +23,6 @@ constexpr RefEntry kReferences[] = {
 
 std::uint32_t ReadWord(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-void WriteWord(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
 
 }  // namespace
@@ -54,11 +51,8 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
     for (std::uint32_t i = 0; i < count && at + 4 <= size; ++i) {
         std::uint8_t* record = program + at;
         const std::size_t step = ReadWord(record) & ~3u;
-        if (i == 0 && patch != nullptr) {
-            WriteWord(record + 12, patch->tick);
-            WriteWord(record + 20, std::uint32_t(patch->fullness) + 5u);
-            WriteWord(record + 24, std::uint32_t(patch->fullness) + 5u);
-        }
+        // The patch is the library's (it only writes into a first record that holds its words).
+        if (i == 0 && patch != nullptr) PatchProgram(program, size, *patch);
         OpArgs args;
         args.data = record + 4;
         args.recordBytes = step - 4;

@@ -29,6 +29,10 @@ TEST_F(OrvaneAsm, AssemblesAndDisassemblesThroughFiles) {
     ASSERT_EQ(RunAsm(Path("q.txt") + " " + Path("q.isf")).status, 0);
     EXPECT_EQ(Read("q.isf"), program);
     EXPECT_EQ(RunAsm("--help").status, 0);
+    // "-" is standard input and output, both ways.
+    const Result piped = RunAsm("- - < " + Path("p.txt") + " | " + ORVANE_ASM_PATH + " --disassemble - -");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.output, std::string(text.begin(), text.end()));
 }
 
 // A fault is one line and exit status 2; no output appears and an existing one stays as it was.

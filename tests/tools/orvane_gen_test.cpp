@@ -1,10 +1,16 @@
 // orvane-gen as scripts call it: options, outputs, and rejection of malformed program files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "generator/program.h"
 #include "generator/program_builder.h"
 #include "shell/scene.h"
 #include "tests/tools/tool_runner.h"
@@ -135,6 +141,85 @@ TEST_F(OrvaneGen, MalformedProgramsAreRejectedWithoutTouchingOutputs) {
     }
     const Result missing = RunGen("--program " + Path("absent.isf"));
     EXPECT_EQ(missing.status, 2);
+}
+
+TEST_F(OrvaneGen, WorkBudgetRefusesUpFrontAndMaxWorkLiftsIt) {
+    using orvane::gen::BuildProgram;
+    using orvane::gen::BuildRecord;
+    // 2^31 - 1 rectangles: refused at once, outputs untouched; the same with a Fullness that
+    // makes the embedded program's rectangles 32767 pixels wide (checked after the patch).
+    Write("slow.isf", BuildProgram({BuildRecord(Op::BrushRectangles, {388, 2147483647, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1})}));
+    for (const std::string& args : {"--program " + Path("slow.isf"), std::string("--fullness 2147483000")}) {
+        Write("existing.png", {1, 2, 3});
+        const Result r = RunGen(args + " --size 16x16 --png " + Path("existing.png"));
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.output.find("record 1 at byte offset 92: BrushRectangles: work estimate "), std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("(--max-work raises it)"), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_EQ(Read("existing.png"), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+    // The budget's edge is the program's estimate: one unit less refuses it, the estimate runs it.
+    const std::vector<std::uint8_t> p = BuildProgram({BuildRecord(Op::Soften, {3, 0})});
+    Write("p.isf", p);
+    const auto estimate = orvane::gen::ProgramWork(p.data(), p.size(), 16, 16);
+    const std::string run = "--program " + Path("p.isf") + " --size 16x16 --max-work ";
+    EXPECT_EQ(RunGen(run + std::to_string(estimate - 1)).status, 2);
+    EXPECT_EQ(RunGen(run + std::to_string(estimate)).status, 0);
+    for (const char* bad : {"-1", "1e9", "", "99999999999999999999"}) EXPECT_EQ(RunGen(run + "'" + bad + "'").status, 2) << bad;
+
+    // The README states the default budget.
+    std::string budget = std::to_string(orvane::gen::kDefaultWorkBudget);
+    for (std::size_t at = budget.size(); at > 3; at -= 3) budget.insert(at - 3, ",");
+    std::ifstream readme(std::string(ORVANE_SOURCE_DIR) + "/README.md");
+    const std::string text{std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(budget + " units by default"), std::string::npos) << budget;
+}
+
+TEST_F(OrvaneGen, StandardStreams) {
+    ASSERT_EQ(RunGen("--tick 388 --size 20x17 --dump-image " + Path("ref.img")).status, 0);
+    const std::vector<std::uint8_t> ref = Read("ref.img");
+    const std::string refText(ref.begin(), ref.end());
+    // "-", and a link to /dev/stdout (which must stay a link), write to standard output.
+    symlink("/dev/stdout", Path("stdout").c_str());
+    for (const std::string& out : {std::string("-"), Path("stdout")}) {
+        const Result r = RunGen("--tick 388 --size 20x17 --dump-image " + out);
+        EXPECT_EQ(r.status, 0) << out;
+        EXPECT_EQ(r.output, refText) << out;
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(Path("stdout").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // "-" as the program reads standard input.
+    Write("p.isf", orvane::gen::BuildProgram({orvane::gen::BuildRecord(Op::ClearImage, {})}));
+    ASSERT_EQ(RunGen("--program " + Path("p.isf") + " --size 16x16 --dump-image " + Path("a.img")).status, 0);
+    const Result piped = RunGen("--program - --size 16x16 --dump-image - < " + Path("p.isf"));
+    EXPECT_EQ(piped.status, 0);
+    const std::vector<std::uint8_t> img = Read("a.img");
+    EXPECT_EQ(piped.output, std::string(img.begin(), img.end()));
+}
+
+TEST_F(OrvaneGen, UnusablePathsFailWithOneLineAndTouchNothing) {
+    mkdir(Path("folder").c_str(), 0755);
+    mkfifo(Path("fifo").c_str(), 0600);
+    Write("huge.isf", {});
+    truncate(Path("huge.isf").c_str(), (64 << 20) + 1);
+    const struct { std::string args, expect; } cases[] = {
+        {"--program " + Path("folder"), "is a folder"},
+        {"--program " + Path("fifo"), "not a regular file"},
+        {"--program " + Path("huge.isf"), "larger than 67108864 bytes"},
+        {"--program - < " + Path("huge.isf"), "larger than 67108864 bytes"},
+        {"--png " + Path("folder"), "is a folder"},
+        {"--dump-image " + Path("absent/x.img"), "No such file"},
+    };
+    for (const auto& c : cases) {
+        Write("existing.png", {1, 2, 3});
+        const Result r = RunGen("--size 16x16 --png " + Path("existing.png") + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_EQ(Read("existing.png"), (std::vector<std::uint8_t>{1, 2, 3})) << c.args;
+    }
 }
 
 }  // namespace

@@ -3,15 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
+
+#include "tests/tools/temp_dir.h"
 
 namespace orvane::tools::test {
 
@@ -34,28 +31,7 @@ inline Result RunTool(const std::string& tool, const std::string& args) {
     return r;
 }
 
-// A test with its own temporary folder, removed afterwards.
-class ToolTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvane-tool-test.XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(Path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    std::vector<std::uint8_t> Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    bool Exists(const std::string& name) const {
-        struct stat st;
-        return stat(Path(name).c_str(), &st) == 0;
-    }
-    std::string dir_;
-};
+// A test with its own temporary folder (TempDir: Path, Write, Read, Exists, List by name).
+class ToolTest : public ::testing::Test, protected TempDir {};
 
 }  // namespace orvane::tools::test

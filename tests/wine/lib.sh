@@ -19,11 +19,14 @@
 # Screen:       shot FILE [GEOMETRY], shot_settled FILE, image_stat FILE FX, screen_mean,
 #               mirror_error FILE flop|flip
 # Processes:    prefix_pid PATTERN, saver_linux_pid, cpu_ticks PID;  float_lt A B;  fail MESSAGE
+# (shot, image_stat, mirror_error, cpu_ticks, float_lt and fail come from tests/lib/e2e.sh)
 # Each script ends only what it started: its own Xvfb by pid and its own prefix's wineserver.
 # With pipefail, `producer | grep -q` fails when grep stops reading early: grep a here-string instead.
 set -euo pipefail
 
 ORVANE_ROOT=${ORVANE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+# Xvfb, screenshots and their measures, waiting for a process, fail: shared with tests/x11/.
+. "$ORVANE_ROOT/tests/lib/e2e.sh"
 BUILD_WIN=${BUILD_WIN:-$ORVANE_ROOT/build/mingw}
 SAVER=$BUILD_WIN/Orvane.scr
 SETUP_EXE=$BUILD_WIN/OrvaneSetup.exe
@@ -39,8 +42,6 @@ _wine_tmp=""
 _xvfb_pid=""
 _own_prefix=""
 
-# Fails the calling test with a message.
-fail() { echo "FAIL: $*" >&2; exit 1; }
 need() { local f; for f in "$@"; do [ -f "$f" ] || fail "missing $f (build the MinGW tree first)"; done; }
 
 # Wine only ever runs in this test's own prefix, never in the default one.
@@ -54,7 +55,7 @@ winepath() { _own_prefix_only; command winepath "$@"; }
 
 wine_cleanup() {
     if [ -n "$_own_prefix" ] && [ -d "$_own_prefix" ]; then WINEPREFIX=$_own_prefix command wineserver -k 2>/dev/null || true; fi
-    if [ -n "$_xvfb_pid" ]; then kill "$_xvfb_pid" 2>/dev/null || true; wait "$_xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     if [ -n "$_wine_tmp" ]; then rm -rf "$_wine_tmp"; fi
 }
 
@@ -64,14 +65,8 @@ wine_setup() {
     _wine_tmp=$(mktemp -d /tmp/orvane-wine.XXXXXX)
     trap wine_cleanup EXIT
     if [ "$geometry" != --no-display ]; then
-        local n
-        for n in $(seq 91 140); do
-            if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then break; fi
-        done
-        Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >/dev/null 2>&1 &
-        _xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+        start_xvfb "$geometry"
+        _xvfb_pid=$XVFB_PID
     fi
     _own_prefix=$_wine_tmp/prefix
     export WINEPREFIX=$_own_prefix
@@ -193,12 +188,8 @@ start_saver() {
 }
 # wait_exit SECONDS: waits for the saver to end; SAVER_EXIT is its exit code. Fails on timeout.
 wait_exit() {
-    local deadline=$((SECONDS + $1))
-    while kill -0 "$SAVER_PID" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "saver still running after $1 s"
-        sleep 0.2
-    done
-    set +e; wait "$SAVER_PID"; SAVER_EXIT=$?; set -e
+    wait_pid_exit "$SAVER_PID" "$1" saver
+    SAVER_EXIT=$WAITED_EXIT
 }
 # still_running SECONDS WHAT: the saver must not end within this time.
 still_running() {
@@ -257,10 +248,6 @@ drive() {
 
 # ---- screen and processes ----
 
-# shot FILE [GEOMETRY]: a screenshot of the whole screen, or of a WxH+X+Y part of it.
-shot() {
-    if [ -n "${2:-}" ]; then import -window root -crop "$2" +repage "$1"; else import -window root "$1"; fi
-}
 # shot_settled FILE: a screenshot once two in a row agree (windows fully painted), at most 10 s on.
 shot_settled() {
     local previous=$_wine_tmp/settled.png deadline=$((SECONDS + 10))
@@ -273,13 +260,7 @@ shot_settled() {
         cp "$1" "$previous"
     done
 }
-# image_stat FILE FX: one ImageMagick fx statistic (0..1) of an image, e.g. mean, maxima, standard_deviation.
-image_stat() { convert "$1" -format "%[fx:$2]" info:; }
 screen_mean() { local f=$_wine_tmp/mean.png; shot "$f"; image_stat "$f" mean; }
-# mirror_error FILE flop|flip: mean absolute difference (0..1) between an image and its mirror image.
-mirror_error() { convert "$1" \( +clone -"$2" \) -compose difference -composite -colorspace gray -format '%[fx:mean]' info:; }
-# float_lt A B: A < B for decimal numbers.
-float_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # prefix_pid PATTERN: the first Linux process of this test's prefix whose command line matches.
 prefix_pid() {
@@ -293,5 +274,3 @@ prefix_pid() {
 }
 # saver_linux_pid: the Linux process that runs Orvane.scr (empty if none).
 saver_linux_pid() { prefix_pid 'Orvane\.scr'; }
-# cpu_ticks PID: user + system CPU time of a process in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

@@ -1,6 +1,7 @@
 // Optional frame statistics for performance runs and tests: when the environment variable ORVANE_FRAME_LOG
 // names a file, the saver counts its frames and writes the figures there at exit. It changes
-// nothing else.
+// nothing else. The counting is platform-neutral; FrameLogOpen, which reads the environment and
+// chooses the clocks, is each shell's own (shell/win32/frame_log.cpp, shell/x11/frame_log.cpp).
 //
 // Entry points:
 //   FrameLogOpen(log)    reads the variable once at start-up
@@ -8,6 +9,7 @@
 //   FrameLogFrame(log, text)  after each swap, with the text that the frame showed
 //   FrameLogScene(log)   at each scene change
 //   FrameLogTexture(log, image, bytes)  each texture uploaded; counts textures equal to the one before
+//   FrameLogNote(log, name, value)  a fact of the run, written as it is
 //   FrameLogWrite(log)   at exit
 #pragma once
 
@@ -18,7 +20,9 @@
 #include <vector>
 
 struct FrameLog {
-    std::string path;                   // empty: logging is off
+    std::string path;                   // empty: logging is off; set by FrameLogOpen
+    std::uint64_t (*wallMs)() = nullptr;  // wall clock, ms since 1970; set by FrameLogOpen
+    std::uint64_t (*cpuUs)() = nullptr;   // CPU time of the process so far; set by FrameLogOpen
     std::uint64_t frames = 0;
     std::uint64_t startMs = 0;          // wall clock (ms since 1970) when the program started
     std::uint64_t firstFrameMs = 0;     // wall clock of the first frame's swap
@@ -33,6 +37,7 @@ struct FrameLog {
     std::uint64_t textChanges = 0;      // frames whose text differed from the previous frame's
     std::uint64_t lastTextChangeMs = 0;
     std::uint64_t minTextIntervalMs = 0, maxTextIntervalMs = 0;  // between successive changes
+    std::vector<std::pair<std::string, std::string>> notes;  // FrameLogNote, in order
 };
 
 void FrameLogOpen(FrameLog& log);
@@ -40,4 +45,5 @@ void FrameLogMark(FrameLog& log, const char* name);
 void FrameLogFrame(FrameLog& log, const char* text);
 void FrameLogScene(FrameLog& log);
 void FrameLogTexture(FrameLog& log, const std::uint8_t* image, std::size_t bytes);
+void FrameLogNote(FrameLog& log, const char* name, const char* value);
 void FrameLogWrite(const FrameLog& log);

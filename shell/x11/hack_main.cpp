@@ -1,0 +1,207 @@
+// Program entry of the Linux hack `orvane`: options, the window and its GL context, the scene's
+// start-up, the main loop with its frame pacing and scene cycle, and clean-up. One thread; the
+// loop ends when the window goes, on Escape/q/close in its own window, or on SIGTERM/SIGINT.
+//
+// [SECTION] clock and signals   [SECTION] scene   [SECTION] main loop   [SECTION] run
+// [SECTION] entry point
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+
+#include <cstdio>
+#include <string>
+
+#include "render/gl.h"
+#include "render/renderer.h"
+#include "shell/frame_log.h"
+#include "shell/scene.h"
+#include "shell/x11/fps_overlay.h"
+#include "shell/x11/frame_pacer.h"
+#include "shell/x11/glx_context.h"
+#include "shell/x11/options.h"
+#include "shell/x11/outline_font.h"
+#include "shell/x11/x11_window.h"
+
+namespace {
+
+using namespace orvane;
+
+// ---- [SECTION] clock and signals ----
+
+std::int64_t MonotonicUs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The millisecond tick count of the scene clock: wraps after 49.7 days like the Windows one.
+std::uint32_t TickCount() { return std::uint32_t(MonotonicUs() / 1000); }
+
+volatile sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int) { g_stopSignal = 1; }
+
+void InstallSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns at once
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+// ---- [SECTION] scene ----
+
+// One run of the hack.
+struct Hack {
+    x11::HackOptions options;  // the settings and the hack's own options
+    x11::HackWindow window;
+    x11::GlContext gl;
+    shell::Scene scene;        // canvas, program, scene clock (the platform-neutral part)
+    render::Renderer renderer;
+    render::TextFont font;
+    x11::FpsOverlay fps;       // --fps
+    x11::FramePacer pacer;     // --delay
+    FrameLog frameLog;
+};
+
+// Uploads the scene's new texture, if one waits (none when the canvas could not be allocated).
+void UploadTexture(Hack& h) {
+    const shell::SceneImage image = shell::TakeNewTexture(h.scene);
+    if (image.pixels == nullptr) return;
+    render::SetupRenderer(h.renderer, image.pixels, image.width, image.height, h.window.width, h.window.height);
+    FrameLogTexture(h.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
+}
+
+// A fade-out has ended: new text phase, texture and scene clock.
+void NewScene(Hack& h) {
+    shell::NewScene(h.scene, TickCount());
+    UploadTexture(h);
+    shell::StartSceneClock(h.scene, TickCount());
+    FrameLogScene(h.frameLog);
+}
+
+void LocalClockText(char (&text)[9]) {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    shell::FormatClockText(text, unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
+}
+
+void DrawOneFrame(Hack& h) {
+    char clockText[9];
+    LocalClockText(clockText);
+    render::DrawFrame(h.renderer, shell::SceneFrameInputs(h.scene, clockText, &h.font));
+    if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
+    x11::SwapGlBuffers(h.gl);
+    const shell::SaverSettings& s = h.options.settings;
+    FrameLogFrame(h.frameLog, s.Show3DText == 0 ? "" : s.TimeMode == 1 ? clockText : s.Text);
+}
+
+// ---- [SECTION] main loop ----
+
+// Sleeps until the pacer's next frame, handling window events that arrive meanwhile.
+void WaitForNextFrame(Hack& h) {
+    const std::int64_t deadline = MonotonicUs() + x11::FrameWaitUs(h.pacer, MonotonicUs());
+    pollfd fd{ConnectionNumber(h.window.dpy), POLLIN, 0};
+    for (std::int64_t now = MonotonicUs(); now < deadline && !g_stopSignal && !h.window.ended; now = MonotonicUs()) {
+        const std::int64_t us = deadline - now;
+        const timespec wait{time_t(us / 1000000), long(us % 1000000) * 1000};
+        if (ppoll(&fd, 1, &wait, nullptr) > 0) x11::PollWindowEvents(h.window);
+    }
+}
+
+// Events first, then a frame, the scene's step and the wait for the next frame. Ends when the
+// window goes or is closed, or on a signal.
+void MainLoop(Hack& h) {
+    while (!g_stopSignal) {
+        x11::PollWindowEvents(h.window);
+        if (h.window.ended) break;
+        if (h.window.resized) {
+            h.window.resized = false;
+            h.renderer.ViewportWidth = h.window.width;
+            h.renderer.ViewportHeight = h.window.height;
+            glViewport(0, 0, h.window.width, h.window.height);
+        }
+        // No system timer here: the scene's own tick-based deadline stands in for it.
+        if (shell::SceneTimerDue(h.scene, TickCount())) shell::SceneTimerFired(h.scene, TickCount());
+        DrawOneFrame(h);
+        if (shell::AdvanceSceneFade(h.scene, TickCount())) NewScene(h);
+        shell::AdvanceSceneClocks(h.scene, TickCount());
+        if (h.options.showFps) x11::CountFrame(h.fps, MonotonicUs());
+        WaitForNextFrame(h);
+    }
+}
+
+// ---- [SECTION] run ----
+
+// The window, its context and the scene, the main loop, and clean-up. Returns the exit status.
+int RunHack(Hack& h) {
+    FrameLogOpen(h.frameLog);
+    if (!shell::OpenScene(h.scene, h.options.settings, TickCount())) {
+        std::fprintf(stderr, "orvane: not enough memory for the canvas\n");
+        shell::CloseScene(h.scene);
+        return 1;
+    }
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) {
+        std::fprintf(stderr, "orvane: cannot open the X display '%s'\n", XDisplayName(nullptr));
+        shell::CloseScene(h.scene);
+        return 1;
+    }
+    x11::InstallErrorHandler(h.window);
+    int status = 0;
+    if (!x11::OpenHackWindow(h.window, dpy, h.options.mode, h.options.windowId, h.options.fullscreen,
+                             x11::ChooseGlVisual, x11::VisualHoldsScene)) {
+        status = 1;
+    } else if (!x11::CreateGlContext(h.gl, dpy, h.window.visual, h.window.drawable)) {
+        std::fprintf(stderr, "orvane: no OpenGL context for the window\n");
+        status = 1;
+    } else {
+        FrameLogMark(h.frameLog, "window");
+        shell::GenerateFirstScene(h.scene, TickCount());
+        FrameLogMark(h.frameLog, "texture");
+        x11::EnableSwapInterval(h.gl);
+        FrameLogNote(h.frameLog, "swap_control", *h.gl.swapControl != '\0' ? h.gl.swapControl : "none");
+        h.pacer.intervalUs = h.options.delayUs;
+        FrameLogMark(h.frameLog, "context");
+        UploadTexture(h);
+        const x11::FaceFile face = x11::FindTextFace();
+        x11::CreateTextFont(h.font, face);
+        if (h.options.showFps) x11::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
+        FrameLogMark(h.frameLog, "font");
+        shell::StartSceneClock(h.scene, TickCount());
+
+        MainLoop(h);
+
+        // The font lists and the texture go while their context is still current.
+        x11::DeleteTextFont(h.font);
+        render::ReleaseRenderer(h.renderer);
+    }
+    x11::DestroyGlContext(h.gl);
+    x11::CloseHackWindow(h.window);
+    XCloseDisplay(dpy);
+    shell::CloseScene(h.scene);
+    FrameLogWrite(h.frameLog);
+    if (x11::XErrorReported()) status = 1;
+    return status;
+}
+
+}  // namespace
+
+// ---- [SECTION] entry point ----
+
+int main(int argc, char** argv) {
+    Hack h;
+    std::string error;
+    if (!x11::ParseHackOptions(argc, argv, h.options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (h.options.help) {
+        std::fputs(x11::HackUsage().c_str(), stdout);
+        return 0;
+    }
+    InstallSignalHandlers();
+    return RunHack(h);
+}

@@ -1,0 +1,56 @@
+# Shared by the end-to-end tests (wine/, x11/): a private Xvfb, screenshots and the measures taken
+# of them, waiting for a process. Source it; every function is bounded in time.
+#   start_xvfb [WIDTHxHEIGHT]   Xvfb on a free display number; exports DISPLAY, sets XVFB_PID
+#   stop_xvfb                   ends that Xvfb (by its pid)
+#   wait_pid_exit PID SECONDS WHAT   waits for a child to end: WAITED_EXIT; fails on timeout
+#   skip_unless_root WHAT       ends the test with a SKIP line when not run as root
+#   cpu_ticks PID               user + system CPU time of a process in clock ticks
+#   shot FILE [GEOMETRY]        a screenshot of the screen, or of a WxH+X+Y part of it
+#   image_stat FILE FX          one ImageMagick fx statistic (0..1): mean, maxima, standard_deviation
+#   mirror_error FILE flop|flip mean difference (0..1) between an image and its mirror image
+#   float_lt A B                A < B for decimal numbers
+#   fail MESSAGE                fails the calling test
+
+XVFB_PID=${XVFB_PID:-}  # kept when sourced a second time (through another library)
+
+start_xvfb() {
+    local geometry=${1:-1024x768} n
+    for n in $(seq 91 160); do
+        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then break; fi
+    done
+    Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+}
+
+stop_xvfb() {
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+    XVFB_PID=""
+}
+
+wait_pid_exit() {
+    local deadline=$((SECONDS + $2))
+    while kill -0 "$1" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "$3 still running after $2 s"
+        sleep 0.1
+    done
+    set +e; wait "$1"; WAITED_EXIT=$?; set -e
+}
+
+skip_unless_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: $1 needs root"
+        exit 0
+    fi
+}
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+shot() {
+    if [ -n "${2:-}" ]; then import -window root -crop "$2" +repage "$1"; else import -window root "$1"; fi
+}
+image_stat() { convert "$1" -format "%[fx:$2]" info:; }
+mirror_error() { convert "$1" \( +clone -"$2" \) -compose difference -composite -colorspace gray -format '%[fx:mean]' info:; }
+float_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+fail() { echo "FAIL: $*" >&2; exit 1; }

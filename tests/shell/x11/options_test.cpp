@@ -1,0 +1,159 @@
+// The hack's command line against the settings table: every offered setting with its default,
+// the ends of its range and one beyond (taken as the registry takes a stored value), the hack's
+// own options, and one error line for anything bad. The usage and the XML name every option.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "shell/settings.h"
+#include "shell/x11/options.h"
+
+namespace orvane::x11 {
+namespace {
+
+struct Parsed {
+    bool ok;
+    HackOptions options;
+    std::string error;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "orvane");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    Parsed p;
+    p.ok = ParseHackOptions(int(argv.size()), argv.data(), p.options, p.error);
+    return p;
+}
+
+// The rows of the settings table of one kind that this front-end offers.
+std::vector<const shell::SettingInfo*> Offered(shell::SettingKind kind) {
+    std::vector<const shell::SettingInfo*> rows;
+    for (const shell::SettingInfo& s : shell::kSettingTable)
+        if (s.kind == kind && shell::UsedBy(s, shell::kFrontEndX11)) rows.push_back(&s);
+    return rows;
+}
+
+TEST(HackOptions, NoArgumentsGiveTheTableDefaults) {
+    const Parsed p = Parse({});
+    ASSERT_TRUE(p.ok) << p.error;
+    for (const shell::SettingInfo& s : shell::kSettingTable) {
+        if (s.number != nullptr) {
+            EXPECT_EQ(p.options.settings.*s.number, s.defaultValue) << s.name;
+        } else {
+            EXPECT_STREQ(p.options.settings.*s.text, s.defaultText) << s.name;
+        }
+    }
+    EXPECT_EQ(p.options.mode, WindowMode::Own);
+    EXPECT_EQ(p.options.delayUs, 16666);
+    EXPECT_FALSE(p.options.showFps);
+}
+
+TEST(HackOptions, NumbersAtAndBeyondTheRangeEndsAreTakenAsTheRegistryTakesThem) {
+    const auto numbers = Offered(shell::SettingKind::ScrollBar);
+    ASSERT_EQ(numbers.size(), 3u);  // Speed, Fullness, ShowTime; Mouse is the Windows saver's alone
+    for (const shell::SettingInfo* s : numbers) {
+        const std::string option = s->option;
+        for (std::int32_t v : {s->minValue, s->maxValue, s->minValue - 1, s->maxValue + 1}) {
+            const std::string value = std::to_string(v);
+            for (const auto& args : {std::vector<std::string>{"--" + option, value},
+                                     std::vector<std::string>{"--" + option + "=" + value},
+                                     std::vector<std::string>{"-" + option, value}}) {
+                const Parsed p = Parse(args);
+                ASSERT_TRUE(p.ok) << args[0] << " " << v << ": " << p.error;
+                EXPECT_EQ(p.options.settings.*s->number, v) << option;
+            }
+        }
+    }
+}
+
+TEST(HackOptions, FlagsSetAndClearTheirSettingsTheLastOneWinning) {
+    const auto flags = Offered(shell::SettingKind::Checkbox);
+    ASSERT_EQ(flags.size(), 3u);
+    for (const shell::SettingInfo* s : flags) {
+        const std::string on = std::string("--") + s->option, off = std::string("--no-") + s->option;
+        EXPECT_EQ(Parse({on}).options.settings.*s->number, 1) << on;
+        EXPECT_EQ(Parse({off}).options.settings.*s->number, 0) << off;
+        EXPECT_EQ(Parse({off, on}).options.settings.*s->number, 1) << on;
+        EXPECT_EQ(Parse({on, off}).options.settings.*s->number, 0) << off;
+    }
+}
+
+TEST(HackOptions, TextWindowAndFrameOptions) {
+    Parsed p = Parse({"--text", "caf\xC3\xA9 100%", "--fps", "--delay", "0", "--root"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_STREQ(p.options.settings.Text, "caf\xE9 100%");
+    EXPECT_TRUE(p.options.showFps);
+    EXPECT_EQ(p.options.delayUs, 0);
+    EXPECT_EQ(p.options.mode, WindowMode::Root);
+
+    p = Parse({"--text", std::string(300, 'x')});
+    EXPECT_EQ(std::string(p.options.settings.Text), std::string(255, 'x'));
+    EXPECT_STREQ(Parse({"--text="}).options.settings.Text, "");
+
+    for (const char* id : {"0x2a", "0X2A", "42"}) {
+        p = Parse({"-window-id", id});
+        ASSERT_TRUE(p.ok) << id;
+        EXPECT_EQ(p.options.mode, WindowMode::WindowId);
+        EXPECT_EQ(p.options.windowId, 42u);
+    }
+    // The settings dialog's preview runs the XML's command (--root) with --window-id added.
+    for (const auto& args : {std::vector<std::string>{"--root", "--window-id", "0x2a"},
+                             std::vector<std::string>{"--window-id", "0x2a", "--root"}})
+        EXPECT_EQ(Parse(args).options.mode, WindowMode::WindowId) << args[0];
+    EXPECT_EQ(Parse({"--delay", "100000"}).options.delayUs, 100000);
+    EXPECT_TRUE(Parse({"--fullscreen"}).options.fullscreen);
+    EXPECT_TRUE(Parse({"--help"}).options.help);
+}
+
+TEST(HackOptions, BadOptionsAndValuesGiveOneErrorLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--colour", "red"}, {"speed"},         {"--speed"},       {"--speed", "fast"},     {"--speed", "12x"},
+        {"--speed", ""},     {"--speed", "99999999999"},          {"--fps=1"},             {"--no-fps"},
+        {"--no-speed"},      {"--delay", "-1"}, {"--delay", "100001"}, {"--window-id", "0"}, {"--window-id", "0xZZ"},
+        {"--window-id", "-5"}, {"--window-id", "12 "}, {"--text"},
+    };
+    for (const auto& args : cases) {
+        const Parsed p = Parse(args);
+        EXPECT_FALSE(p.ok) << args[0];
+        EXPECT_EQ(p.error.rfind("orvane: ", 0), 0u) << p.error;
+        EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+    }
+}
+
+TEST(HackOptions, UsageAndXmlNameEveryOptionWithItsRangeAndDefault) {
+    const std::string usage = HackUsage();
+    const std::string xml = HackSettingsXml();
+    for (const shell::SettingInfo& s : shell::kSettingTable) {
+        const std::string option = std::string("--") + s.option;
+        const std::string entry = s.kind == shell::SettingKind::Checkbox ? option + ", --no-" + s.option
+                                  : s.kind == shell::SettingKind::Text    ? option + " STR"
+                                                                          : option + " N";
+        const bool offered = shell::UsedBy(s, shell::kFrontEndX11);
+        EXPECT_EQ(usage.find("  " + entry) != std::string::npos, offered) << option;
+        EXPECT_EQ(xml.find("\"" + option) != std::string::npos || xml.find("\"--no-" + std::string(s.option)) !=
+                  std::string::npos, offered) << option;
+        const auto args = s.kind == shell::SettingKind::Checkbox ? std::vector<std::string>{option}
+                                                                  : std::vector<std::string>{option, "1"};
+        EXPECT_EQ(Parse(args).ok, offered) << option;
+    }
+    for (const char* o : {"--fps", "--delay US", "--root", "--window-id ID", "--fullscreen", "--help"})
+        EXPECT_NE(usage.find(o), std::string::npos) << o;
+
+    // Every argument the XML can pass is one the parser accepts.
+    const std::regex arg(R"re(arg(?:-set|-unset)?="([^"]*)")re");
+    int args = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), arg); it != std::sregex_iterator(); ++it, ++args) {
+        std::string a = (*it)[1];
+        const std::size_t percent = a.find(" %");
+        std::vector<std::string> argv{a.substr(0, percent)};
+        if (percent != std::string::npos) argv.push_back(a.find("--text") == 0 ? "words" : "5");
+        EXPECT_TRUE(Parse(argv).ok) << a;
+    }
+    EXPECT_EQ(args, 10);  // --root, 3 numbers, 3 flags, text, delay, fps
+}
+
+}  // namespace
+}  // namespace orvane::x11
