@@ -1,12 +1,10 @@
-// PNG and raw writers for the tools (stb_image_write gives identical PNG bytes on every build).
+// PNG and raw writers for the tools: the bytes of tools/png_encoder, written atomically.
 #include "tools/image_writer.h"
 
 #include <cstdio>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include "stb_image_write.h"
+#include "tools/png_encoder.h"
 
 namespace orvane::tools {
 namespace {
@@ -28,23 +26,11 @@ bool WriteFileAtomically(const std::string& path, const std::uint8_t* bytes, std
     return true;
 }
 
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
-}
-
 }  // namespace
 
 bool WritePng(const std::string& path, const std::uint8_t* bgra, int width, int height) {
-    std::vector<std::uint8_t> rgb(std::size_t(width) * std::size_t(height) * 3);
-    for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i) {
-        rgb[i * 3 + 0] = bgra[i * 4 + 2];
-        rgb[i * 3 + 1] = bgra[i * 4 + 1];
-        rgb[i * 3 + 2] = bgra[i * 4 + 0];
-    }
-    std::vector<std::uint8_t> png;
-    if (!stbi_write_png_to_func(&AppendBytes, &png, width, height, 3, rgb.data(), width * 3)) return false;
+    const std::vector<std::uint8_t> png = EncodePng(bgra, width, height);
+    if (png.empty()) return false;
     return WriteFileAtomically(path, png.data(), png.size());
 }
 

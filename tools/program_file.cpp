@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "generator/program.h"
+#include "tools/program_check.h"
 
 namespace orvane::tools {
 
@@ -20,10 +20,7 @@ LoadedProgram LoadProgramFile(const std::string& path, int width, int height) {
         out.error = path + ": cannot read the program file";
         return out;
     }
-    if (auto err = gen::ValidateProgram(out.bytes.data(), out.bytes.size(), width, height)) {
-        const std::string what = err->record == 0 ? "header" : "record " + std::to_string(err->record);
-        out.error = path + ": " + what + " at byte offset " + std::to_string(err->offset) + ": " + err->message;
-    }
+    out.error = CheckProgramBytes(path, out.bytes.data(), out.bytes.size(), width, height);
     return out;
 }
 
