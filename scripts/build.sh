@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the three trees: build/asan (native tests, sanitizers), build/release (native tools and
-# benchmarks) and build/mingw (Windows: Orvane.scr, orvane-gen.exe, test helpers, help, installer).
+# Builds the four trees: build/asan (native tests, sanitizers), build/release (native tools and
+# benchmarks), build/mingw (Windows: Orvane.scr, orvane-gen.exe, test helpers, help, installer)
+# and build/web (the WebAssembly playground, scripts/build-web.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
@@ -14,3 +15,5 @@ cmake --build "$root/build/release" -j "$jobs"
 cmake -S "$root" -B "$root/build/mingw" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DORVANE_NATIVE_TOOLS="$root/build/release/tools" >/dev/null
 cmake --build "$root/build/mingw" -j "$jobs"
+
+JOBS=$jobs "$root/scripts/build-web.sh"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the native unit tests (ASan + UBSan), the Windows build's byte-for-byte
-# agreement with the native generator, and the Windows saver's tests under Wine on Xvfb.
+# agreement with the native generator, the Windows saver's tests under Wine on Xvfb, and the web
+# playground's tests in headless Chromium.
 # Builds first (scripts/build.sh); set ORVANE_SKIP_BUILD=1 to reuse build/.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +36,7 @@ for t in tests/wine/test_*.sh; do
     [ -e "$t" ] || continue
     run_suite "wine: $(basename "$t" .sh)" env BUILD_WIN="$root/build/mingw" timeout 600 bash "$t"
 done
+run_suite "web playground" env ORVANE_SKIP_BUILD=1 timeout 900 tests/web/run.sh
 
 echo
 if [ ${#failures[@]} -gt 0 ]; then printf 'failed: %s\n' "${failures[@]}"; fi
