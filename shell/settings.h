@@ -1,12 +1,23 @@
-// The saver's settings: the in-memory SaverSettings and the one table that names every numeric
-// setting with its registry value name, default and the range the Setup dialog offers.
-// Platform-neutral: the registry store (shell/win32/) and the dialog read this table.
+// The saver's settings: the in-memory SaverSettings and kSettingTable, the one table that describes
+// every setting (registry value, kind, default, range, dialog controls, option name, description).
+// Platform-neutral: the registry store, the Setup dialog, the help page and the tests read it.
+//
+// Entry points:
+//   kSettingTable / kSettingCount       every setting, in registry order
+//   UsedBy(info, frontEnd)              whether a front-end offers the setting
+//   FindSettingByControl(id) / FindSettingByName(name)   a row, or nullptr
+//   SetDefaults(settings)               every setting to its default, the text included
+//   ClampSetting(info, value)           a number brought into the setting's range
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "resources/setup_dialog_ids.h"
+
 namespace orvane::shell {
+
+constexpr std::size_t kTextSize = 256;  // the Text buffer: 255 characters and a zero
 
 struct SaverSettings {
     std::int32_t Speed = 0;       // animation speed 1..100
@@ -16,36 +27,120 @@ struct SaverSettings {
     std::int32_t Blend = 0;       // blend the 3D text onto the scene, 0 or 1
     std::int32_t Show3DText = 0;  // draw the 3D text, 0 or 1
     std::int32_t TimeMode = 0;    // 1: the text is the clock; otherwise the user text
-    char Text[256] = {};          // the user text, zero-terminated
+    char Text[kTextSize] = {};    // the user text, zero-terminated
 };
 
-// Default user text: a short notice of 15 characters.
-constexpr const char kDefaultText[] = "Orvane v1.2 (c)";
-static_assert(sizeof(kDefaultText) == 16, "the default text is 15 characters");
+// How a setting is stored and edited. The registry keeps numbers as REG_DWORD and text as REG_SZ.
+enum class SettingKind {
+    ScrollBar,  // a number in minValue..maxValue: a scroll bar with a value label
+    Checkbox,   // 0 or 1: a checkbox; command lines offer --OPTION and --no-OPTION
+    Text,       // a zero-terminated string of at most maxValue characters: an edit field
+};
+
+// The front-ends that offer a setting (a bit set).
+enum FrontEnd : unsigned {
+    kFrontEndWindows = 1u << 0,  // the Windows saver: registry and Setup dialog
+    kFrontEndX11 = 1u << 1,      // the XScreenSaver hack: command line and settings XML
+};
+constexpr unsigned kAllFrontEnds = kFrontEndWindows | kFrontEndX11;
 
 struct SettingInfo {
-    const char* name;                    // registry value name
-    std::int32_t SaverSettings::*field;  // where it lives in memory
-    std::int32_t defaultValue;
-    std::int32_t minValue;               // range the dialog offers
+    const char* name;                        // registry value name, as the SaverSettings field
+    SettingKind kind;
+    std::int32_t SaverSettings::*number;     // where a number lives; nullptr for text
+    char (SaverSettings::*text)[kTextSize];  // where a text lives; nullptr for numbers
+    std::int32_t defaultValue;               // numbers
+    const char* defaultText;                 // text; nullptr for numbers
+    std::int32_t minValue;                   // range the dialog offers (text: length in characters)
     std::int32_t maxValue;
+    int control;                             // the dialog control that edits it
+    int valueLabel;                          // scroll bars: the label showing the value; 0 otherwise
+    const char* title;                       // the dialog's words for it, without ':' and '&'
+    const char* option;                      // command-line option name, without the leading "--"
+    unsigned frontEnds;                      // FrontEnd bits
+    const char* description;                 // one sentence for help pages and settings screens
 };
 
-// Registry order: the store reads and writes the values in this order.
-constexpr SettingInfo kSettingTable[] = {
-    {"Speed", &SaverSettings::Speed, 70, 1, 100},
-    {"Fullness", &SaverSettings::Fullness, 60, 1, 128},
-    {"Mouse", &SaverSettings::Mouse, 10, 1, 100},
-    {"ShowTime", &SaverSettings::ShowTime, 5, 1, 60},
-    {"Blend", &SaverSettings::Blend, 0, 0, 1},
-    {"Show3DText", &SaverSettings::Show3DText, 1, 0, 1},
-    {"TimeMode", &SaverSettings::TimeMode, 1, 0, 1},
+// Registry order: the store reads and writes the values in this order. The first row is the one
+// whose absence marks a key that holds no settings yet.
+inline constexpr SettingInfo kSettingTable[] = {
+    {"Speed", SettingKind::ScrollBar, &SaverSettings::Speed, nullptr, 70, nullptr, 1, 100,
+     IDC_SPEED_BAR, IDC_SPEED_VALUE, "Speed", "speed", kAllFrontEnds,
+     "How fast the layers, the light and the text move, and how fast each scene fades in and out."},
+    {"Fullness", SettingKind::ScrollBar, &SaverSettings::Fullness, nullptr, 60, nullptr, 1, 128,
+     IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, "Fullness", "fullness", kAllFrontEnds,
+     "Size of the first rectangles of each texture: small values scatter small shapes over a dark "
+     "ground, large values fill the screen with broad areas of colour."},
+    {"Mouse", SettingKind::ScrollBar, &SaverSettings::Mouse, nullptr, 10, nullptr, 1, 100,
+     IDC_MOUSE_BAR, IDC_MOUSE_VALUE, "Mouse Sensitivity", "mouse", kFrontEndWindows,
+     "How many pixels the mouse may move before the screen saver ends."},
+    {"ShowTime", SettingKind::ScrollBar, &SaverSettings::ShowTime, nullptr, 5, nullptr, 1, 60,
+     IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, "Show Time", "show-time", kAllFrontEnds,
+     "Minutes each scene is shown before it fades out and a new texture is made."},
+    {"Blend", SettingKind::Checkbox, &SaverSettings::Blend, nullptr, 0, nullptr, 0, 1,
+     IDC_BLEND_CHECK, 0, "Blend Mode", "blend-mode", kAllFrontEnds,
+     "Mix the letters with the colours behind them, so that they glow in the colours of the scene."},
+    {"Show3DText", SettingKind::Checkbox, &SaverSettings::Show3DText, nullptr, 1, nullptr, 0, 1,
+     IDC_SHOW3DTEXT_CHECK, 0, "Display 3D Text", "3d-text", kAllFrontEnds,
+     "Show the tumbling line of 3D text in front of the textures."},
+    {"TimeMode", SettingKind::Checkbox, &SaverSettings::TimeMode, nullptr, 1, nullptr, 0, 1,
+     IDC_TIMEMODE_CHECK, 0, "Time Mode", "time-mode", kAllFrontEnds,
+     "Show the time of day as the text instead of your own text."},
+    {"Text", SettingKind::Text, nullptr, &SaverSettings::Text, 0, "Orvane v1.2 (c)", 0, kTextSize - 1,
+     IDC_TEXT_EDIT, 0, "Your text", "text", kAllFrontEnds,
+     "The text shown when Time Mode is off."},
 };
 constexpr std::size_t kSettingCount = sizeof(kSettingTable) / sizeof(kSettingTable[0]);
 
-// The value brought into the dialog's range (used where a stored value would be unsafe).
+constexpr bool UsedBy(const SettingInfo& s, unsigned frontEnd) { return (s.frontEnds & frontEnd) != 0; }
+
+// The value brought into the setting's range (used where a stored value would be unsafe).
 constexpr std::int32_t ClampSetting(const SettingInfo& s, std::int32_t v) {
     return v < s.minValue ? s.minValue : v > s.maxValue ? s.maxValue : v;
 }
+
+// The row of a dialog control (the control that edits a setting, not its value label), or nullptr.
+const SettingInfo* FindSettingByControl(int control);
+// The row with this registry value name (exact case), or nullptr.
+const SettingInfo* FindSettingByName(const char* name);
+// Every setting to its default, the text included.
+void SetDefaults(SaverSettings& s);
+
+// ---- the table keeps itself consistent ----
+namespace detail {
+constexpr std::size_t Length(const char* s) { return *s ? 1 + Length(s + 1) : 0; }
+constexpr bool SameText(const char* a, const char* b) { return *a == *b && (*a == 0 || SameText(a + 1, b + 1)); }
+constexpr bool RowIsSound(const SettingInfo& s) {
+    if (!s.option[0] || !s.title[0] || !s.description[0] || s.frontEnds == 0) return false;
+    if (s.kind == SettingKind::Text)
+        return !s.number && s.text && s.defaultText && s.minValue == 0 &&
+               s.maxValue == std::int32_t(kTextSize - 1) && Length(s.defaultText) <= std::size_t(s.maxValue) &&
+               s.valueLabel == 0;
+    const bool labelled = (s.kind == SettingKind::ScrollBar) == (s.valueLabel != 0);
+    const bool range = s.kind == SettingKind::ScrollBar ? s.minValue <= s.maxValue
+                                                        : s.minValue == 0 && s.maxValue == 1;
+    return s.number && !s.text && !s.defaultText && labelled && range && s.defaultValue >= s.minValue &&
+           s.defaultValue <= s.maxValue;
+}
+constexpr bool TableIsSound() {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < kSettingCount; ++i) {
+        const SettingInfo& a = kSettingTable[i];
+        if (!RowIsSound(a)) return false;
+        bytes += a.kind == SettingKind::Text ? kTextSize : sizeof(std::int32_t);
+        for (std::size_t j = i + 1; j < kSettingCount; ++j) {
+            const SettingInfo& b = kSettingTable[j];
+            if (SameText(a.name, b.name) || SameText(a.option, b.option) || a.control == b.control ||
+                (a.valueLabel && a.valueLabel == b.valueLabel) || (a.number && a.number == b.number) ||
+                (a.text && a.text == b.text))
+                return false;
+        }
+    }
+    return bytes == sizeof(SaverSettings);  // every field of SaverSettings has its row
+}
+}  // namespace detail
+static_assert(detail::TableIsSound(),
+              "each setting once, with its field, a default in its range and the controls of its kind");
+static_assert(kSettingTable[0].number == &SaverSettings::Speed, "Speed is read first");
 
 }  // namespace orvane::shell

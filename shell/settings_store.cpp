@@ -23,7 +23,7 @@ void BuildHelpPath(const char* installPath, std::size_t bytes, char (&helpPath)[
     std::memcpy(helpPath + n, kHelpFileName, sizeof kHelpFileName);
 }
 
-void StoreText(char (&text)[256], const char* data, std::size_t bytes) {
+void StoreText(char (&text)[kTextSize], const char* data, std::size_t bytes) {
     std::memset(text, 0, sizeof text);
     if (data == nullptr) return;
     std::size_t n = StringLength(data, bytes);

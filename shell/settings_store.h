@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "shell/settings.h"
+
 namespace orvane::shell {
 
 constexpr std::size_t kHelpPathSize = 260;
@@ -20,6 +22,6 @@ void BuildHelpPath(const char* installPath, std::size_t bytes, char (&helpPath)[
 
 // Copies the string in data (up to its first zero byte, at most 255 characters; a longer text is
 // cut) into text, zero-padded to the full 256 bytes.
-void StoreText(char (&text)[256], const char* data, std::size_t bytes);
+void StoreText(char (&text)[kTextSize], const char* data, std::size_t bytes);
 
 }  // namespace orvane::shell

@@ -1,8 +1,6 @@
 // The Setup dialog's rules without the window system (see setup_dialog_rules.h).
 #include "shell/setup_dialog_rules.h"
 
-#include <initializer_list>
-
 namespace orvane::shell {
 
 int ScrollTarget(int code, int position, int minimum, int maximum, int trackPosition) {
@@ -27,12 +25,15 @@ void ApplyTimeModeRule(const SaverSettings& s, TextControlEnables& e) {
     if (s.TimeMode == 1) e.text = false;
 }
 
+EnableRule RuleAfterCheckbox(const SettingInfo& checkbox) {
+    if (checkbox.number == &SaverSettings::Show3DText) return ApplyShowTextRule;
+    if (checkbox.number == &SaverSettings::TimeMode) return ApplyTimeModeRule;
+    return nullptr;
+}
+
 void ResetScrollSettings(SaverSettings& s) {
-    for (std::int32_t SaverSettings::*field :
-         {&SaverSettings::Speed, &SaverSettings::Fullness, &SaverSettings::Mouse, &SaverSettings::ShowTime}) {
-        for (const SettingInfo& info : kSettingTable)
-            if (info.field == field) s.*field = info.defaultValue;
-    }
+    for (const SettingInfo& info : kSettingTable)
+        if (info.kind == SettingKind::ScrollBar) s.*info.number = info.defaultValue;
 }
 
 }  // namespace orvane::shell

@@ -5,7 +5,8 @@
 //   ScrollTarget(code, position, minimum, maximum, trackPosition)  the thumb's new position
 //   ApplyShowTextRule(settings, enables)   after "Display 3D Text" changes (and on opening)
 //   ApplyTimeModeRule(settings, enables)   after "Time Mode" changes (and on opening)
-//   ResetScrollSettings(settings)          the four scroll-bar settings back to their defaults
+//   RuleAfterCheckbox(info)                which of the two rules a checkbox's change runs, if any
+//   ResetScrollSettings(settings)          the scroll-bar settings back to their defaults
 #pragma once
 
 #include "shell/settings.h"
@@ -42,7 +43,11 @@ void ApplyShowTextRule(const SaverSettings& s, TextControlEnables& e);
 // and left as it is for any other value.
 void ApplyTimeModeRule(const SaverSettings& s, TextControlEnables& e);
 
-// Speed, Fullness, Mouse and ShowTime to their defaults; checkboxes and text stay.
+using EnableRule = void (*)(const SaverSettings&, TextControlEnables&);
+// Show3DText's checkbox runs ApplyShowTextRule, TimeMode's ApplyTimeModeRule; others none (nullptr).
+EnableRule RuleAfterCheckbox(const SettingInfo& checkbox);
+
+// Every scroll-bar setting (Speed, Fullness, Mouse, ShowTime) to its default; checkboxes and text stay.
 void ResetScrollSettings(SaverSettings& s);
 
 }  // namespace orvane::shell

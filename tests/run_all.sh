@@ -32,10 +32,7 @@ run_suite() {
 run_suite "native unit tests" ctest --test-dir build/asan --output-on-failure -j 2
 run_suite "examples are current" tests/examples_current.sh
 run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
-for t in tests/wine/test_*.sh; do
-    [ -e "$t" ] || continue
-    run_suite "wine: $(basename "$t" .sh)" env BUILD_WIN="$root/build/mingw" timeout 600 bash "$t"
-done
+run_suite "the saver under Wine" env BUILD_WIN="$root/build/mingw" tests/wine/run.sh
 run_suite "web playground" env ORVANE_SKIP_BUILD=1 timeout 900 tests/web/run.sh
 
 echo

@@ -1,6 +1,7 @@
 // Writing canvas buffers to files: a true-colour PNG of a BGRA buffer, or the raw bytes.
-// Each writer writes to a temporary file beside the target and renames it, so a failed write
-// never leaves a truncated file behind.
+// Each writer writes to a private temporary file beside the target and renames it, so a failed
+// write never leaves a truncated file behind; a target that is not a regular file (a device, a
+// pipe, a folder, a link) is refused and left alone.
 #pragma once
 
 #include <cstddef>

@@ -11,11 +11,6 @@ using orvane::shell::SettingInfo;
 
 namespace {
 
-void ApplyDefaults(SaverSettings& s) {
-    for (const SettingInfo& info : kSettingTable) s.*info.field = info.defaultValue;
-    orvane::shell::StoreText(s.Text, orvane::shell::kDefaultText, sizeof orvane::shell::kDefaultText);
-}
-
 // Reads a value of up to 4 bytes whatever its stored type; false when it is missing or larger.
 bool ReadDword(HKEY key, const char* name, std::int32_t& out) {
     DWORD value = 0;
@@ -38,13 +33,18 @@ bool ReadBytes(HKEY key, const char* name, std::vector<char>& out) {
     return true;
 }
 
+// Numbers as 4-byte REG_DWORD values; a text with all 256 bytes of its buffer (the string and its
+// zero padding) as REG_SZ.
 void WriteAll(HKEY key, const SaverSettings& s) {
     for (const SettingInfo& info : kSettingTable) {
-        const DWORD value = DWORD(s.*info.field);
-        RegSetValueExA(key, info.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        if (info.number) {
+            const DWORD value = DWORD(s.*info.number);
+            RegSetValueExA(key, info.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        } else {
+            const char(&text)[orvane::shell::kTextSize] = s.*info.text;
+            RegSetValueExA(key, info.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text);
+        }
     }
-    // All 256 bytes: the string and its zero padding.
-    RegSetValueExA(key, "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(s.Text), sizeof s.Text);
 }
 
 }  // namespace
@@ -57,10 +57,12 @@ void LoadSettings(SaverSettings& s, char (&helpPath)[orvane::shell::kHelpPathSiz
     std::vector<char> bytes;
     if (ReadBytes(key, "InstallPath", bytes)) orvane::shell::BuildHelpPath(bytes.data(), bytes.size(), helpPath);
 
-    std::int32_t speed = 0;
-    if (!ReadDword(key, "Speed", speed)) {
+    // The first row (Speed) tells whether the key holds settings at all.
+    const SettingInfo& probe = kSettingTable[0];
+    std::int32_t first = 0;
+    if (!ReadDword(key, probe.name, first)) {
         // First start after installation: the key holds no settings yet.
-        ApplyDefaults(s);
+        orvane::shell::SetDefaults(s);
         HKEY writeKey = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_WRITE, &writeKey) == ERROR_SUCCESS) {
             WriteAll(writeKey, s);
@@ -69,13 +71,16 @@ void LoadSettings(SaverSettings& s, char (&helpPath)[orvane::shell::kHelpPathSiz
         RegCloseKey(key);
         return;
     }
-    s.Speed = speed;
+    s.*probe.number = first;
     for (const SettingInfo& info : kSettingTable) {
-        if (info.field == &SaverSettings::Speed) continue;
-        if (!ReadDword(key, info.name, s.*info.field)) s.*info.field = info.defaultValue;
+        if (&info == &probe) continue;
+        if (info.number) {
+            if (!ReadDword(key, info.name, s.*info.number)) s.*info.number = info.defaultValue;
+        } else if (ReadBytes(key, info.name, bytes)) {
+            // A text of 256 bytes or more is cut to 255 characters; a missing one stays as it was.
+            orvane::shell::StoreText(s.*info.text, bytes.data(), bytes.size());
+        }
     }
-    // A text of 256 bytes or more is cut to 255 characters; a missing one stays as it was.
-    if (ReadBytes(key, "Text", bytes)) orvane::shell::StoreText(s.Text, bytes.data(), bytes.size());
     RegCloseKey(key);
 }
 

@@ -1,6 +1,7 @@
-// The modal "Setup" dialog (resource 103, resources/setup_dialog.rc): four scroll bars with value
-// labels, three checkboxes, the user text and Reset/Help/OK. Every change goes straight into the
-// caller's SaverSettings; the caller writes them to the registry however the dialog was closed.
+// The modal "Setup" dialog (resource 103, resources/setup_dialog.rc): a scroll bar with a value
+// label, a checkbox or an edit field for each row of the settings table, and Reset/Help/OK. Every
+// change goes straight into the caller's SaverSettings; the caller writes them to the registry
+// however the dialog was closed.
 //
 // Entry points:
 //   ShowSettingsDialog(instance, owner, settings, helpPath)  runs the dialog until it closes
@@ -19,7 +20,10 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 namespace {
 
+using orvane::shell::kSettingTable;
 using orvane::shell::SaverSettings;
+using orvane::shell::SettingInfo;
+using orvane::shell::SettingKind;
 
 // HtmlHelpA from the system's HTML Help control, looked up when help is first asked for.
 using HtmlHelpAFn = HWND(WINAPI*)(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);
@@ -32,26 +36,6 @@ struct DialogState {
     HMODULE helpLibrary;   // hhctrl.ocx once loaded; kept until exit so an open help window survives
     HtmlHelpAFn htmlHelp;  // 0 until the first help request
 };
-
-// One scroll bar with the setting it edits and the label that shows it, in fill order.
-struct ScrollBinding {
-    int bar;
-    int label;
-    std::int32_t SaverSettings::*field;
-};
-constexpr ScrollBinding kScrollBindings[] = {
-    {IDC_SPEED_BAR, IDC_SPEED_VALUE, &SaverSettings::Speed},
-    {IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, &SaverSettings::Fullness},
-    {IDC_MOUSE_BAR, IDC_MOUSE_VALUE, &SaverSettings::Mouse},
-    {IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, &SaverSettings::ShowTime},
-};
-
-// The settings table's entry for a field: the range its bar offers.
-const orvane::shell::SettingInfo& InfoFor(std::int32_t SaverSettings::*field) {
-    for (const auto& info : orvane::shell::kSettingTable)
-        if (info.field == field) return info;
-    return orvane::shell::kSettingTable[0];  // unreachable: every bound field is in the table
-}
 
 static_assert(SB_LINELEFT == orvane::shell::kScrollLineLeft && SB_LINERIGHT == orvane::shell::kScrollLineRight &&
                   SB_PAGELEFT == orvane::shell::kScrollPageLeft && SB_PAGERIGHT == orvane::shell::kScrollPageRight &&
@@ -72,8 +56,7 @@ void SetLabelNumber(HWND dialog, int label, std::int32_t value) {
 }
 
 // Runs one enable rule on the current state of "Blend Mode" and the text field.
-void ApplyEnableRule(HWND dialog, const SaverSettings& s,
-                     void (*rule)(const SaverSettings&, orvane::shell::TextControlEnables&)) {
+void ApplyEnableRule(HWND dialog, const SaverSettings& s, orvane::shell::EnableRule rule) {
     HWND blend = GetDlgItem(dialog, IDC_BLEND_CHECK);
     HWND text = GetDlgItem(dialog, IDC_TEXT_EDIT);
     orvane::shell::TextControlEnables e{IsWindowEnabled(blend) != FALSE, IsWindowEnabled(text) != FALSE};
@@ -83,18 +66,15 @@ void ApplyEnableRule(HWND dialog, const SaverSettings& s,
 }
 
 void OnScroll(HWND dialog, HWND bar, WPARAM wParam) {
-    const int id = GetDlgCtrlID(bar);
-    for (const auto& b : kScrollBindings) {
-        if (b.bar != id) continue;
-        int minimum = 0, maximum = 0;
-        GetScrollRange(bar, SB_CTL, &minimum, &maximum);
-        const int position = GetScrollPos(bar, SB_CTL);
-        const int target = orvane::shell::ScrollTarget(LOWORD(wParam), position, minimum, maximum, HIWORD(wParam));
-        SetScrollPos(bar, SB_CTL, target, TRUE);
-        StateOf(dialog)->settings->*b.field = target;
-        SetLabelNumber(dialog, b.label, target);
-        return;
-    }
+    const SettingInfo* info = orvane::shell::FindSettingByControl(GetDlgCtrlID(bar));
+    if (!info || info->kind != SettingKind::ScrollBar) return;
+    int minimum = 0, maximum = 0;
+    GetScrollRange(bar, SB_CTL, &minimum, &maximum);
+    const int position = GetScrollPos(bar, SB_CTL);
+    const int target = orvane::shell::ScrollTarget(LOWORD(wParam), position, minimum, maximum, HIWORD(wParam));
+    SetScrollPos(bar, SB_CTL, target, TRUE);
+    StateOf(dialog)->settings->*info->number = target;
+    SetLabelNumber(dialog, info->valueLabel, target);
 }
 
 void ShowHelp(DialogState& state) {
@@ -128,49 +108,47 @@ BOOL OnInitDialog(HWND dialog, DialogState* state) {
     CentreOnForeground(dialog);
     ApplyEnableRule(dialog, s, orvane::shell::ApplyShowTextRule);
     ApplyEnableRule(dialog, s, orvane::shell::ApplyTimeModeRule);
-    CheckDlgButton(dialog, IDC_BLEND_CHECK, static_cast<UINT>(s.Blend));
-    CheckDlgButton(dialog, IDC_SHOW3DTEXT_CHECK, static_cast<UINT>(s.Show3DText));
-    CheckDlgButton(dialog, IDC_TIMEMODE_CHECK, static_cast<UINT>(s.TimeMode));
-    // Setting the text raises EN_CHANGE, which reads it back into Text: make sure it is terminated.
-    state->settings->Text[sizeof state->settings->Text - 1] = '\0';
-    SetDlgItemTextA(dialog, IDC_TEXT_EDIT, s.Text);
+    for (const SettingInfo& info : kSettingTable)
+        if (info.kind == SettingKind::Checkbox) CheckDlgButton(dialog, info.control, static_cast<UINT>(s.*info.number));
+    for (const SettingInfo& info : kSettingTable) {
+        if (info.kind != SettingKind::Text) continue;
+        // Setting the text raises EN_CHANGE, which reads it back: make sure it is terminated.
+        char(&text)[orvane::shell::kTextSize] = state->settings->*info.text;
+        text[sizeof text - 1] = '\0';
+        SetDlgItemTextA(dialog, info.control, text);
+    }
     FillSettingsControls(dialog);
     return TRUE;
 }
 
 BOOL OnCommand(HWND dialog, DialogState& state, WPARAM wParam) {
     SaverSettings& s = *state.settings;
-    switch (LOWORD(wParam)) {
-        case IDC_TEXT_EDIT:
-            if (HIWORD(wParam) == EN_CHANGE) {
-                std::memset(s.Text, 0, sizeof s.Text);
-                GetDlgItemTextA(dialog, IDC_TEXT_EDIT, s.Text, sizeof s.Text);  // 255 characters + zero
-            }
-            break;
+    const int id = LOWORD(wParam);
+    switch (id) {
         case IDC_HELP_BUTTON:
             ShowHelp(state);
-            break;
+            return FALSE;
         case IDC_RESET:
             orvane::shell::ResetScrollSettings(s);
             FillSettingsControls(dialog);
-            break;
-        case IDC_BLEND_CHECK:
-            s.Blend = static_cast<std::int32_t>(IsDlgButtonChecked(dialog, IDC_BLEND_CHECK));
-            break;
-        case IDC_TIMEMODE_CHECK:
-            s.TimeMode = static_cast<std::int32_t>(IsDlgButtonChecked(dialog, IDC_TIMEMODE_CHECK));
-            ApplyEnableRule(dialog, s, orvane::shell::ApplyTimeModeRule);
-            break;
-        case IDC_SHOW3DTEXT_CHECK:
-            s.Show3DText = static_cast<std::int32_t>(IsDlgButtonChecked(dialog, IDC_SHOW3DTEXT_CHECK));
-            ApplyEnableRule(dialog, s, orvane::shell::ApplyShowTextRule);  // Time Mode is not consulted here
-            break;
+            return FALSE;
         case IDOK:
         case IDCANCEL:
-            EndDialog(dialog, LOWORD(wParam));
+            EndDialog(dialog, id);
             return TRUE;
         default:
             break;
+    }
+    const SettingInfo* info = orvane::shell::FindSettingByControl(id);
+    if (!info) return FALSE;
+    if (info->kind == SettingKind::Text && HIWORD(wParam) == EN_CHANGE) {
+        char(&text)[orvane::shell::kTextSize] = s.*info->text;
+        std::memset(text, 0, sizeof text);
+        GetDlgItemTextA(dialog, id, text, sizeof text);  // 255 characters + zero
+    } else if (info->kind == SettingKind::Checkbox) {
+        s.*info->number = static_cast<std::int32_t>(IsDlgButtonChecked(dialog, id));
+        // Display 3D Text does not consult Time Mode here; Time Mode consults Display 3D Text.
+        if (auto rule = orvane::shell::RuleAfterCheckbox(*info)) ApplyEnableRule(dialog, s, rule);
     }
     return FALSE;
 }
@@ -179,13 +157,14 @@ BOOL OnCommand(HWND dialog, DialogState& state, WPARAM wParam) {
 
 void FillSettingsControls(HWND dialog) {
     const SaverSettings& s = *StateOf(dialog)->settings;
-    for (const auto& b : kScrollBindings) {
-        const auto& info = InfoFor(b.field);
-        HWND bar = GetDlgItem(dialog, b.bar);
+    for (const SettingInfo& info : kSettingTable) {
+        if (info.kind != SettingKind::ScrollBar) continue;
+        HWND bar = GetDlgItem(dialog, info.control);
         SetScrollRange(bar, SB_CTL, info.minValue, info.maxValue, FALSE);
-        SetScrollPos(bar, SB_CTL, s.*b.field, TRUE);
+        SetScrollPos(bar, SB_CTL, s.*info.number, TRUE);
     }
-    for (const auto& b : kScrollBindings) SetLabelNumber(dialog, b.label, s.*b.field);
+    for (const SettingInfo& info : kSettingTable)
+        if (info.kind == SettingKind::ScrollBar) SetLabelNumber(dialog, info.valueLabel, s.*info.number);
 }
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,6 @@
 
 #include "shell/settings.h"
 
-// Shows the dialog owned by `owner` (0 for none) and returns when it closes; OK keeps the edits
-// in `settings`, Cancel leaves them as they were. helpPath is the help file ("" when unknown).
+// Shows the dialog owned by `owner` (0 for none) and returns when it closes. Every edit goes into
+// `settings` at once, so OK and Cancel both keep them. helpPath is the help file ("" when unknown).
 void ShowSettingsDialog(HINSTANCE instance, HWND owner, orvane::shell::SaverSettings& settings, const char* helpPath);

@@ -11,11 +11,8 @@ windows=${WINDOWS_GEN:-$root/build/mingw/tools/orvane-gen.exe}
 
 # shellcheck source=../wine/lib.sh
 . "$root/tests/wine/lib.sh"
-work=$(mktemp -d /tmp/orvane-cross.XXXXXX)
-export WINEPREFIX=$work/prefix
-cleanup() { wineserver -k 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-wine_fresh_prefix "$WINEPREFIX"
+wine_setup --no-display
+work=$_wine_tmp
 
 # Each case: a name and orvane-gen's arguments (without output options).
 cases=()

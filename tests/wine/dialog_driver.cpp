@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "resources/setup_dialog_ids.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -193,21 +194,27 @@ void PressF1(HWND dialog) {
     Check(SendInput(2, keys, sizeof(INPUT)) == 2, "F1 sent");
 }
 
+// Every scroll bar at its setting's default, as the settings table gives it.
+void ExpectScrollDefaults(HWND dialog, const char* step) {
+    for (const auto& s : orvane::shell::kSettingTable) {
+        if (s.kind != orvane::shell::SettingKind::ScrollBar) continue;
+        ExpectBar(dialog, s.control, s.valueLabel, s.defaultValue, step);
+    }
+}
+
 // ---- scenarios ----
 
 // From the installed defaults: every control at work, then OK.
 void ScenarioMain(HWND d) {
-    ExpectRange(d, IDC_SPEED_BAR, 1, 100);
-    ExpectRange(d, IDC_FULLNESS_BAR, 1, 128);
-    ExpectRange(d, IDC_MOUSE_BAR, 1, 100);
-    ExpectRange(d, IDC_SHOWTIME_BAR, 1, 60);
-    ExpectBar(d, IDC_SPEED_BAR, IDC_SPEED_VALUE, 70, "open");
-    ExpectBar(d, IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, 60, "open");
-    ExpectBar(d, IDC_MOUSE_BAR, IDC_MOUSE_VALUE, 10, "open");
-    ExpectBar(d, IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, 5, "open");
-    ExpectChecks(d, true, false, true, "open");
+    for (const auto& s : orvane::shell::kSettingTable) {
+        if (s.kind == orvane::shell::SettingKind::ScrollBar) ExpectRange(d, s.control, s.minValue, s.maxValue);
+        if (s.kind == orvane::shell::SettingKind::Checkbox)
+            Check(Checked(d, s.control) == (s.defaultValue != 0), "open: %s checked %d", s.title, !s.defaultValue);
+        if (s.kind == orvane::shell::SettingKind::Text)
+            Check(ItemText(d, s.control) == s.defaultText, "open: text \"%s\"", ItemText(d, s.control).c_str());
+    }
+    ExpectScrollDefaults(d, "open");
     ExpectEnabled(d, true, false, "open");
-    Check(ItemText(d, IDC_TEXT_EDIT) == "Orvane v1.2 (c)", "open: text \"%s\"", ItemText(d, IDC_TEXT_EDIT).c_str());
 
     // Line, page and thumb steps, and the range ends.
     Scroll(d, IDC_SPEED_BAR, SB_LINERIGHT);
@@ -263,12 +270,9 @@ void ScenarioMain(HWND d) {
     Click(d, IDC_BLEND_CHECK);
     ExpectChecks(d, true, true, true, "blend on");
 
-    // Reset: the four bars only.
+    // Reset: the bars only.
     Click(d, IDC_RESET);
-    ExpectBar(d, IDC_SPEED_BAR, IDC_SPEED_VALUE, 70, "reset");
-    ExpectBar(d, IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, 60, "reset");
-    ExpectBar(d, IDC_MOUSE_BAR, IDC_MOUSE_VALUE, 10, "reset");
-    ExpectBar(d, IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, 5, "reset");
+    ExpectScrollDefaults(d, "reset");
     ExpectChecks(d, true, true, true, "reset");
     ExpectEnabled(d, true, true, "reset");
     Check(ItemText(d, IDC_TEXT_EDIT) == "Hello, Orvane", "reset keeps the text");
@@ -355,8 +359,11 @@ void ScenarioHelpMissing(HWND d) {
 
 // No settings key: all zero, nothing enabled that hangs on the text, changes shown but not kept.
 void ScenarioNoKey(HWND d) {
-    for (int label : {IDC_SPEED_VALUE, IDC_FULLNESS_VALUE, IDC_MOUSE_VALUE, IDC_SHOWTIME_VALUE})
-        Check(ItemText(d, label) == "0", "no key: label %d shows \"%s\"", label, ItemText(d, label).c_str());
+    for (const auto& s : orvane::shell::kSettingTable) {
+        if (s.kind != orvane::shell::SettingKind::ScrollBar) continue;
+        Check(ItemText(d, s.valueLabel) == "0", "no key: label %d shows \"%s\"", s.valueLabel,
+              ItemText(d, s.valueLabel).c_str());
+    }
     ExpectChecks(d, false, false, false, "no key");
     ExpectEnabled(d, false, false, "no key");
     Check(ItemText(d, IDC_TEXT_EDIT).empty(), "no key: empty text");

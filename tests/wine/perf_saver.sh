@@ -14,7 +14,6 @@ for size in "${sizes[@]}"; do
     (
         . "$here/lib.sh"
         wine_setup "$size"
-        . "$here/saver_lib.sh"
         reg_settings
         xdotool mousemove 10 10
         launch_ms=$(date +%s%3N)

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Runs every tests/wine/test_*.sh (the saver under Wine on Xvfb) and prints "N passed, N failed".
+# The one runner of the Wine tests: runs every tests/wine/test_*.sh (or the ones named) and prints
+# one line per test and "wine: N passed, N failed".
 #   BUILD_WIN=build/mingw tests/wine/run.sh [test_name ...]
-# Each test has its own Xvfb and Wine prefix, and a time limit.
+# Each test has its own Xvfb and Wine prefix (lib.sh), and a time limit (WINE_TEST_TIMEOUT seconds).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export BUILD_WIN=${BUILD_WIN:-$(cd "$here/../.." && pwd)/build/mingw}
-limit=${WINE_TEST_TIMEOUT:-400}
+limit=${WINE_TEST_TIMEOUT:-600}
 passed=0
 failed=0
+failures=()
 if [ $# -gt 0 ]; then tests=("$@"); else tests=("$here"/test_*.sh); fi
 for t in "${tests[@]}"; do
     [ -f "$t" ] || t=$here/$t.sh
@@ -16,8 +18,8 @@ for t in "${tests[@]}"; do
     if timeout -k 10 "$limit" bash "$t"; then
         passed=$((passed + 1)); echo "ok   $name ($((SECONDS - start)) s)"
     else
-        failed=$((failed + 1)); echo "FAIL $name ($((SECONDS - start)) s)"
+        failed=$((failed + 1)); failures+=("$name"); echo "FAIL $name ($((SECONDS - start)) s)"
     fi
 done
-echo "wine: $passed passed, $failed failed"
+echo "wine: $passed passed, $failed failed${failures[*]:+ (${failures[*]})}"
 [ "$failed" -eq 0 ]

@@ -5,7 +5,6 @@
 # start a screen saver or to close through the system menu do not.
 . "$(dirname "$0")/lib.sh"
 wine_setup 800x600
-. "$(dirname "$0")/saver_lib.sh"
 reg_settings d:Speed=100 d:Mouse=10
 
 # run_until_input NAME XDOTOOL-ARGS...: the saver runs undisturbed, then the input must end it.
@@ -31,12 +30,12 @@ xdotool mousemove 400 300
 start_saver /s
 wait_window 30
 still_running 1 "system commands: before"
-wine "$BUILD_WIN/host_window.exe" --syscommand 0xF140 >/dev/null 2>&1 || fail "SC_SCREENSAVE not posted"
-wine "$BUILD_WIN/host_window.exe" --syscommand 0xF060 >/dev/null 2>&1 || fail "SC_CLOSE not posted"
+wine "$HOST_EXE" --syscommand 0xF140 >/dev/null 2>&1 || fail "SC_SCREENSAVE not posted"
+wine "$HOST_EXE" --syscommand 0xF060 >/dev/null 2>&1 || fail "SC_CLOSE not posted"
 still_running 3 "a refused system command"
 # Control: only the exact codes are refused. SC_CLOSE with a low bit set (the system ignores the low
 # four bits) goes to the default handling, which closes the window.
-wine "$BUILD_WIN/host_window.exe" --syscommand 0xF062 >/dev/null 2>&1 || fail "SC_CLOSE+2 not posted"
+wine "$HOST_EXE" --syscommand 0xF062 >/dev/null 2>&1 || fail "SC_CLOSE+2 not posted"
 wait_exit 20
 [ "$SAVER_EXIT" -eq 0 ] || fail "system commands: exit code $SAVER_EXIT"
 
@@ -57,7 +56,7 @@ xdotool mousemove 400 300
 start_saver /s
 wait_window 30
 still_running 2 "activation: before the other program"
-wine "$BUILD_WIN/host_window.exe" 'Z:'"${_wine_tmp//\//\\}"'\handle' 5 'Z:'"${_wine_tmp//\//\\}"'\report' >/dev/null 2>&1 &
+wine "$HOST_EXE" 'Z:'"${_wine_tmp//\//\\}"'\handle' 5 'Z:'"${_wine_tmp//\//\\}"'\report' >/dev/null 2>&1 &
 host_pid=$!
 wait_exit 20
 wait "$host_pid" || true

@@ -3,34 +3,36 @@
 # install puts the saver and the help file into a folder of their own and only InstallPath into
 # the settings key; the first start writes the defaults; the uninstaller removes files and key.
 . "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/dialog_lib.sh"
-help_src=$ORVANE_ROOT/resources/help
+need "$HELP_CHM"
+# The help sources as the help file gets them (the settings page is written by the build).
+help_built=$(dirname "$HELP_CHM")
 
 # ---- the help file ----
 chm_files=$(chmls list "$HELP_CHM" 2>/dev/null | awk '$NF ~ /^\// {print substr($NF, 2)}' | LC_ALL=C sort)
 [ -n "$chm_files" ] || fail "chmls lists nothing in $HELP_CHM"
-project_files=$(sed -n '/^\[FILES\]/,/^\[/p' "$help_src/OrvaneHelpFile.hhp" | tr -d '\r' | grep -v '^\[' | grep -v '^$')
+project_files=$(sed -n '/^\[FILES\]/,/^\[/p' "$help_built/OrvaneHelpFile.hhp" | tr -d '\r' | grep -v '^\[' | grep -v '^$')
 for f in $project_files toc.hhc index.hhk; do
-    echo "$chm_files" | grep -qx "$f" || fail "help file lacks $f"
+    grep -qx "$f" <<<"$chm_files" || fail "help file lacks $f"
 done
-for page in "$help_src"/*.html; do
+for page in "$help_built"/*.html; do
     name=$(basename "$page")
-    echo "$project_files" | grep -qx "$name" || fail "$name is not in the help project"
+    grep -qx "$name" <<<"$project_files" || fail "$name is not in the help project"
     # Pictures and links of every page lead to files inside the help file.
     for target in $(grep -o -i -E '(src|href)="[^"#:]+' "$page" | sed 's/^[^"]*"//' | sort -u); do
-        echo "$chm_files" | grep -qx "$target" || fail "$name refers to $target, which the help file lacks"
+        grep -qx "$target" <<<"$chm_files" || fail "$name refers to $target, which the help file lacks"
     done
 done
-grep -qx 'Title=Orvane v1.2 Help' <(tr -d '\r' < "$help_src/OrvaneHelpFile.hhp") || fail "help title"
+grep -qx 'Title=Orvane v1.2 Help' <(tr -d '\r' < "$help_built/OrvaneHelpFile.hhp") || fail "help title"
 
 # ---- silent install ----
 wine_setup
+built_saver=$SAVER
 install_silently
-expect_values "InstallPath=REG_SZ:$install_path"
+expect_key s:InstallPath="$install_path"
 case "$install_path" in *\\) ;; *) fail "InstallPath $install_path does not end with a backslash" ;; esac
 [ "$(ls "$install_dir" | LC_ALL=C sort | tr '\n' ' ')" = "Orvane.scr OrvaneHelpFile.chm Uninstall.exe " ] ||
     fail "installed files: $(ls "$install_dir" | tr '\n' ' ')"
-cmp -s "$install_dir/Orvane.scr" "$SCR_BUILT" || fail "installed Orvane.scr differs from the build"
+cmp -s "$install_dir/Orvane.scr" "$built_saver" || fail "installed Orvane.scr differs from the build"
 cmp -s "$install_dir/OrvaneHelpFile.chm" "$HELP_CHM" || fail "installed help file differs from the build"
 current=$(wine reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *SCRNSAVE.EXE *REG_SZ *//p')
@@ -41,23 +43,20 @@ wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane 
 
 # ---- first start: the defaults; HelpPath names the installed help file ----
 start_saver /a 1
-wait_saver 30
-[ "$saver_status" -eq 0 ] || fail "first start exit code $saver_status"
-dword() { printf '%s=REG_DWORD:0x%x' "$1" "$2"; }
-defaults=("InstallPath=REG_SZ:$install_path" "$(dword Speed 70)" "$(dword Fullness 60)" "$(dword Mouse 10)"
-    "$(dword ShowTime 5)" "$(dword Blend 0)" "$(dword Show3DText 1)" "$(dword TimeMode 1)" "Text=REG_SZ:Orvane v1.2 (c)")
-expect_values "${defaults[@]}"
+wait_exit 30
+[ "$SAVER_EXIT" -eq 0 ] || fail "first start exit code $SAVER_EXIT"
+expect_key s:InstallPath="$install_path" defaults
 [ -f "$(winepath -u "${install_path}OrvaneHelpFile.chm" | tr -d '\r')" ] || fail "InstallPath + OrvaneHelpFile.chm is not the help file"
 start_saver /a 1
-wait_saver 30
-expect_values "${defaults[@]}"
+wait_exit 30
+expect_key s:InstallPath="$install_path" defaults
 
 # ---- uninstall ----
 uninstall() {
     timeout 120 wine "$install_dir/Uninstall.exe" /S || fail "uninstaller"
     wineserver -w  # the uninstaller runs on from a copy of itself
     [ ! -e "$install_dir" ] || fail "folder left behind: $(ls "$install_dir" | tr '\n' ' ')"
-    if wine reg query "$SETTINGS_KEY" >/dev/null 2>&1; then fail "settings key left behind"; fi
+    if wine reg query "$KEY" >/dev/null 2>&1; then fail "settings key left behind"; fi
     if wine reg query 'HKCU\Software\Kestrin' >/dev/null 2>&1; then fail "maker key left behind"; fi
     if wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane v1.2' >/dev/null 2>&1; then
         fail "uninstall entry left behind"
@@ -72,7 +71,7 @@ fi
 install_silently 'C:\Tools\Orvane'
 [ "$install_path" = 'C:\Tools\Orvane\' ] || fail "InstallPath $install_path for /D=C:\\Tools\\Orvane"
 [ -f "$install_dir/Orvane.scr" ] && [ -f "$install_dir/OrvaneHelpFile.chm" ] || fail "files not in the chosen folder"
-expect_values "InstallPath=REG_SZ:$install_path"
+expect_key s:InstallPath="$install_path"
 uninstall
 
 echo "test_install: ok"

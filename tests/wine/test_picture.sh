@@ -6,7 +6,6 @@
 # dozens of scene changes.
 . "$(dirname "$0")/lib.sh"
 wine_setup 640x480
-. "$(dirname "$0")/saver_lib.sh"
 xdotool mousemove 320 240
 
 # mirror_errors FILE [MASKED]: "flop flip" errors, with the centre box (where the text lies) blacked

@@ -5,7 +5,6 @@
 # stored values outside the dialog's ranges.
 . "$(dirname "$0")/lib.sh"
 wine_setup 640x480
-. "$(dirname "$0")/saver_lib.sh"
 
 # ---- key missing: settings 0, nothing created, exit code ERROR_FILE_NOT_FOUND ----
 reg_clear
@@ -30,21 +29,14 @@ reg_write s:InstallPath='C:\Program Files\Orvane\'
 start_saver /a
 wait_exit 30
 [ "$SAVER_EXIT" -eq 0 ] || fail "first start: exit code $SAVER_EXIT"
-for pair in Speed=0x46 Fullness=0x3c Mouse=0xa ShowTime=0x5 Blend=0x0 Show3DText=0x1 TimeMode=0x1; do
-    [ "$(reg_get "${pair%%=*}")" = "${pair#*=}" ] || fail "first start: ${pair%%=*} is '$(reg_get "${pair%%=*}")'"
-done
-[ "$(reg_get Text)" = "Orvane v1.2 (c)" ] || fail "first start: Text is '$(reg_get Text)'"
-[ "$(reg_get InstallPath)" = 'C:\Program Files\Orvane\' ] || fail "first start: InstallPath changed"
+expect_key s:InstallPath='C:\Program Files\Orvane\' defaults
 
 # ---- Speed without Mouse: Mouse takes its default and is written back ----
-reg_write s:InstallPath='C:\Orvane\' d:Speed=80 d:Fullness=20 d:ShowTime=7 d:Blend=1 d:Show3DText=0 \
-    d:TimeMode=0 s:Text='mine'
+mine=(d:Speed=80 d:Fullness=20 d:ShowTime=7 d:Blend=1 d:Show3DText=0 d:TimeMode=0 s:Text=mine)
+reg_settings -Mouse "${mine[@]}"
 start_saver /a
 wait_exit 30
-for pair in Speed=0x50 Fullness=0x14 Mouse=0xa ShowTime=0x7 Blend=0x1 Show3DText=0x0 TimeMode=0x0; do
-    [ "$(reg_get "${pair%%=*}")" = "${pair#*=}" ] || fail "no Mouse: ${pair%%=*} is '$(reg_get "${pair%%=*}")'"
-done
-[ "$(reg_get Text)" = "mine" ] || fail "no Mouse: Text is '$(reg_get Text)'"
+expect_key s:InstallPath='C:\Orvane\' defaults "${mine[@]}"
 
 # ---- a Text of 300 characters is cut to 255 ----
 long=$(printf 'L%.0s' $(seq 300))
@@ -55,7 +47,8 @@ text=$(reg_get Text)
 [ "$text" = "${long:0:255}" ] || fail "long text: ${#text} characters written back"
 
 # ---- values outside the dialog's ranges: the saver still runs, draws and ends on input ----
-reg_settings d:Speed=105 d:Fullness=-7 d:Mouse=1000 d:ShowTime=100000 d:Blend=9 d:Show3DText=5 d:TimeMode=2
+outside=(d:Speed=105 d:Fullness=-7 d:Mouse=1000 d:ShowTime=100000 d:Blend=9 d:Show3DText=5 d:TimeMode=2)
+reg_settings "${outside[@]}"
 xdotool mousemove 300 200
 start_saver /s
 wait_window 30
@@ -65,5 +58,5 @@ xdotool key x
 wait_exit 20
 [ "$SAVER_EXIT" -eq 0 ] || fail "out-of-range values: exit code $SAVER_EXIT"
 # Stored values are used, not rewritten.
-[ "$(reg_get Speed)" = 0x69 ] || fail "out-of-range values: Speed became $(reg_get Speed)"
+expect_key s:InstallPath='C:\Orvane\' defaults "${outside[@]}"
 echo "PASS: registry"

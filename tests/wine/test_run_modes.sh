@@ -5,7 +5,6 @@
 # ends when the host destroys its window.
 . "$(dirname "$0")/lib.sh"
 wine_setup 1024x768
-. "$(dirname "$0")/saver_lib.sh"
 
 # ---- /s: one top-level window, the whole screen ----
 reg_settings
@@ -16,7 +15,7 @@ ids=$(saver_windows)
 [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "/s: expected one window titled Orvane, got: $ids"
 geometry=$(xwininfo -id "$ids" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w "x" h "+" x "+" y}')
 [ "$geometry" = "1024x768+0+0" ] || fail "/s: window geometry $geometry"
-xwininfo -root -children | grep -q "^ *$(printf '0x%x' "$ids") " || fail "/s: the window is not top-level"
+grep -q "^ *$(printf '0x%x' "$ids") " <<<"$(xwininfo -root -children)" || fail "/s: the window is not top-level"
 xdotool key space
 wait_exit 30
 [ "$SAVER_EXIT" -eq 0 ] || fail "/s: exit code $SAVER_EXIT"
@@ -40,13 +39,13 @@ reg_write s:InstallPath='C:\Orvane\' d:Speed=40  # Mouse missing: a save would w
 start_saver /p 12345
 wait_exit 30
 [ "$SAVER_EXIT" -eq 0 ] || fail "/p no window: exit code $SAVER_EXIT"
-[ -z "$(reg_get Mouse)" ] || fail "/p no window: settings were saved"
+expect_key s:InstallPath='C:\Orvane\' d:Speed=40
 
 # ---- /p with a real host window ----
 reg_settings d:Speed=100
 handle_file=$_wine_tmp/handle.txt
 report=$_wine_tmp/host-report.txt
-wine "$BUILD_WIN/host_window.exe" 'Z:'"${handle_file//\//\\}" 14 'Z:'"${report//\//\\}" >/dev/null 2>&1 &
+wine "$HOST_EXE" 'Z:'"${handle_file//\//\\}" 14 'Z:'"${report//\//\\}" >/dev/null 2>&1 &
 host_pid=$!
 for _ in $(seq 150); do [ -s "$handle_file" ] && break; sleep 0.1; done
 [ -s "$handle_file" ] || fail "host window did not start"
@@ -65,7 +64,7 @@ remaining=$((start_time + 14 + 15 - SECONDS))
 wait_exit "$remaining"
 [ "$SAVER_EXIT" -eq 0 ] || fail "preview: exit code $SAVER_EXIT"
 wait "$host_pid" || fail "host window program failed"
-tr -d '\r' <"$report" | grep -q "^child OrvaneOpenGL 40 40 320 240 visible 1 other_process 1$" ||
+grep -q "^child OrvaneOpenGL 40 40 320 240 visible 1 other_process 1$" <<<"$(tr -d '\r' <"$report")" ||
     fail "preview: no child window of the host's size: $(cat "$report")"
 frames=$(frame_log_value frames)
 [ "${frames:-0}" -gt 10 ] || fail "preview: only ${frames:-no} frames drawn"
