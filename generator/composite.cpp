@@ -51,31 +51,31 @@ void BlendHsv(Generator& g, std::uint8_t* d, const int s[3], bool keepDestinatio
 
 namespace {
 
-// One channel of the per-channel modes 0..9; s is already ramped.
+// One channel of the per-channel modes BlendAdd..BlendOverlay; s is already ramped.
 template <std::uint32_t Mode>
 inline int BlendChannel(const Generator& g, int s, int d) {
-    if constexpr (Mode == 0) return std::min(d + s, 255);
-    if constexpr (Mode == 1) return (d + s) >> 1;
-    if constexpr (Mode == 2) return 255 - (((255 - d) * (255 - s)) >> 8);
-    if constexpr (Mode == 3) {
+    if constexpr (Mode == BlendAdd) return std::min(d + s, 255);
+    if constexpr (Mode == BlendAverage) return (d + s) >> 1;
+    if constexpr (Mode == BlendScreen) return 255 - (((255 - d) * (255 - s)) >> 8);
+    if constexpr (Mode == BlendSoftLight) {
         const int m = (d * s) >> 8;
         const int screen = 255 - (((255 - d) * (255 - s)) >> 8);
         return (m * (255 - d) + screen * d) >> 8;
     }
-    if constexpr (Mode == 4) return std::max(d - s, 0);
-    if constexpr (Mode == 5) return std::abs(s - d);
-    if constexpr (Mode == 6) return (d * s) >> 8;
-    if constexpr (Mode == 7) return std::max(d, s);
-    if constexpr (Mode == 8) return std::min(d, s);
-    if constexpr (Mode == 9) return g.OverlayTable[std::size_t(s) * 256 + std::size_t(d)];
+    if constexpr (Mode == BlendSubtract) return std::max(d - s, 0);
+    if constexpr (Mode == BlendDifference) return std::abs(s - d);
+    if constexpr (Mode == BlendMultiply) return (d * s) >> 8;
+    if constexpr (Mode == BlendLighten) return std::max(d, s);
+    if constexpr (Mode == BlendDarken) return std::min(d, s);
+    if constexpr (Mode == BlendOverlay) return g.OverlayTable[std::size_t(s) * 256 + std::size_t(d)];
     return d;
 }
 
-// Blends `count` pixels of one row. Modes 10 and 11 go through the HSV registers.
+// Blends `count` pixels of one row. BlendValue and BlendColour go through the HSV registers.
 template <std::uint32_t Mode>
 void BlendSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
     const auto& ramp = g.BlendRamp;
-    if constexpr (Mode <= 8) {
+    if constexpr (Mode <= BlendDarken) {
         // At full strength the ramp is the identity: a plain byte loop that the compiler
         // vectorises, alpha bytes passed through.
         if (g.BlendAmount >= 255) {
@@ -90,8 +90,8 @@ void BlendSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int3
     }
     for (std::int32_t i = 0; i < count; ++i, dp += 4, sp += 4) {
         const int s[3] = {ramp[sp[0]], ramp[sp[1]], ramp[sp[2]]};
-        if constexpr (Mode == 10 || Mode == 11) {
-            BlendHsv(g, dp, s, Mode == 10);
+        if constexpr (Mode == BlendValue || Mode == BlendColour) {
+            BlendHsv(g, dp, s, Mode == BlendValue);
         } else {
             dp[0] = std::uint8_t(BlendChannel<Mode>(g, s[0], dp[0]));
             dp[1] = std::uint8_t(BlendChannel<Mode>(g, s[1], dp[1]));
@@ -143,22 +143,30 @@ void CompositeLayer(Generator& g, CompositeSource source) {
     std::uint8_t* dst = source == CompositeSource::ImageToStore ? c.StoreBuffer.get() : c.ImageBuffer.get();
     if (src == nullptr || dst == nullptr || c.Width <= 0 || c.Height <= 0) return;
 
-    // Offsets beyond one canvas size are reduced to it, since a coordinate is corrected only once.
-    const std::int32_t ox = g.OffsetX % c.Width;
-    const std::int32_t oy = g.OffsetY % c.Height;
+    // A coordinate is corrected only once. With wrapping edges, offsets beyond one canvas size
+    // are reduced to it (a reduction that leaves offsets of up to one size as they act). Without
+    // wrapping they act as given: a source outside the canvas leaves its pixel unchanged however
+    // far outside, so an offset of a whole canvas size or more changes nothing.
+    std::int32_t ox = g.OffsetX, oy = g.OffsetY;
+    if (c.WrapEdges == 1) {
+        ox %= c.Width;
+        oy %= c.Height;
+    } else if (ox >= c.Width || ox <= -c.Width || oy >= c.Height || oy <= -c.Height) {
+        return;
+    }
     switch (g.BlendMode) {
-        case 0: BlendRows<0>(g, src, dst, ox, oy); break;
-        case 1: BlendRows<1>(g, src, dst, ox, oy); break;
-        case 2: BlendRows<2>(g, src, dst, ox, oy); break;
-        case 3: BlendRows<3>(g, src, dst, ox, oy); break;
-        case 4: BlendRows<4>(g, src, dst, ox, oy); break;
-        case 5: BlendRows<5>(g, src, dst, ox, oy); break;
-        case 6: BlendRows<6>(g, src, dst, ox, oy); break;
-        case 7: BlendRows<7>(g, src, dst, ox, oy); break;
-        case 8: BlendRows<8>(g, src, dst, ox, oy); break;
-        case 9: BlendRows<9>(g, src, dst, ox, oy); break;
-        case 10: BlendRows<10>(g, src, dst, ox, oy); break;
-        case 11: BlendRows<11>(g, src, dst, ox, oy); break;
+        case BlendAdd: BlendRows<BlendAdd>(g, src, dst, ox, oy); break;
+        case BlendAverage: BlendRows<BlendAverage>(g, src, dst, ox, oy); break;
+        case BlendScreen: BlendRows<BlendScreen>(g, src, dst, ox, oy); break;
+        case BlendSoftLight: BlendRows<BlendSoftLight>(g, src, dst, ox, oy); break;
+        case BlendSubtract: BlendRows<BlendSubtract>(g, src, dst, ox, oy); break;
+        case BlendDifference: BlendRows<BlendDifference>(g, src, dst, ox, oy); break;
+        case BlendMultiply: BlendRows<BlendMultiply>(g, src, dst, ox, oy); break;
+        case BlendLighten: BlendRows<BlendLighten>(g, src, dst, ox, oy); break;
+        case BlendDarken: BlendRows<BlendDarken>(g, src, dst, ox, oy); break;
+        case BlendOverlay: BlendRows<BlendOverlay>(g, src, dst, ox, oy); break;
+        case BlendValue: BlendRows<BlendValue>(g, src, dst, ox, oy); break;
+        case BlendColour: BlendRows<BlendColour>(g, src, dst, ox, oy); break;
         default: break;  // any other mode leaves the destination unchanged
     }
 }

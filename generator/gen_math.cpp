@@ -556,9 +556,9 @@ constexpr DD kAtanTable[65] = {
     {0x1.8e17aa99cc05ep-1, -0x1.ec182ab042f61p-56},
     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
 };
-constexpr DD kPi = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
-constexpr DD kPiOver2 = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
-constexpr DD kPiOver4 = {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55};
+constexpr DD kPiDD = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+constexpr DD kPiOver2DD = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+constexpr DD kPiOver4DD = {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55};
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kPiOver2Hi = 0x1.921fb54400000p+0;  // 33 bits: k * this is exact for k < 2^20
 constexpr double kPiOver2Mid = 0x1.0b4611a626331p-34;
@@ -868,7 +868,7 @@ int ReduceLarge(double x, DD& r) {
     const double b = double(std::uint64_t(frac >> 22) & ((std::uint64_t(1) << 53) - 1)) * 0x1p-106;
     const double c = double(std::uint64_t(frac) & ((std::uint64_t(1) << 22) - 1)) * 0x1p-128;
     const DD f = AddD(TwoSum(a, b), c);
-    r = Mul(f, kPiOver2);
+    r = Mul(f, kPiOver2DD);
     if (negative) r = Neg(r);
     if (x < 0.0) {
         r = Neg(r);
@@ -1091,13 +1091,13 @@ Approx SubtractFrom(DD base, const Approx& a) {
 double AtanOctant(DD q, bool steep, bool left) {
     const AtanSplit s = SplitAtan(q);
     Approx a = AtanFast(s);
-    if (steep) a = SubtractFrom(kPiOver2, a);
-    if (left) a = SubtractFrom(kPi, a);
+    if (steep) a = SubtractFrom(kPiOver2DD, a);
+    if (left) a = SubtractFrom(kPiDD, a);
     double y;
     if (RoundsSafely(a, y)) return y;
     DD d = AtanAccurate(s);
-    if (steep) d = Add(kPiOver2, Neg(d));
-    if (left) d = Add(kPi, Neg(d));
+    if (steep) d = Add(kPiOver2DD, Neg(d));
+    if (left) d = Add(kPiDD, Neg(d));
     return Round(d);
 }
 
@@ -1107,7 +1107,7 @@ double Atan(double x) {
     if (x != x) return x + x;
     const double ax = Abs(x);
     if (ax < 0x1p-27) return x;
-    if (ax > 0x1p60) return CopySign(kPiOver2.hi, x);
+    if (ax > 0x1p60) return CopySign(kPiOver2DD.hi, x);
     // atan x = pi/2 - atan(1/x) above 1
     const double y = ax <= 1.0 ? AtanOctant(DD{ax, 0.0}, false, false) : AtanOctant(Quotient(1.0, ax), true, false);
     return CopySign(y, x);
@@ -1117,13 +1117,13 @@ double Atan2(double y, double x) {
     if (x != x || y != y) return x + y;
     const double ax = Abs(x), ay = Abs(y);
     const bool left = x < 0.0 || (x == 0.0 && BitsOf(x) >> 63);  // x negative or -0
-    if (ay == 0.0) return CopySign(left ? kPi.hi : 0.0, y);
-    if (ax == 0.0) return CopySign(kPiOver2.hi, y);
+    if (ay == 0.0) return CopySign(left ? kPiDD.hi : 0.0, y);
+    if (ax == 0.0) return CopySign(kPiOver2DD.hi, y);
     if (ay == kInf) {
-        if (ax == kInf) return CopySign(left ? Round(MulD(kPiOver4, 3.0)) : kPiOver4.hi, y);
-        return CopySign(kPiOver2.hi, y);
+        if (ax == kInf) return CopySign(left ? Round(MulD(kPiOver4DD, 3.0)) : kPiOver4DD.hi, y);
+        return CopySign(kPiOver2DD.hi, y);
     }
-    if (ax == kInf) return CopySign(left ? kPi.hi : 0.0, y);
+    if (ax == kInf) return CopySign(left ? kPiDD.hi : 0.0, y);
 
     // The angle from the nearer axis: atan(small/large) in [0, pi/4].
     const bool steep = ay > ax;
@@ -1140,8 +1140,8 @@ double Atan2(double y, double x) {
         const double q = n / d;
         if (!steep && !left) return CopySign(q, y);
         DD a = {q, 0.0};
-        if (steep) a = Add(kPiOver2, Neg(a));
-        if (left) a = Add(kPi, Neg(a));
+        if (steep) a = Add(kPiOver2DD, Neg(a));
+        if (left) a = Add(kPiDD, Neg(a));
         return CopySign(Round(a), y);
     }
     return CopySign(AtanOctant(Quotient(n, d), steep, left), y);

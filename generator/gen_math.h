@@ -8,6 +8,9 @@
 
 namespace orvane::gen::math {
 
+// The double nearest pi: every angle of the pixel formulas uses this one value.
+constexpr double kPi = 3.141592653589793;
+
 // sqrt is exactly rounded by IEEE 754 on every target, so the library's is safe to share.
 inline double Sqrt(double x) { return std::sqrt(x); }
 inline double Fabs(double x) { return std::fabs(x); }

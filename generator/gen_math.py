@@ -72,7 +72,7 @@ def main():
     emit_dd_table("kCosTable", [cos(mpf(j) / 64) for j in range(52)], "cos(j/64), j = 0..51")
     emit_dd_table("kAtanTable", [atan(mpf(j) / 64) for j in range(65)], "atan(j/64), j = 0..64")
 
-    for name, v in [("kPi", pi), ("kPiOver2", pi / 2), ("kPiOver4", pi / 4)]:
+    for name, v in [("kPiDD", pi), ("kPiOver2DD", pi / 2), ("kPiOver4DD", pi / 4)]:
         hi, lo = dd(v)
         print(f"constexpr DD {name} = {{{hx(hi)}, {hx(lo)}}};")
     p1 = trunc_bits(pi / 2, 33)

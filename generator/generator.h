@@ -68,7 +68,7 @@ struct Generator {
     std::int32_t BlendAmount = 0;   // strength 0..255
     std::int32_t OffsetX = 0;       // destination x takes source x + OffsetX
     std::int32_t OffsetY = 0;       // destination y takes source y + OffsetY
-    std::uint32_t BlendMode = 0;    // 0..11; others leave the destination unchanged
+    std::uint32_t BlendMode = 0;    // BlendModes (0..11); others leave the destination unchanged
     std::array<std::int32_t, 256> BlendRamp{};  // i * BlendAmount / 255, rebuilt every call
 
     // ---- [SECTION] random and HSV registers (helpers.cpp) ----
@@ -161,6 +161,23 @@ void BrushMask(Generator& g);
 void ColouredBrush(Generator& g, std::int32_t c0, std::int32_t c1, std::int32_t c2);
 
 // ---- composite.cpp ----
+// The values of the BlendMode register; any other value leaves the destination unchanged.
+// s: the ramped source channel, d: the destination channel.
+enum BlendModes : std::uint32_t {
+    BlendAdd = 0,         // min(d + s, 255)
+    BlendAverage = 1,     // (d + s) / 2
+    BlendScreen = 2,      // 255 - (255 - d)(255 - s) / 256
+    BlendSoftLight = 3,   // (M (255 - d) + S d) / 256 with M multiply, S screen
+    BlendSubtract = 4,    // max(d - s, 0)
+    BlendDifference = 5,  // |s - d|
+    BlendMultiply = 6,    // d s / 256
+    BlendLighten = 7,     // max(d, s)
+    BlendDarken = 8,      // min(d, s)
+    BlendOverlay = 9,     // OverlayTable[s * 256 + d]
+    BlendValue = 10,      // whole pixel: the destination's hue and saturation, the source's value
+    BlendColour = 11,     // whole pixel: the source's hue and saturation, the destination's value
+    kBlendModeCount = 12
+};
 // Which buffer CompositeLayer reads; Image means "image onto the store".
 enum class CompositeSource { Layer, Store, ImageToStore };
 void CompositeLayer(Generator& g, CompositeSource source);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "generator/generator.h"
-#include "resources/generator_program.h"
+#include "shell/scene.h"
 #include "tools/image_writer.h"
 #include "tools/program_file.h"
 
@@ -119,25 +119,27 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::uint8_t> program;
-    bool patch = true;
     if (opt.program) {
         orvane::tools::LoadedProgram loaded = orvane::tools::LoadProgramFile(*opt.program, opt.width, opt.height);
         if (!loaded.error.empty()) return Fail(loaded.error);
         program = std::move(loaded.bytes);
-        patch = opt.tick.has_value() || opt.fullness.has_value();
     } else {
-        program.assign(orvane::res::kGeneratorProgram,
-                       orvane::res::kGeneratorProgram + orvane::res::kGeneratorProgramSize);
+        program = orvane::shell::EmbeddedProgram();
     }
 
     auto g = std::make_unique<orvane::gen::Generator>();
     orvane::gen::GenSeed(*g, 0);
     if (orvane::gen::AllocateCanvas(*g, opt.width, opt.height)) return Fail("Not enough memory.");
     g->canvas.WrapEdges = opt.wrap;
-    orvane::gen::ProgramPatch p;
-    p.tick = opt.tick.value_or(CurrentTick());
-    p.fullness = opt.fullness.value_or(60);
-    orvane::gen::RunGenerator(*g, program.data(), program.size(), patch ? &p : nullptr);
+    const std::uint32_t tick = opt.tick.value_or(CurrentTick());
+    const std::int32_t fullness = opt.fullness.value_or(60);
+    if (!opt.program) {
+        orvane::shell::RunSceneProgram(*g, program, tick, fullness);  // as a saver scene runs it
+    } else {
+        const orvane::gen::ProgramPatch p{tick, fullness};
+        const bool patch = opt.tick.has_value() || opt.fullness.has_value();
+        orvane::gen::RunGenerator(*g, program.data(), program.size(), patch ? &p : nullptr);
+    }
 
     const auto bytes = std::size_t(g->canvas.ByteCount);
     const auto& c = g->canvas;

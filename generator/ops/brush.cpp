@@ -297,8 +297,6 @@ constexpr std::int32_t kMaxStrokeExtent = 32767;
 
 std::int32_t ClampExtent(std::int32_t v) { return std::clamp(v, -kMaxStrokeExtent, kMaxStrokeExtent); }
 
-constexpr double kPi = 3.14159265358979323846;
-
 }  // namespace
 
 // BrushRectangles (opcode 3), payload words:
@@ -391,7 +389,7 @@ void BrushLines(Generator& g, const OpArgs& args) {
         // Any angle word is defined: the sum wraps in 32 bits.
         const std::int32_t angle = fixedAngle ? baseAngle : AddWrapping(GenRandom(g, 360), baseAngle);
         // Angle 0 runs down the rows (increasing y), 90 degrees along increasing x.
-        const double radians = double(angle) * kPi / 180.0;
+        const double radians = double(angle) * math::kPi / 180.0;
         const auto x1 = std::int32_t(double(length) * math::Sin(radians) + double(x));
         const auto y1 = std::int32_t(double(length) * math::Cos(radians) + double(y));
         SetBrushColour(g, colour);

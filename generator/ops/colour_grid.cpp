@@ -11,7 +11,6 @@
 namespace orvane::gen {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr std::int32_t kGridNodes = 66;  // nodes per direction: at most 65 cells
 
 std::uint8_t* Node(Generator& g, std::int32_t i, std::int32_t j) {
@@ -20,7 +19,7 @@ std::uint8_t* Node(Generator& g, std::int32_t i, std::int32_t j) {
 
 // Interpolation weight of step k of n: linear, or along a cosine ease.
 double Weight(std::int32_t k, std::int32_t n, bool ease) {
-    return ease ? (1.0 - math::Cos(double(k) * kPi / double(n))) * 0.5 : double(k) / double(n);
+    return ease ? (1.0 - math::Cos(double(k) * math::kPi / double(n))) * 0.5 : double(k) / double(n);
 }
 
 // The smallest cell size that gives at most 65 whole cells across `size` pixels.

@@ -13,7 +13,6 @@
 namespace orvane::gen {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // Largest spot side stamped when the edges wrap (twice the largest canvas): a larger spot would
 // only lay itself over the canvas again and again, at a cost of its side squared.
 constexpr std::int64_t kMaxWrappedSpotSize = 2 * kMaxCanvasSize;
@@ -187,8 +186,8 @@ void WaveGrid(Generator& g, const OpArgs& args) {
     const double columnHalf = columnPeriods != 0 ? double(c.Width) / (2.0 * columnPeriods) : 0.0;
     const std::int32_t n = std::min<std::int32_t>(std::max(c.Width, c.Height), std::int32_t(g.RowWave.size()));
     for (std::int32_t j = 0; j < n; ++j) {
-        const double rowPhase = rowPeriods != 0 ? j * kPi / rowHalf : 0.0;
-        const double columnPhase = columnPeriods != 0 ? j * kPi / columnHalf : 0.0;
+        const double rowPhase = rowPeriods != 0 ? j * math::kPi / rowHalf : 0.0;
+        const double columnPhase = columnPeriods != 0 ? j * math::kPi / columnHalf : 0.0;
         g.RowWave[std::size_t(j)] = std::int32_t(rowAmplitude * (math::Sin(rowPhase) + 1.0));
         g.ColumnWave[std::size_t(j)] = std::int32_t(columnAmplitude * (math::Cos(columnPhase) + 1.0));
     }

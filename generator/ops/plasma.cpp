@@ -10,8 +10,6 @@
 namespace orvane::gen {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 // Access to the grey value (byte 0, copied to bytes 0..2) of the layer during the subdivision.
 // The wrapped forms fold coordinates at or beyond the canvas size back into it (they are never
 // negative here); the clamped forms pin them to the edge.
@@ -85,7 +83,7 @@ void BuildPlasmaPalette(Generator& g) {
         const double a = p[q];
         const double b = q + 48 < 768 ? p[q + 48] : 0.0;
         for (std::size_t u = 0; u < 48; ++u) {
-            const double t = (1.0 - math::Cos(double(u) * kPi / 48.0)) * 0.5;
+            const double t = (1.0 - math::Cos(double(u) * math::kPi / 48.0)) * 0.5;
             p[q + u] = std::uint8_t((1.0 - t) * a + t * b);
         }
     }

@@ -12,8 +12,6 @@
 namespace orvane::gen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Geometry of one tile's working rectangle, single precision as the images were made with.
 struct TileShape {
     float cx, cy;  // centre
@@ -179,7 +177,7 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
             const RandomStrength rs = DrawStrength(g, strength);
             a = rs.negate ? -rs.value : rs.value;
         }
-        return float(double(a) * kPi / 120.0);
+        return float(double(a) * math::kPi / 120.0);
     };
     struct Turn {
         double cs, sn;

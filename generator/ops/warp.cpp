@@ -13,8 +13,6 @@
 namespace orvane::gen {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 // Columns whose per-column shifts are tabled at once (on the stack); wider canvases take
 // several blocks, with the same arithmetic and so the same bytes.
 constexpr std::int32_t kBlock = 1024;
@@ -185,7 +183,7 @@ void SineWarp(Generator& g, const OpArgs& args) {
     // division by zero. The integer sums are formed in 64 bits so that no word can overflow them.
     auto angle = [](std::int64_t pos, double size, std::int32_t periods) {
         if (periods == 0) return 0.0;
-        return (double(pos) * kPi) / (size / (2.0 * double(periods)));
+        return (double(pos) * math::kPi) / (size / (2.0 * double(periods)));
     };
 
     double colShift[kBlock];
@@ -231,7 +229,7 @@ void LumaWarp(Generator& g, const OpArgs& args) {
     double shiftX[255];
     double shiftY[255];
     for (int luma = 0; luma < 255; ++luma) {
-        const double t = double(luma) * kPi;
+        const double t = double(luma) * math::kPi;
         shiftX[luma] = math::Sin(t / double(divisorX)) * ampX;
         shiftY[luma] = math::Cos(t / double(divisorY)) * ampY;
     }

@@ -7,16 +7,12 @@
 
 #include <GL/gl.h>
 
-#include <climits>
-#include <cstdio>
-#include <memory>
-#include <vector>
+#include <cstddef>
+#include <cstdint>
 
-#include "generator/generator.h"
 #include "render/renderer.h"
-#include "resources/generator_program.h"
 #include "shell/command_line.h"
-#include "shell/scene_clock.h"
+#include "shell/scene.h"
 #include "shell/settings.h"
 #include "shell/win32/frame_log.h"
 #include "shell/win32/registry.h"
@@ -33,17 +29,13 @@ namespace {
 // One run of the animated saver (Run or Preview mode).
 struct Saver {
     orvane::shell::SaverSettings* settings = nullptr;
-    std::unique_ptr<orvane::gen::Generator> gen;  // canvas and registers
-    std::vector<std::uint8_t> program;            // writable copy: each run patches its first record
+    orvane::shell::Scene scene;                   // canvas, program, scene clock (the platform-neutral part)
     SaverWindow window;
     HDC dc = nullptr;                             // kept for the whole run
     HGLRC rc = nullptr;
     orvane::render::Renderer renderer;
     orvane::render::TextFont font;
-    orvane::shell::SceneClock clock;
-    orvane::shell::TextPhaseRandom random;        // draws TextPhase
     UINT_PTR SceneTimer = 0;                      // 0: none
-    UINT scenePeriod = 0;                         // ShowTime in milliseconds
     FrameLog frameLog;
 };
 
@@ -51,66 +43,45 @@ struct Saver {
 Saver* g_runningSaver = nullptr;
 
 VOID CALLBACK SceneTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_runningSaver != nullptr) orvane::shell::OnSceneTimer(g_runningSaver->clock, GetTickCount());
+    if (g_runningSaver != nullptr) orvane::shell::SceneTimerFired(g_runningSaver->scene, GetTickCount());
 }
 
-void StartSceneTimer(Saver& s) { s.SceneTimer = SetTimer(nullptr, 0, s.scenePeriod, SceneTimerProc); }
+void StartSceneTimer(Saver& s) {
+    s.SceneTimer = SetTimer(nullptr, 0, orvane::shell::SceneTimerPeriod(s.scene), SceneTimerProc);
+}
 
 // ---- [SECTION] scene ----
 
-// Runs the embedded program on the canvas (its buffers must exist).
-void GenerateTexture(Saver& s) {
-    s.gen->canvas.WrapEdges = 1;
-    // Fullness + 5 is the stroke size; keep the sum within 32 bits.
-    const std::int32_t fullness = s.settings->Fullness > INT_MAX - 5 ? INT_MAX - 5 : s.settings->Fullness;
-    const orvane::gen::ProgramPatch patch{GetTickCount(), fullness};
-    orvane::gen::RunGenerator(*s.gen, s.program.data(), s.program.size(), &patch);
-}
-
+// Uploads the scene's new texture, if one waits (none when the canvas could not be allocated).
 void UploadTexture(Saver& s) {
-    const orvane::gen::Canvas& c = s.gen->canvas;
-    orvane::render::SetupRenderer(s.renderer, c.ImageBuffer.get(), c.Width, c.Height, s.window.width,
+    const orvane::shell::SceneImage image = orvane::shell::TakeNewTexture(s.scene);
+    if (image.pixels == nullptr) return;
+    orvane::render::SetupRenderer(s.renderer, image.pixels, image.width, image.height, s.window.width,
                                   s.window.height);
-    FrameLogTexture(s.frameLog, c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    FrameLogTexture(s.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
 }
 
-// A fade-out has ended: new text phase, new texture, new scene clock. When the canvas cannot be
-// allocated the old texture stays on screen and the next scene tries again; the generator never
-// runs on absent buffers.
+// A fade-out has ended: new timer, text phase, texture and scene clock. When the canvas cannot be
+// allocated the old texture stays on screen and the next scene tries again.
 void NewScene(Saver& s) {
     KillTimer(nullptr, s.SceneTimer);
     StartSceneTimer(s);
-    s.clock.TextPhase = orvane::shell::NextTextPhase(s.random);
-    if (!orvane::gen::AllocateCanvas(*s.gen, 256, 256)) {
-        GenerateTexture(s);
-        UploadTexture(s);
-    }
-    orvane::shell::StartScene(s.clock, GetTickCount());
+    orvane::shell::NewScene(s.scene, GetTickCount());
+    UploadTexture(s);
+    orvane::shell::StartSceneClock(s.scene, GetTickCount());
     FrameLogScene(s.frameLog);
 }
 
-void FormatClockText(char (&text)[9]) {
+void LocalClockText(char (&text)[9]) {
     SYSTEMTIME t;
     GetLocalTime(&t);
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned(t.wHour) % 100u, unsigned(t.wMinute) % 100u,
-                  unsigned(t.wSecond) % 100u);
+    orvane::shell::FormatClockText(text, t.wHour, t.wMinute, t.wSecond);
 }
 
 void DrawOneFrame(Saver& s) {
     char clockText[9];
-    FormatClockText(clockText);
-    orvane::render::FrameInputs in;
-    in.FadeLevel = s.clock.FadeLevel;
-    in.LayerTime = s.clock.LayerTime;
-    in.LayerTimeFast = s.clock.LayerTimeFast;
-    in.TextTime = s.clock.TextTime;
-    in.Show3DText = s.settings->Show3DText;
-    in.Blend = s.settings->Blend;
-    in.TimeMode = s.settings->TimeMode;
-    in.Text = s.settings->Text;
-    in.ClockText = clockText;
-    in.Font = &s.font;
-    orvane::render::DrawFrame(s.renderer, in);
+    LocalClockText(clockText);
+    orvane::render::DrawFrame(s.renderer, orvane::shell::SceneFrameInputs(s.scene, clockText, &s.font));
     SwapBuffers(s.dc);
     FrameLogFrame(s.frameLog, s.settings->Show3DText == 0 ? "" : s.settings->TimeMode == 1 ? clockText : s.settings->Text);
 }
@@ -118,7 +89,6 @@ void DrawOneFrame(Saver& s) {
 // Messages first; a frame only when none is waiting. Ends with the quit message that the
 // window's destruction posts.
 void MainLoop(Saver& s) {
-    const std::int32_t k = orvane::shell::ClockDivisor(s.settings->Speed);
     bool quit = false;
     do {
         MSG msg;
@@ -129,8 +99,8 @@ void MainLoop(Saver& s) {
             continue;
         }
         DrawOneFrame(s);
-        if (orvane::shell::AdvanceFade(s.clock, GetTickCount(), k)) NewScene(s);
-        orvane::shell::AdvanceClocks(s.clock, GetTickCount(), k);
+        if (orvane::shell::AdvanceSceneFade(s.scene, GetTickCount())) NewScene(s);
+        orvane::shell::AdvanceSceneClocks(s.scene, GetTickCount());
     } while (!quit);
 }
 
@@ -143,13 +113,8 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
     Saver s;
     s.settings = &settings;
     FrameLogOpen(s.frameLog);
-    s.gen = std::make_unique<orvane::gen::Generator>();
-    s.program.assign(orvane::res::kGeneratorProgram,
-                     orvane::res::kGeneratorProgram + orvane::res::kGeneratorProgramSize);
 
-    orvane::gen::GenSeed(*s.gen, std::int32_t(GetTickCount()));
-    const bool canvasFailed = orvane::gen::AllocateCanvas(*s.gen, 256, 256);
-    if (canvasFailed) {
+    if (!orvane::shell::OpenScene(s.scene, settings, GetTickCount())) {
         MessageBoxA(nullptr, "Not enough memory.", "Error", MB_OK | MB_ICONERROR);
     } else {
         s.window.mode = cmd.mode;
@@ -159,11 +124,8 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
         s.dc = GetDC(s.window.hwnd);
         FrameLogMark(s.frameLog, "window");
 
-        GenerateTexture(s);
+        orvane::shell::GenerateFirstScene(s.scene, GetTickCount());
         FrameLogMark(s.frameLog, "texture");
-        s.clock.FadeLevel = 0;
-        s.random.seed(GetTickCount());
-        s.clock.TextPhase = orvane::shell::NextTextPhase(s.random);
 
         SetupPixelFormat(s.dc);  // on failure the box is shown and the saver runs undrawn
         s.rc = CreateRenderContext(s.dc);
@@ -173,10 +135,8 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
         FrameLogMark(s.frameLog, "font");
 
         g_runningSaver = &s;
-        s.clock.FadingOut = false;
-        s.scenePeriod = orvane::shell::ScenePeriodMs(settings.ShowTime);
         StartSceneTimer(s);
-        s.clock.SceneStartTick = GetTickCount();
+        orvane::shell::StartSceneClock(s.scene, GetTickCount());
 
         MainLoop(s);
 
@@ -189,7 +149,7 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
 
     if (s.SceneTimer != 0) KillTimer(nullptr, s.SceneTimer);
     g_runningSaver = nullptr;
-    orvane::gen::FreeCanvas(*s.gen);
+    orvane::shell::CloseScene(s.scene);
     FrameLogWrite(s.frameLog);
     return true;
 }

@@ -266,7 +266,7 @@ std::vector<float> Strengths(int op, int S, int tiles, int seed, bool fixed) {
             const int r = GenRandom(*g, 90), s = GenRandom(*g, 120);
             a = r <= 45 ? s + S - 60 : -(s + S - 60);
         }
-        out.push_back(op == kTwirl ? float(double(a) * 3.14159265358979323846 / 120.0)
+        out.push_back(op == kTwirl ? float(double(a) * math::kPi / 120.0)
                                    : float(double(a) * double(1.0f / 360.0f)));
     }
     return out;

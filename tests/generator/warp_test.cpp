@@ -11,8 +11,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 std::vector<std::uint8_t> Snapshot(Generator& g, const std::uint8_t* buf) {
     return std::vector<std::uint8_t>(buf, buf + g.canvas.ByteCount);
 }
@@ -51,12 +49,12 @@ std::vector<std::uint8_t> ReferenceWarp(Generator& g, int op, const std::vector<
             double sx = 0, sy = 0;
             bool wrapped = false;
             if (op == 13) {
-                sx = math::Sin(((y + w[5]) * kPi) / (height / (2.0 * w[3]))) * w[0] + (x + w[0]);
-                sy = math::Cos(((x + w[4]) * kPi) / (width / (2.0 * w[2]))) * w[1] + (y + w[1]);
+                sx = math::Sin(((y + w[5]) * math::kPi) / (height / (2.0 * w[3]))) * w[0] + (x + w[0]);
+                sy = math::Cos(((x + w[4]) * math::kPi) / (width / (2.0 * w[2]))) * w[1] + (y + w[1]);
                 wrapped = w[6] == 1;
             } else if (op == 14) {
                 const std::uint8_t* s = c.StoreBuffer.get() + c.RowOffsets[y] + 4 * x;
-                const double t = (g.LumaBlue[s[0]] + g.LumaGreen[s[1]] + g.LumaRed[s[2]]) * kPi;
+                const double t = (g.LumaBlue[s[0]] + g.LumaGreen[s[1]] + g.LumaRed[s[2]]) * math::kPi;
                 sx = math::Sin(t / (129 - w[2])) * w[0] + (x + w[0]);
                 sy = math::Cos(t / (129 - w[3])) * w[1] + (y + w[1]);
                 wrapped = w[4] == 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "generator/program_builder.h"
+#include "shell/scene.h"
 
 namespace {
 
@@ -87,6 +88,22 @@ TEST_F(OrvaneGen, DumpsAreExactlyByteCountAndRepeatable) {
     EXPECT_EQ(Read("b.img"), img);  // fullness defaults to 60
 }
 
+TEST_F(OrvaneGen, EmbeddedProgramMakesTheSaverScenesTexture) {
+    for (std::int32_t fullness : {60, 1}) {
+        orvane::shell::SaverSettings settings;
+        settings.Fullness = fullness;
+        orvane::shell::Scene scene;
+        ASSERT_TRUE(orvane::shell::OpenScene(scene, settings, 1234567));
+        orvane::shell::GenerateFirstScene(scene, 1234567);
+        const orvane::shell::SceneImage image = orvane::shell::TakeNewTexture(scene);
+        ASSERT_NE(image.pixels, nullptr);
+        ASSERT_EQ(RunGen("--tick 1234567 --fullness " + std::to_string(fullness) + " --dump-image " + Path("s.img"))
+                      .status,
+                  0);
+        EXPECT_EQ(Read("s.img"), std::vector<std::uint8_t>(image.pixels, image.pixels + 256 * 256 * 4)) << fullness;
+    }
+}
+
 TEST_F(OrvaneGen, ProgramFileRunsAsStoredUnlessPatched) {
     using orvane::gen::BuildProgram;
     using orvane::gen::BuildRecord;
@@ -98,6 +115,34 @@ TEST_F(OrvaneGen, ProgramFileRunsAsStoredUnlessPatched) {
     for (std::size_t i = 0; i < img.size(); ++i) ASSERT_EQ(img[i], i % 4 == 3 ? 64 : 0);
     ASSERT_EQ(RunGen("--program " + Path("p.isf") + " --tick 5 --size 16x16 --dump-image " + Path("q.img")).status, 0);
     EXPECT_EQ(Read("q.img"), img);
+}
+
+TEST_F(OrvaneGen, LayerOffsetOfAWholeCanvasWithoutWrappingChangesNothing) {
+    using orvane::gen::BuildProgram;
+    using orvane::gen::BuildRecord;
+    // A plasma, then a radial gradient layer added at the given offsets (opcodes 5 and 48).
+    const auto plasma = BuildRecord(5, {5, 60, 256, 256, 256, 255, 0, 0, 0, 1});
+    const auto image = [&](bool withLayer, std::int32_t ox, std::int32_t oy, int wrap) {
+        std::vector<std::vector<std::uint8_t>> records = {plasma};
+        if (withLayer) records.push_back(BuildRecord(48, {30, 160, 200, 256, 255, ox, oy, 0, 1}));
+        Write("p.isf", BuildProgram(records));
+        EXPECT_EQ(RunGen("--program " + Path("p.isf") + " --size 64x40 --wrap " + std::to_string(wrap) +
+                         " --dump-image " + Path("p.img"))
+                      .status,
+                  0);
+        return Read("p.img");
+    };
+    // Without wrapping: the image stays as the plasma left it.
+    const auto before = image(false, 0, 0, 0);
+    ASSERT_EQ(before.size(), 64u * 40u * 4u);
+    const std::int32_t whole[][2] = {{-64, 0}, {64, 0}, {0, -40}, {0, 40}, {-65, 0}, {1000, -1000}};
+    for (const auto& o : whole) EXPECT_EQ(image(true, o[0], o[1], 0), before) << o[0] << ", " << o[1];
+    EXPECT_NE(image(true, -40, 0, 0), before);  // part of the layer still lands
+    EXPECT_NE(image(true, 0, -39, 0), before);
+    // Wrapping: a whole canvas size acts as no offset.
+    const auto unshifted = image(true, 0, 0, 1);
+    const std::int32_t wrapped[][2] = {{-64, 0}, {0, 40}, {64, -40}};
+    for (const auto& o : wrapped) EXPECT_EQ(image(true, o[0], o[1], 1), unshifted) << o[0] << ", " << o[1];
 }
 
 TEST_F(OrvaneGen, MalformedProgramsAreRejectedWithoutTouchingOutputs) {
