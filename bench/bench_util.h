@@ -27,7 +27,7 @@ inline std::unique_ptr<Generator> MakeBenchGenerator(std::int32_t size) {
 }
 
 // Runs the record once per iteration on a canvas of state.range(0) squared.
-inline void RunRecordBenchmark(benchmark::State& state, std::int32_t opcode, const std::vector<std::int32_t>& params) {
+inline void RunRecordBenchmark(benchmark::State& state, Op opcode, const std::vector<std::int32_t>& params) {
     auto g = MakeBenchGenerator(std::int32_t(state.range(0)));
     const std::vector<std::uint8_t> record = BuildRecord(opcode, params);
     for (auto _ : state) {
@@ -39,9 +39,11 @@ inline void RunRecordBenchmark(benchmark::State& state, std::int32_t opcode, con
 
 }  // namespace orvane::gen::bench
 
-// Registers an operator benchmark at 256 x 256 and 1024 x 1024.
-#define ORVANE_OP_BENCHMARK(Name, opcode, ...)                                                  \
-    static void BM_##Name(benchmark::State& state) {                                             \
-        orvane::gen::bench::RunRecordBenchmark(state, opcode, std::vector<std::int32_t>{__VA_ARGS__}); \
-    }                                                                                            \
+// Registers a benchmark of one record of an operator (its name in the list, e.g. SineWarp) at
+// 256 x 256 and 1024 x 1024.
+#define ORVANE_OP_BENCHMARK(Name, Operator, ...)                                        \
+    static void BM_##Name(benchmark::State& state) {                                    \
+        orvane::gen::bench::RunRecordBenchmark(state, orvane::gen::Op::Operator,        \
+                                               std::vector<std::int32_t>{__VA_ARGS__}); \
+    }                                                                                   \
     BENCHMARK(BM_##Name)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond)

@@ -3,11 +3,11 @@
 // does not grow with the half length; other angles cost 2n samples a pixel.
 #include "bench/bench_util.h"
 
-ORVANE_OP_BENCHMARK(Sharpen, 35, 150, 2, 4);
-ORVANE_OP_BENCHMARK(MedianCross, 36);
-ORVANE_OP_BENCHMARK(NoiseWarp, 39, 42, 20, 3);
-ORVANE_OP_BENCHMARK(MotionBlur4Vertical, 46, 4, 0);
-ORVANE_OP_BENCHMARK(MotionBlur64Vertical, 46, 64, 0);
-ORVANE_OP_BENCHMARK(MotionBlur64Horizontal, 46, 64, 90);
-ORVANE_OP_BENCHMARK(MotionBlur16Diagonal, 46, 16, 45);
-ORVANE_OP_BENCHMARK(MotionBlur64At30, 46, 64, 30);
+ORVANE_OP_BENCHMARK(Sharpen, Sharpen, 150, 2, 4);
+ORVANE_OP_BENCHMARK(MedianCross, MedianCross);
+ORVANE_OP_BENCHMARK(NoiseWarp, NoiseWarp, 42, 20, 3);
+ORVANE_OP_BENCHMARK(MotionBlur4Vertical, MotionBlur, 4, 0);
+ORVANE_OP_BENCHMARK(MotionBlur64Vertical, MotionBlur, 64, 0);
+ORVANE_OP_BENCHMARK(MotionBlur64Horizontal, MotionBlur, 64, 90);
+ORVANE_OP_BENCHMARK(MotionBlur16Diagonal, MotionBlur, 16, 45);
+ORVANE_OP_BENCHMARK(MotionBlur64At30, MotionBlur, 64, 30);

@@ -4,7 +4,7 @@
 
 namespace {
 
-ORVANE_OP_BENCHMARK(ColourGridLinear, 11, 42, 64, 64, 255, 200, 160, 255, 0, 0, 0, 0, 0);
-ORVANE_OP_BENCHMARK(ColourGridEased, 11, 42, 100, 100, 255, 200, 160, 255, 0, 0, 0, 1, 1);
+ORVANE_OP_BENCHMARK(ColourGridLinear, ColourGrid, 42, 64, 64, 255, 200, 160, 255, 0, 0, 0, 0, 0);
+ORVANE_OP_BENCHMARK(ColourGridEased, ColourGrid, 42, 100, 100, 255, 200, 160, 255, 0, 0, 0, 1, 1);
 
 }  // namespace

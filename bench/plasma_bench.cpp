@@ -3,7 +3,7 @@
 
 namespace {
 
-ORVANE_OP_BENCHMARK(PlasmaGrey, 5, 1234, 60, 512, 256, 128, 255, 0, 0, 0, 1);
-ORVANE_OP_BENCHMARK(PlasmaPalette, 5, 1234, 60, 256, 256, 256, 255, 0, 0, 0, 0);
+ORVANE_OP_BENCHMARK(PlasmaGrey, Plasma, 1234, 60, 512, 256, 128, 255, 0, 0, 0, 1);
+ORVANE_OP_BENCHMARK(PlasmaPalette, Plasma, 1234, 60, 256, 256, 256, 255, 0, 0, 0, 0);
 
 }  // namespace

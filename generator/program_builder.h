@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "generator/generator.h"
+#include "generator/ops/op_info.h"
 
 namespace orvane::gen {
 
@@ -30,6 +31,11 @@ inline std::vector<std::uint8_t> BuildRecord(std::int32_t opcode, const std::vec
     out.insert(out.end(), extra.begin(), extra.end());
     out.resize(size, 0);
     return out;
+}
+
+inline std::vector<std::uint8_t> BuildRecord(Op op, const std::vector<std::int32_t>& params, std::int32_t skip = 0,
+                                             const std::vector<std::uint8_t>& extra = {}) {
+    return BuildRecord(std::int32_t(op), params, skip, extra);
 }
 
 // A 92-byte header ("ISF2", the record count, 256 x 256, a notice) followed by the records.
@@ -56,8 +62,8 @@ inline void RunRecord(Generator& g, const std::vector<std::uint8_t>& record) {
     args.availableBytes = record.size() - 4;
     ExecuteOp(g, args);
 }
-inline void RunOp(Generator& g, std::int32_t opcode, const std::vector<std::int32_t>& params) {
-    RunRecord(g, BuildRecord(opcode, params));
+inline void RunOp(Generator& g, Op op, const std::vector<std::int32_t>& params) {
+    RunRecord(g, BuildRecord(op, params));
 }
 
 }  // namespace orvane::gen

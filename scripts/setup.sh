@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
     cmake g++ make pkg-config
-    libgtest-dev googletest libbenchmark-dev libstb-dev
+    libgtest-dev googletest libbenchmark-dev libstb-dev nlohmann-json3-dev
     libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev
     g++-mingw-w64-x86-64 mingw-w64-tools
     wine wine64 xvfb x11-utils xdotool imagemagick

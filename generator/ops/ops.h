@@ -1,11 +1,13 @@
-// Every generator operator, one routine each, and the opcode table that dispatches to them.
-// An operator reads its words from the record payload (OpArgs) into named locals first, clamps
-// or skips out-of-domain words there, then works on g.canvas and the registers.
+// Every generator operator's routine and the dispatch table, both generated from the one list in
+// op_list.h. An operator reads its words from the record payload (OpArgs) into named locals first,
+// clamps or skips out-of-domain words there, then works on g.canvas and the registers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "generator/generator.h"
+#include "generator/ops/op_info.h"
 
 namespace orvane::gen {
 
@@ -14,46 +16,30 @@ using OpFunction = void (*)(Generator& g, const OpArgs& args);
 // nullptr when fine, else a short message.
 using OpCheck = const char* (*)(const OpArgs& args, std::int32_t width, std::int32_t height);
 
-// Operators by family (file under generator/ops/). X(Name).
-#define ORVANE_OPERATORS(X)                                                   \
-    /* brush.cpp */ X(BrushRectangles) X(BrushLines) X(BrushCircles) X(BrushCurves) \
-    /* twirl.cpp */ X(TwirlTiles) X(BulgeTiles)                                     \
-    /* filter.cpp */ X(Soften) X(ClearImage) X(GammaCurve) X(ChannelLevels)         \
-    /* plasma.cpp */ X(Plasma)                                                      \
-    /* colour_grid.cpp */ X(ColourGrid)                                             \
-    /* store.cpp */ X(StoreImage) X(BlendStore) X(BlendIntoStore) X(SwapStore)      \
-    /* warp.cpp */ X(SineWarp) X(LumaWarp) X(RippleWarp)                            \
-    /* neighbour.cpp */ X(EdgeBoost) X(Dilate) X(Erode) X(EmbossOverlay)            \
-    /* tile.cpp */ X(ShrinkTile) X(QuadMirror)                                      \
-    /* relief.cpp */ X(ExtrudeBars) X(BumpLight)                                    \
-    /* generated_layers.cpp */ X(SpotSpray) X(CellMosaic) X(WaveGrid)               \
-    /* flip.cpp */ X(ShiftImage) X(FlipImage) X(ShiftChannels)                      \
-    /* colour.cpp */ X(LumaTint) X(InvertImage) X(LumaBand) X(Contrast) X(HsvScale) \
-    /* blur.cpp */ X(Sharpen) X(MedianCross) X(NoiseWarp) X(MotionBlur)             \
-    /* kaleidoscope.cpp */ X(Kaleidoscope)                                          \
-    /* walk.cpp */ X(BrushWalks) X(BrushSpray)                                      \
-    /* layer.cpp */ X(ImageLayer) X(BrushPattern) X(GradientLayer)
-
-#define ORVANE_DECLARE_OPERATOR(Name) void Name(Generator& g, const OpArgs& args);
-ORVANE_OPERATORS(ORVANE_DECLARE_OPERATOR)
+// One routine per operator (the family files of generator/ops/ define them) ...
+#define ORVANE_DECLARE_OPERATOR(opcode, Name, items) void Name(Generator& g, const OpArgs& args);
+ORVANE_OP_LIST(ORVANE_DECLARE_OPERATOR, ORVANE_NO_ALIAS, ORVANE_NO_WORD, ORVANE_NO_DATA)
 #undef ORVANE_DECLARE_OPERATOR
 
-// Record checks beyond the framing (only operators that carry data in their record have one).
-const char* ImageLayerCheck(const OpArgs& args, std::int32_t width, std::int32_t height);
+// ... and a record check for each operator that carries data in its record.
+#define ORVANE_DECLARE_CHECKS(opcode, Name, items) items
+#define ORVANE_DECLARE_CHECK(name, offsetWord, check) \
+    const char* check(const OpArgs& args, std::int32_t width, std::int32_t height);
+ORVANE_OP_LIST(ORVANE_DECLARE_CHECKS, ORVANE_NO_ALIAS, ORVANE_NO_WORD, ORVANE_DECLARE_CHECK)
+#undef ORVANE_DECLARE_CHECKS
+#undef ORVANE_DECLARE_CHECK
 
 struct OpEntry {
     std::int32_t opcode;
-    const char* name;
+    const char* name;  // the operator's name (ImageLayer for both 40 and 47)
     OpFunction run;
     OpCheck check;  // nullptr: nothing to check
 };
 
-// Opcodes 1..49 in order; 40 and 47 share ImageLayer.
-extern const OpEntry kOpTable[49];
+// kOpTable[opcode - 1] for opcodes 1..kOpCount.
+extern const std::array<OpEntry, kOpCount> kOpTable;
 
-// The entry of an opcode, or nullptr outside 1..49.
+// The entry of an opcode, or nullptr outside 1..kOpCount.
 const OpEntry* FindOp(std::int32_t opcode);
-// The entry whose name matches (case-sensitive), or nullptr; the first of 40/47 for ImageLayer.
-const OpEntry* FindOpByName(const char* name);
 
 }  // namespace orvane::gen

@@ -164,7 +164,7 @@ TEST(Sharpen, NeutralWordsChangeNothing) {
         auto g = MakeGenerator(37, 20);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 3);
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, 35, words);
+        RunOp(*g, Op::Sharpen, words);
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before) << words[0] << " " << words[1] << " " << words[2];
     }
 }
@@ -176,7 +176,7 @@ TEST(Sharpen, NeverDarkensAndMatchesTheFormula) {
     for (const Case& k : cases) {
         Twin t(37, 20, k.wrap, 21);
         const auto before = Snapshot(*t.op, t.op->canvas.ImageBuffer.get());
-        RunOp(*t.op, 35, {k.amount, k.passes, k.threshold});
+        RunOp(*t.op, Op::Sharpen, {k.amount, k.passes, k.threshold});
         ReferenceSharpen(*t.ref, k.amount, k.passes, k.threshold);
         EXPECT_TRUE(t.Same()) << "amount " << k.amount;
         const auto after = Snapshot(*t.op, t.op->canvas.ImageBuffer.get());
@@ -194,10 +194,10 @@ TEST(MedianCross, FlatImageStaysAndASpeckGoes) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) SetPx(ImagePx(*g, x, y), 40, 80, 120, 9);
     const auto flat = Snapshot(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, 36, {});
+    RunOp(*g, Op::MedianCross, {});
     EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), flat);
     SetPx(ImagePx(*g, 7, 5), 255, 0, 255, 9);
-    RunOp(*g, 36, {});
+    RunOp(*g, Op::MedianCross, {});
     EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), flat);
 }
 
@@ -210,7 +210,7 @@ TEST(MedianCross, KeepsStraightEdgesAwayFromTheBorder) {
                 SetPx(ImagePx(*g, x, y), bright ? 200 : 10, bright ? 210 : 20, bright ? 220 : 30);
             }
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, 36, {});
+        RunOp(*g, Op::MedianCross, {});
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before) << (vertical ? "vertical" : "horizontal");
     }
 }
@@ -230,21 +230,21 @@ TEST(MedianCross, NeighboursFollowBufferOrderAndTheRowRules) {
     // (0, 8): its left neighbour is (15, 7), its right (1, 8).
     SetPx(ImagePx(*g, 0, 8), 100, 0, 0);
     SetPx(ImagePx(*g, 15, 7), 100, 0, 0);
-    RunOp(*g, 36, {});
+    RunOp(*g, Op::MedianCross, {});
     EXPECT_EQ(blue(5, 0), 100);
     EXPECT_EQ(blue(9, 15), 100);
     EXPECT_EQ(blue(0, 8), 0) << "only two of five are bright";
     SetPx(ImagePx(*g, 0, 8), 100, 0, 0);
     SetPx(ImagePx(*g, 15, 7), 100, 0, 0);
     SetPx(ImagePx(*g, 0, 9), 100, 0, 0);
-    RunOp(*g, 36, {});
+    RunOp(*g, Op::MedianCross, {});
     EXPECT_EQ(blue(0, 8), 100) << "(15, 7), (0, 9) and the centre";
 }
 
 TEST(MedianCross, MatchesTheBubbleSortReference) {
     for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}, std::pair{256, 256}, std::pair{17, 1}}) {
         Twin t(w, h, 1, std::uint32_t(w * h));
-        RunOp(*t.op, 36, {});
+        RunOp(*t.op, Op::MedianCross, {});
         ReferenceMedian(*t.ref);
         EXPECT_TRUE(t.Same()) << w << "x" << h;
     }
@@ -258,7 +258,7 @@ TEST(MotionBlur, HalfLengthOneAveragesWithOneNeighbour) {
         FillPattern(*g, g->canvas.ImageBuffer.get(), 4);
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
         auto old = [&](int x, int y, int ch) { return int(before[std::size_t(y * 64 + x * 4 + ch)]); };
-        RunOp(*g, 46, {1, 90});  // t = -1 samples the left neighbour, t = 0 the pixel itself
+        RunOp(*g, Op::MotionBlur, {1, 90});  // t = -1 samples the left neighbour, t = 0 the pixel itself
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 for (int ch = 0; ch < 3; ++ch) {
@@ -268,7 +268,7 @@ TEST(MotionBlur, HalfLengthOneAveragesWithOneNeighbour) {
         EXPECT_EQ(g->BlurOffsets[0][0], -1);
         EXPECT_EQ(g->BlurOffsets[1][0], 0);
         std::memcpy(g->canvas.ImageBuffer.get(), before.data(), before.size());
-        RunOp(*g, 46, {1, 0});  // the pixel above
+        RunOp(*g, Op::MotionBlur, {1, 0});  // the pixel above
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 for (int ch = 0; ch < 3; ++ch) {
@@ -281,7 +281,7 @@ TEST(MotionBlur, HalfLengthOneAveragesWithOneNeighbour) {
 
 TEST(MotionBlur, DiagonalOffsetsTruncateTowardZero) {
     auto g = MakeGenerator(16, 16);
-    RunOp(*g, 46, {3, 45});
+    RunOp(*g, Op::MotionBlur, {3, 45});
     const std::int32_t expectedX[] = {-2, -1, 0, 0, 0, 1};  // t = -3 .. 2 at 0.70710677
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(g->BlurOffsets[0][i], expectedX[i]) << i;
@@ -302,7 +302,7 @@ TEST(MotionBlur, MatchesTheSampleBySampleReference) {
     };
     for (const Case& k : cases) {
         Twin t(k.w, k.h, k.wrap, 31);
-        RunOp(*t.op, 46, {k.n, k.angle});
+        RunOp(*t.op, Op::MotionBlur, {k.n, k.angle});
         ReferenceMotionBlur(*t.ref, k.n, k.angle);
         EXPECT_TRUE(t.Same()) << k.w << "x" << k.h << " wrap " << k.wrap << " n " << k.n << " angle " << k.angle;
     }
@@ -314,7 +314,7 @@ TEST(MotionBlur, OutOfRangeHalfLengths) {
         auto g = MakeGenerator(16, 16);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 5);
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, 46, {n, 90});
+        RunOp(*g, Op::MotionBlur, {n, 90});
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before);
     }
     struct Case {
@@ -322,8 +322,8 @@ TEST(MotionBlur, OutOfRangeHalfLengths) {
     } cases[] = {{37, 20, 1, 21, 20}, {37, 20, 1, INT32_MAX, 20}, {16, 16, 0, 16385, 16384}, {16, 16, 0, INT32_MAX, 16384}};
     for (const Case& k : cases) {
         Twin t(k.w, k.h, k.wrap, 6);
-        RunOp(*t.op, 46, {k.n, 60});
-        RunOp(*t.ref, 46, {k.same, 60});
+        RunOp(*t.op, Op::MotionBlur, {k.n, 60});
+        RunOp(*t.ref, Op::MotionBlur, {k.same, 60});
         EXPECT_TRUE(t.Same()) << k.n;
     }
 }
@@ -334,7 +334,7 @@ TEST(NoiseWarp, RangeOneKeepsTheImage) {
     auto g = MakeGenerator(37, 20);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 7);
     const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, 39, {1234, 1, 3});
+    RunOp(*g, Op::NoiseWarp, {1234, 1, 3});
     EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before);
 }
 
@@ -347,7 +347,7 @@ TEST(NoiseWarp, MatchesTheReferenceAndAdvancesTheRandomState) {
     };
     for (const Case& k : cases) {
         Twin t(k.w, k.h, k.wrap, 41);
-        RunOp(*t.op, 39, {k.seed, k.r, k.passes});
+        RunOp(*t.op, Op::NoiseWarp, {k.seed, k.r, k.passes});
         ReferenceNoiseWarp(*t.ref, k.seed, k.r, k.passes);
         EXPECT_TRUE(t.Same()) << k.w << "x" << k.h << " r " << k.r << " passes " << k.passes;
         EXPECT_EQ(t.op->RandomState, t.ref->RandomState);
@@ -360,7 +360,7 @@ TEST(NoiseWarp, SmallWrappedCanvasReducesLargeOffsetsFully) {
     auto g = MakeGenerator(16, 16, 1);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 12);
     const auto alpha = Alpha(*g);
-    RunOp(*g, 39, {77, 255, 0});
+    RunOp(*g, Op::NoiseWarp, {77, 255, 0});
     EXPECT_EQ(Alpha(*g), alpha);
 }
 
@@ -372,13 +372,13 @@ TEST(NoiseWarp, FailedAllocationLeavesEverythingAsItWas) {
     const auto layer = Snapshot(*g, g->canvas.LayerBuffer.get());
     const std::uint32_t state = g->RandomState;
     gFailNothrowArrays = true;
-    RunOp(*g, 39, {1, 40, 2});
+    RunOp(*g, Op::NoiseWarp, {1, 40, 2});
     gFailNothrowArrays = false;
     EXPECT_EQ(g->OffsetFieldFailed, 1);
     EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), image);
     EXPECT_EQ(Snapshot(*g, g->canvas.LayerBuffer.get()), layer);
     EXPECT_EQ(g->RandomState, state);
-    RunOp(*g, 39, {1, 40, 2});
+    RunOp(*g, Op::NoiseWarp, {1, 40, 2});
     EXPECT_EQ(g->OffsetFieldFailed, 0);
     EXPECT_NE(Snapshot(*g, g->canvas.ImageBuffer.get()), image);
 }
@@ -394,16 +394,16 @@ TEST(BlurFamily, ExtremeWordsStayInsideTheCanvas) {
             const auto alpha = Alpha(*g);
             for (std::int32_t a : extremes)
                 for (std::int32_t b : extremes) {
-                    RunOp(*g, 36, {a, b});
-                    RunOp(*g, 46, {a, b});
-                    RunOp(*g, 39, {a, b, a});
-                    RunOp(*g, 39, {b, a, b});
+                    RunOp(*g, Op::MedianCross, {a, b});
+                    RunOp(*g, Op::MotionBlur, {a, b});
+                    RunOp(*g, Op::NoiseWarp, {a, b, a});
+                    RunOp(*g, Op::NoiseWarp, {b, a, b});
                 }
             EXPECT_EQ(Alpha(*g), alpha) << "only Sharpen may change alpha";
             for (std::int32_t a : extremes)
                 for (std::int32_t b : extremes) {
-                    RunOp(*g, 35, {a, b, a});
-                    RunOp(*g, 35, {b, a, b});
+                    RunOp(*g, Op::Sharpen, {a, b, a});
+                    RunOp(*g, Op::Sharpen, {b, a, b});
                 }
         }
 }

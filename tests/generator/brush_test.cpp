@@ -17,7 +17,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kBrushLines = 1, kBrushCircles = 2, kBrushRectangles = 3, kBrushCurves = 4;
 
 // Loads the brush registers and tables as a brush operator does before it stamps.
 void PrepareBrush(Generator& g, int size, float hardness, int blue, int green, int red) {
@@ -248,14 +247,14 @@ std::vector<std::int32_t> CurveWords(int seed, int count, int n, int m, int step
 }
 
 TEST(BrushOperators, CountZeroClearsSeedsAndLeavesTheImage) {
-    const std::pair<int, std::vector<std::int32_t>> records[] = {
-        {kBrushRectangles, RectWords(777, 0, 5, 5, 3, 0, 1, 1)},
-        {kBrushLines, LineWords(777, 0, 5, 0, 3, 0, 0, 1)},
-        {kBrushCircles, CircleWords(777, 0, 5, 3, 3, 0, 0, 1)},
-        {kBrushCurves, CurveWords(777, 0, 4, 8, 5, 3, 0, 1)},
+    const std::pair<Op, std::vector<std::int32_t>> records[] = {
+        {Op::BrushRectangles, RectWords(777, 0, 5, 5, 3, 0, 1, 1)},
+        {Op::BrushLines, LineWords(777, 0, 5, 0, 3, 0, 0, 1)},
+        {Op::BrushCircles, CircleWords(777, 0, 5, 3, 3, 0, 0, 1)},
+        {Op::BrushCurves, CurveWords(777, 0, 4, 8, 5, 3, 0, 1)},
     };
     for (const auto& [op, words] : records) {
-        SCOPED_TRACE(op);
+        SCOPED_TRACE(InfoOf(op).name);
         auto g = MakeGenerator(37, 20, 1);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 1);
         FillPattern(*g, g->canvas.LayerBuffer.get(), 2);
@@ -280,7 +279,7 @@ TEST(BrushRectangles, DrawOrderGeometryAndEdges) {
             SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " on " << c.cw << "x" << c.ch << " wrap "
                                               << c.wrap << " fill " << c.fill << " seed " << seed);
             auto g = MakeGenerator(c.cw, c.ch, c.wrap);
-            RunOp(*g, kBrushRectangles, RectWords(seed, 2, c.w, c.h, 1, 0, c.fill, 1));
+            RunOp(*g, Op::BrushRectangles, RectWords(seed, 2, c.w, c.h, 1, 0, c.fill, 1));
 
             // Five draws a rectangle: blue, green, red, then x, then y.
             auto twin = std::make_unique<Generator>();
@@ -320,7 +319,7 @@ TEST(BrushRectangles, DrawOrderGeometryAndEdges) {
 
 TEST(BrushRectangles, ZeroWidthRowsAreStampedTwice) {
     auto g = MakeGenerator(37, 20, 1);
-    RunOp(*g, kBrushRectangles, RectWords(11, 1, 0, 3, 2, 1, 1, 1, 90, 180, 250));
+    RunOp(*g, Op::BrushRectangles, RectWords(11, 1, 0, 3, 2, 1, 1, 1, 90, 180, 250));
     auto ref = MakeGenerator(37, 20, 1);
     GenSeed(*ref, 11);
     for (int i = 0; i < 3; ++i) GenRandom(*ref, 255);
@@ -335,22 +334,22 @@ TEST(BrushRectangles, ZeroWidthRowsAreStampedTwice) {
 
 // The fixed-colour flag changes colours only: every operator still makes its colour draws.
 TEST(BrushOperators, FixedColourFlagKeepsTheGeometry) {
-    struct Op { int opcode, flagWord; std::vector<std::int32_t> words; };
-    const Op ops[] = {
-        {kBrushRectangles, 14, RectWords(5, 6, 5, 3, 1, 0, 0, 1, 10, 20, 30)},
-        {kBrushLines, 14, LineWords(5, 6, 9, 0, 1, 0, 0, 1)},
-        {kBrushCircles, 14, CircleWords(5, 4, 6, 2, 1, 0, 0, 1)},
-        {kBrushCurves, 15, CurveWords(5, 3, 4, 12, 9, 1, 0, 1)},
+    struct Case { Op opcode; int flagWord; std::vector<std::int32_t> words; };
+    const Case ops[] = {
+        {Op::BrushRectangles, 14, RectWords(5, 6, 5, 3, 1, 0, 0, 1, 10, 20, 30)},
+        {Op::BrushLines, 14, LineWords(5, 6, 9, 0, 1, 0, 0, 1)},
+        {Op::BrushCircles, 14, CircleWords(5, 4, 6, 2, 1, 0, 0, 1)},
+        {Op::BrushCurves, 15, CurveWords(5, 3, 4, 12, 9, 1, 0, 1)},
     };
-    for (const Op& op : ops) {
-        SCOPED_TRACE(op.opcode);
+    for (const Case& op : ops) {
+        SCOPED_TRACE(InfoOf(op.opcode).name);
         std::vector<std::int32_t> fixed = op.words;
         fixed[std::size_t(op.flagWord - 2)] = 1;
         std::vector<std::int32_t> random = fixed;
         random[std::size_t(op.flagWord - 2)] = 0;
         // Colour words 255 make random colours that are almost never black, so both runs show
         // the same pixels; the fixed run keeps its words' colour in blue, green, red order.
-        const std::size_t colourWord = std::size_t(op.opcode == kBrushCurves ? 6 : 5);
+        const std::size_t colourWord = std::size_t(op.opcode == Op::BrushCurves ? 6 : 5);
         random[colourWord] = random[colourWord + 1] = random[colourWord + 2] = 255;
         fixed[colourWord] = 10;
         fixed[colourWord + 1] = 20;
@@ -372,7 +371,7 @@ TEST(BrushOperators, FixedColourFlagKeepsTheGeometry) {
 
 TEST(BrushLines, ZeroLengthStampsEachStartTwice) {
     auto g = MakeGenerator(37, 20, 1);
-    RunOp(*g, kBrushLines, {21, 3, 0, 0, 3, 40, 50, 60, 255, 0, 0, 0, 1, 0, 70, 1});
+    RunOp(*g, Op::BrushLines, {21, 3, 0, 0, 3, 40, 50, 60, 255, 0, 0, 0, 1, 0, 70, 1});
     auto ref = MakeGenerator(37, 20, 1);
     PrepareBrush(*ref, 3, 0.7f, 60, 50, 40);
     GenSeed(*ref, 21);
@@ -394,7 +393,7 @@ TEST(BrushLines, FixedAnglePointsAlongTheAxesWithoutAnAngleDraw) {
         SCOPED_TRACE(::testing::Message() << "angle " << c.angle << " wrap " << c.wrap);
         for (std::int32_t seed : {1, 2, 3}) {
             auto g = MakeGenerator(37, 20, c.wrap);
-            RunOp(*g, kBrushLines, LineWords(seed, 1, c.length, c.angle, 1, 0, 1, 1));
+            RunOp(*g, Op::BrushLines, LineWords(seed, 1, c.length, c.angle, 1, 0, 1, 1));
             auto twin = std::make_unique<Generator>();
             GenSeed(*twin, seed);
             for (int d = 0; d < 3; ++d) GenRandom(*twin, 255);
@@ -445,7 +444,7 @@ TEST(BrushCircles, OutlineWalksTheOctantThenCloses) {
         for (int wrap : {1, 0}) {
             SCOPED_TRACE(::testing::Message() << "r " << c.radius << " spacing " << c.spacing << " wrap " << wrap);
             auto g = MakeGenerator(64, 48, wrap);
-            RunOp(*g, kBrushCircles, CircleWords(8, 1, 1, c.radius, 1, 0, 0, c.spacing));
+            RunOp(*g, Op::BrushCircles, CircleWords(8, 1, 1, c.radius, 1, 0, 0, c.spacing));
             const auto [x, y] = CircleCentre(8, 64, 48);
             EXPECT_EQ(Painted(*g), OnCanvas(*g, Mirrors(x, y, c.octant), wrap == 1));
         }
@@ -454,7 +453,7 @@ TEST(BrushCircles, OutlineWalksTheOctantThenCloses) {
 
 TEST(BrushCircles, RadiusZeroStampsCentreEightTimesThenCornersTwice) {
     auto g = MakeGenerator(37, 20, 1);
-    RunOp(*g, kBrushCircles, {8, 1, 1, 0, 2, 70, 140, 210, 255, 0, 0, 0, 1, 0, 50, 1});
+    RunOp(*g, Op::BrushCircles, {8, 1, 1, 0, 2, 70, 140, 210, 255, 0, 0, 0, 1, 0, 50, 1});
     const auto [x, y] = CircleCentre(8, 37, 20);
     auto ref = MakeGenerator(37, 20, 1);
     PrepareBrush(*ref, 2, 0.5f, 210, 140, 70);
@@ -464,7 +463,7 @@ TEST(BrushCircles, RadiusZeroStampsCentreEightTimesThenCornersTwice) {
 
 TEST(BrushCircles, FilledRowsSpanTheRoundedUpHalfWidth) {
     auto g = MakeGenerator(64, 48, 1);
-    RunOp(*g, kBrushCircles, CircleWords(8, 1, 1, 5, 1, 0, 1, 1));
+    RunOp(*g, Op::BrushCircles, CircleWords(8, 1, 1, 5, 1, 0, 1, 1));
     const auto [x, y] = CircleCentre(8, 64, 48);
     // Half-widths ceil(sqrt(25 - k^2)) for rows k = 0..4; rows k = +-5 stay empty.
     const int half[] = {5, 5, 5, 4, 3};
@@ -474,7 +473,7 @@ TEST(BrushCircles, FilledRowsSpanTheRoundedUpHalfWidth) {
     EXPECT_EQ(Painted(*g), OnCanvas(*g, pts, true));
 
     auto none = MakeGenerator(64, 48, 1);
-    RunOp(*none, kBrushCircles, CircleWords(8, 3, 1, 0, 1, 0, 1, 1));  // r = 0 filled: nothing
+    RunOp(*none, Op::BrushCircles, CircleWords(8, 3, 1, 0, 1, 0, 1, 1));  // r = 0 filled: nothing
     EXPECT_TRUE(Painted(*none).empty());
 }
 
@@ -502,7 +501,7 @@ CurveStart FirstCurve(std::int32_t seed, int n, int step, int w, int h) {
 
 TEST(BrushCurves, OnePointDrawsZeroLengthLinesAtTheStart) {
     auto g = MakeGenerator(37, 20, 1);
-    RunOp(*g, kBrushCurves, {13, 1, 1, 4, 9, 2, 100, 150, 200, 255, 0, 0, 0, 1, 50, 1});
+    RunOp(*g, Op::BrushCurves, {13, 1, 1, 4, 9, 2, 100, 150, 200, 255, 0, 0, 0, 1, 50, 1});
     const CurveStart c = FirstCurve(13, 1, 9, 37, 20);
     EXPECT_EQ(g->RandomState, c.state);
     auto ref = MakeGenerator(37, 20, 1);
@@ -515,7 +514,7 @@ TEST(BrushCurves, SamplesFollowTheBezierOfTheControlWalk) {
     // n = 2: a straight line from the start to the first step of the walk, sampled at m points.
     {
         auto g = MakeGenerator(64, 64, 1);
-        RunOp(*g, kBrushCurves, CurveWords(17, 1, 2, 5, 21, 1, 0, 1));
+        RunOp(*g, Op::BrushCurves, CurveWords(17, 1, 2, 5, 21, 1, 0, 1));
         const CurveStart c = FirstCurve(17, 2, 21, 64, 64);
         EXPECT_EQ(g->RandomState, c.state);
         const auto [x0, y0] = c.points[0];
@@ -533,7 +532,7 @@ TEST(BrushCurves, SamplesFollowTheBezierOfTheControlWalk) {
     // n = 3, m = 3: the middle sample is P0/4 + P1/2 + P2/4 (exact in floats for these sizes).
     {
         auto g = MakeGenerator(64, 64, 1);
-        RunOp(*g, kBrushCurves, CurveWords(29, 1, 3, 3, 41, 1, 0, 1));
+        RunOp(*g, Op::BrushCurves, CurveWords(29, 1, 3, 3, 41, 1, 0, 1));
         const CurveStart c = FirstCurve(29, 3, 41, 64, 64);
         for (int axis = 0; axis < 2; ++axis) {
             auto coord = [&](int p) { return axis == 0 ? c.points[std::size_t(p)].first : c.points[std::size_t(p)].second; };
@@ -547,13 +546,13 @@ TEST(BrushCurves, SamplesFollowTheBezierOfTheControlWalk) {
 TEST(BrushCurves, DegenerateSampleCountsDrawNothingButStillDraw) {
     for (int m : {1, 0, -4}) {
         auto g = MakeGenerator(37, 20, 1);
-        RunOp(*g, kBrushCurves, CurveWords(31, 2, 3, m, 9, 3, 0, 1));
+        RunOp(*g, Op::BrushCurves, CurveWords(31, 2, 3, m, 9, 3, 0, 1));
         EXPECT_TRUE(Painted(*g).empty()) << m;
         EXPECT_EQ(g->RandomState, StateAfter(31, 2 * (3 + 2 + 2 + 2 * 3))) << m;
     }
     // More than 256 control points: the walk stops at 256 (the table's size).
     auto g = MakeGenerator(37, 20, 1);
-    RunOp(*g, kBrushCurves, CurveWords(31, 1, 1000, 256, 9, 1, 0, 1));
+    RunOp(*g, Op::BrushCurves, CurveWords(31, 1, 1000, 256, 9, 1, 0, 1));
     EXPECT_EQ(g->RandomState, StateAfter(31, 3 + 2 + 2 + 2 * 256));
 }
 
@@ -563,13 +562,13 @@ TEST(BrushCurves, DegenerateSampleCountsDrawNothingButStillDraw) {
 // edge modes: the sanitizers watch for any access outside the buffers and tables.
 TEST(BrushOperators, ExtremeWordsStayInsideTheBuffers) {
     const std::int32_t extremes[] = {INT_MIN, -129, -1, 0, 1, 129, 32768, INT_MAX};
-    const std::pair<int, std::vector<std::int32_t>> bases[] = {
-        {kBrushRectangles, RectWords(1, 2, 3, 3, 2, 0, 1, 1)},
-        {kBrushRectangles, RectWords(1, 1, 3, 3, 2, 0, 0, 2)},
-        {kBrushLines, LineWords(1, 1, 6, 30, 2, 0, 0, 1)},
-        {kBrushCircles, CircleWords(1, 1, 3, 2, 2, 0, 0, 1)},
-        {kBrushCircles, CircleWords(1, 1, 3, 2, 2, 0, 1, 1)},
-        {kBrushCurves, CurveWords(1, 1, 4, 8, 7, 2, 0, 1)},
+    const std::pair<Op, std::vector<std::int32_t>> bases[] = {
+        {Op::BrushRectangles, RectWords(1, 2, 3, 3, 2, 0, 1, 1)},
+        {Op::BrushRectangles, RectWords(1, 1, 3, 3, 2, 0, 0, 2)},
+        {Op::BrushLines, LineWords(1, 1, 6, 30, 2, 0, 0, 1)},
+        {Op::BrushCircles, CircleWords(1, 1, 3, 2, 2, 0, 0, 1)},
+        {Op::BrushCircles, CircleWords(1, 1, 3, 2, 2, 0, 1, 1)},
+        {Op::BrushCurves, CurveWords(1, 1, 4, 8, 7, 2, 0, 1)},
     };
     for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
         for (int wrap : {1, 0}) {
@@ -580,7 +579,7 @@ TEST(BrushOperators, ExtremeWordsStayInsideTheBuffers) {
                         // Counts are in the domain at any size; huge ones only take long.
                         if (word == 1 && v > 1) continue;
                         // A huge filled circle on a wrapping canvas paints every row: in the domain, and slow.
-                        if (op == kBrushCircles && base[13] == 1 && wrap == 1 &&
+                        if (op == Op::BrushCircles && base[13] == 1 && wrap == 1 &&
                             ((word == 2 && (v < 0 || v > 257)) || (word == 3 && v > 257)))
                             continue;
                         std::vector<std::int32_t> words = base;
@@ -590,10 +589,10 @@ TEST(BrushOperators, ExtremeWordsStayInsideTheBuffers) {
                 }
             }
             // Both sides (or the radius) extreme at once; clipped lines cut the walk short.
-            RunOp(*g, kBrushRectangles, RectWords(1, 1, INT_MAX, INT_MAX, 3, 0, wrap ? 0 : 1, 1));
-            RunOp(*g, kBrushRectangles, RectWords(1, 1, INT_MIN, INT_MIN, 3, 0, 0, 1));
-            if (!wrap) RunOp(*g, kBrushCircles, CircleWords(1, 1, 32767, INT_MAX, 3, 0, 1, 1));
-            RunOp(*g, kBrushCurves, CurveWords(1, 1, 256, 256, INT_MAX, 1, 0, 1));
+            RunOp(*g, Op::BrushRectangles, RectWords(1, 1, INT_MAX, INT_MAX, 3, 0, wrap ? 0 : 1, 1));
+            RunOp(*g, Op::BrushRectangles, RectWords(1, 1, INT_MIN, INT_MIN, 3, 0, 0, 1));
+            if (!wrap) RunOp(*g, Op::BrushCircles, CircleWords(1, 1, 32767, INT_MAX, 3, 0, 1, 1));
+            RunOp(*g, Op::BrushCurves, CurveWords(1, 1, 256, 256, INT_MAX, 1, 0, 1));
             SUCCEED();
         }
     }

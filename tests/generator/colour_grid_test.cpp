@@ -8,7 +8,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr std::int32_t kColourGrid = 11;
 
 // Words 2..13: seed, cw, ch, R, G, B, BlendAmount, OffsetX, OffsetY, BlendMode, shade, ease.
 std::vector<std::int32_t> GridWords(std::int32_t seed, std::int32_t cw, std::int32_t ch, std::int32_t shade = 0,
@@ -22,7 +21,7 @@ const std::uint8_t* Node(const Generator& g, int i, int j) { return &g.GridColou
 TEST(ColourGrid, DrawsEveryNodeInRowOrderAndRepeatsTheFirstColumnAndRowWhenWrapping) {
     for (std::int32_t shade : {0, 1}) {
         auto g = MakeGenerator(256, 256, 1);
-        RunOp(*g, kColourGrid, GridWords(77, 64, 64, shade, 0, 200, 150, 100));
+        RunOp(*g, Op::ColourGrid, GridWords(77, 64, 64, shade, 0, 200, 150, 100));
         Generator ref;
         GenSeed(ref, 77);
         for (int j = 0; j < 66; ++j)
@@ -56,7 +55,7 @@ TEST(ColourGrid, DrawsEveryNodeInRowOrderAndRepeatsTheFirstColumnAndRowWhenWrapp
 
 TEST(ColourGrid, WithoutWrappingTheLastNodeColumnIsItsOwnDraw) {
     auto g = MakeGenerator(256, 256, 0);
-    RunOp(*g, kColourGrid, GridWords(3, 64, 64));
+    RunOp(*g, Op::ColourGrid, GridWords(3, 64, 64));
     int differing = 0;
     for (int j = 0; j < 4; ++j) differing += !std::equal(Node(*g, 4, j), Node(*g, 4, j) + 3, Node(*g, 0, j));
     EXPECT_GT(differing, 0);
@@ -65,7 +64,7 @@ TEST(ColourGrid, WithoutWrappingTheLastNodeColumnIsItsOwnDraw) {
 TEST(ColourGrid, LastCellStretchesToTheEdgeWhenTheCellSizeDoesNotDivideTheCanvas) {
     // 256 / 100: two cells, the second 156 wide (and high).
     auto g = MakeGenerator(256, 256, 1);
-    RunOp(*g, kColourGrid, GridWords(11, 100, 100));
+    RunOp(*g, Op::ColourGrid, GridWords(11, 100, 100));
     const std::uint8_t* n10 = Node(*g, 1, 0);
     const std::uint8_t* n20 = Node(*g, 2, 0);
     const std::uint8_t* n11 = Node(*g, 1, 1);
@@ -82,7 +81,7 @@ TEST(ColourGrid, LastCellStretchesToTheEdgeWhenTheCellSizeDoesNotDivideTheCanvas
 
     // 37 x 20 with 10 x 6 cells: three columns, the last 17 wide; three rows, the last 8 high.
     auto r = MakeGenerator(37, 20, 1);
-    RunOp(*r, kColourGrid, GridWords(11, 10, 6));
+    RunOp(*r, Op::ColourGrid, GridWords(11, 10, 6));
     for (int ch = 0; ch < 3; ++ch) {
         EXPECT_EQ(LayerPx(*r, 20, 12)[ch], Node(*r, 2, 2)[ch]);
         EXPECT_NEAR(LayerPx(*r, 36, 12)[ch], Node(*r, 2, 2)[ch] + (Node(*r, 3, 2)[ch] - Node(*r, 2, 2)[ch]) * 16 / 17.0, 1.0);
@@ -92,7 +91,7 @@ TEST(ColourGrid, LastCellStretchesToTheEdgeWhenTheCellSizeDoesNotDivideTheCanvas
 
 TEST(ColourGrid, ShadeFlagDarkensTheFixedColourByOneDraw) {
     auto g = MakeGenerator(256, 256, 1);
-    RunOp(*g, kColourGrid, GridWords(5, 32, 32, 1, 0, 255, 128, 0));
+    RunOp(*g, Op::ColourGrid, GridWords(5, 32, 32, 1, 0, 255, 128, 0));
     for (int j = 0; j < 66; ++j)
         for (int i = 0; i < 66; ++i) {
             const std::uint8_t* n = Node(*g, i, j);
@@ -109,9 +108,9 @@ TEST(ColourGrid, ShadeFlagDarkensTheFixedColourByOneDraw) {
 
 TEST(ColourGrid, EaseFlagChangesOnlyTheSpacing) {
     auto linear = MakeGenerator(128, 128, 1);
-    RunOp(*linear, kColourGrid, GridWords(8, 32, 32, 0, 0));
+    RunOp(*linear, Op::ColourGrid, GridWords(8, 32, 32, 0, 0));
     auto eased = MakeGenerator(128, 128, 1);
-    RunOp(*eased, kColourGrid, GridWords(8, 32, 32, 0, 1));
+    RunOp(*eased, Op::ColourGrid, GridWords(8, 32, 32, 0, 1));
     EXPECT_EQ(linear->GridColours, eased->GridColours);
     EXPECT_EQ(linear->RandomState, eased->RandomState);
     EXPECT_NE(Hash(*linear, linear->canvas.LayerBuffer.get()), Hash(*eased, eased->canvas.LayerBuffer.get()));
@@ -127,16 +126,16 @@ TEST(ColourGrid, EaseFlagChangesOnlyTheSpacing) {
 TEST(ColourGrid, CellSizesBeyondTheGridAreRaisedToSixtyFiveCells) {
     // A cell wider than the canvas draws no cell: the layer stays empty.
     auto wide = MakeGenerator(64, 64, 1);
-    RunOp(*wide, kColourGrid, GridWords(1, 65, 8));
+    RunOp(*wide, Op::ColourGrid, GridWords(1, 65, 8));
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(LayerPx(*wide, x, y)[0] | LayerPx(*wide, x, y)[1] | LayerPx(*wide, x, y)[2], 0);
 
     // On 256 pixels cells of 0, 1 or -3 give the picture of the smallest legal cell, 4.
     auto legal = MakeGenerator(256, 256, 1);
-    RunOp(*legal, kColourGrid, GridWords(2, 4, 4));
+    RunOp(*legal, Op::ColourGrid, GridWords(2, 4, 4));
     for (std::int32_t cw : {0, 1, -3}) {
         auto g = MakeGenerator(256, 256, 1);
-        RunOp(*g, kColourGrid, GridWords(2, cw, cw));
+        RunOp(*g, Op::ColourGrid, GridWords(2, cw, cw));
         EXPECT_EQ(Hash(*g, g->canvas.LayerBuffer.get()), Hash(*legal, legal->canvas.LayerBuffer.get())) << cw;
     }
 }
@@ -154,7 +153,7 @@ TEST(ColourGrid, ExtremeWordsStayInsideTheBuffers) {
         for (std::int32_t wrap : {0, 1})
             for (const auto& words : cases) {
                 auto g = MakeGenerator(w, h, wrap);
-                RunOp(*g, kColourGrid, words);
+                RunOp(*g, Op::ColourGrid, words);
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) ASSERT_EQ(LayerPx(*g, x, y)[3], 0);
             }

@@ -8,7 +8,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kLumaTint = 28, kInvertImage = 29, kLumaBand = 30, kContrast = 31, kHsvScale = 32;
 
 std::vector<std::uint8_t> Bytes(const Generator& g, const std::uint8_t* buf) {
     return std::vector<std::uint8_t>(buf, buf + g.canvas.ByteCount);
@@ -24,7 +23,7 @@ TEST(LumaTint, FactorsScaleTheLumaPerChannel) {
         FillPattern(*g, g->canvas.ImageBuffer.get(), 13);
         SetPx(ImagePx(*g, 0, 0), 255, 255, 255, 7);
         const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, kLumaTint, {c.red, c.green, c.blue});
+        RunOp(*g, Op::LumaTint, {c.red, c.green, c.blue});
         for (std::size_t i = 0; i < before.size(); i += 4) {
             const long long L = Luma(*g, &before[i]);
             const std::int32_t factors[3] = {c.blue, c.green, c.red};
@@ -45,11 +44,11 @@ TEST(InvertImage, InvertsEveryByteAndTwiceRestores) {
     FillPattern(*g, g->canvas.ImageBuffer.get(), 14);
     SetPx(ImagePx(*g, 3, 3), 0, 1, 254, 255);
     const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kInvertImage, {});
+    RunOp(*g, Op::InvertImage, {});
     EXPECT_EQ(ImagePx(*g, 3, 3)[0], 255);
     EXPECT_EQ(ImagePx(*g, 3, 3)[2], 1);
     EXPECT_EQ(ImagePx(*g, 3, 3)[3], 0);
-    RunOp(*g, kInvertImage, {});
+    RunOp(*g, Op::InvertImage, {});
     EXPECT_EQ(Bytes(*g, g->canvas.ImageBuffer.get()), before);
 }
 
@@ -62,7 +61,7 @@ TEST(LumaBand, PlainChannelSumAgainstTheBand) {
         auto g = MakeGenerator(16, 16, 1);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) SetPx(ImagePx(*g, x, y), 255, 0, 0, x);
-        RunOp(*g, kLumaBand, {c.low, c.high, 0});
+        RunOp(*g, Op::LumaBand, {c.low, c.high, 0});
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(ImagePx(*g, x, y)[ch], c.want) << c.low << ".." << c.high;
@@ -77,12 +76,12 @@ TEST(LumaBand, SoftensTheBandAfterwards) {
         FillPattern(*g, g->canvas.ImageBuffer.get(), 15);
         auto h = MakeGenerator(37, 20, wrap);
         std::copy_n(g->canvas.ImageBuffer.get(), g->canvas.ByteCount, h->canvas.ImageBuffer.get());
-        RunOp(*g, kLumaBand, {60, 190, 2});
-        RunOp(*h, kLumaBand, {60, 190, 0});
+        RunOp(*g, Op::LumaBand, {60, 190, 2});
+        RunOp(*h, Op::LumaBand, {60, 190, 0});
         SoftenBuffer(*h, h->canvas.ImageBuffer.get(), 2);
         EXPECT_EQ(Bytes(*g, g->canvas.ImageBuffer.get()), Bytes(*h, h->canvas.ImageBuffer.get()));
-        RunOp(*g, kLumaBand, {60, 190, -5});  // a negative count softens nothing
-        RunOp(*h, kLumaBand, {60, 190, 0});
+        RunOp(*g, Op::LumaBand, {60, 190, -5});  // a negative count softens nothing
+        RunOp(*h, Op::LumaBand, {60, 190, 0});
         EXPECT_EQ(Bytes(*g, g->canvas.ImageBuffer.get()), Bytes(*h, h->canvas.ImageBuffer.get()));
     }
 }
@@ -91,7 +90,7 @@ TEST(LumaBand, SoftensTheBandAfterwards) {
 std::vector<int> ContrastRamp(std::int32_t percent) {
     auto g = MakeGenerator(16, 16, 1);
     for (int i = 0; i < g->canvas.ByteCount; ++i) g->canvas.ImageBuffer.get()[i] = std::uint8_t(i);
-    RunOp(*g, kContrast, {percent});
+    RunOp(*g, Op::Contrast, {percent});
     std::vector<int> ramp(256);
     for (int i = 0; i < g->canvas.ByteCount; ++i) {
         if (i >= 256) EXPECT_EQ(g->canvas.ImageBuffer.get()[i], ramp[std::size_t(i % 256)]);
@@ -131,7 +130,7 @@ TEST(HsvScale, NoSaturationGivesTheLargestChannel) {
     auto g = MakeGenerator(37, 20, 1);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 16);
     const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kHsvScale, {180, 0, 100});
+    RunOp(*g, Op::HsvScale, {180, 0, 100});
     for (std::size_t i = 0; i < before.size(); i += 4) {
         const int mx = std::max({before[i], before[i + 1], before[i + 2]});
         for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(g->canvas.ImageBuffer.get()[i + std::size_t(ch)], mx) << i;
@@ -144,7 +143,7 @@ TEST(HsvScale, DoubleValueSaturates) {
     SetPx(ImagePx(*g, 0, 0), 100, 25, 25, 5);
     SetPx(ImagePx(*g, 1, 0), 200, 50, 50);
     SetPx(ImagePx(*g, 2, 0), 90, 90, 90);
-    RunOp(*g, kHsvScale, {180, 100, 200});
+    RunOp(*g, Op::HsvScale, {180, 100, 200});
     const int want[3][3] = {{200, 50, 50}, {255, 100, 100}, {180, 180, 180}};
     for (int x = 0; x < 3; ++x)
         for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(ImagePx(*g, x, 0)[ch], want[x][ch]) << x << " c" << ch;
@@ -159,7 +158,7 @@ TEST(HsvScale, DoubledHueKeepsPixelsFromHalfwayOn) {
     SetPx(ImagePx(*g, 2, 0), 0, 255, 255);   // hue 180 stays
     SetPx(ImagePx(*g, 3, 0), 77, 77, 77);    // grey stays
     const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kHsvScale, {360, 100, 100});
+    RunOp(*g, Op::HsvScale, {360, 100, 100});
     const std::uint8_t* out = g->canvas.ImageBuffer.get();
     int kept = 0, turned = 0;
     for (std::size_t i = 0; i < before.size(); i += 4) {
@@ -205,12 +204,12 @@ TEST(ColourFuzz, ExtremeWordsStayInsideTheBuffers) {
         };
         for (int round = 0; round < 30; ++round) {
             FillPattern(*g, g->canvas.ImageBuffer.get(), std::uint32_t(round));
-            RunOp(*g, kLumaTint, {pick(), pick(), pick()});
+            RunOp(*g, Op::LumaTint, {pick(), pick(), pick()});
             FillPattern(*g, g->canvas.ImageBuffer.get(), std::uint32_t(round + 1));
-            RunOp(*g, kHsvScale, {pick(), pick(), pick()});
-            RunOp(*g, kContrast, {pick()});
-            RunOp(*g, kLumaBand, {pick(), pick(), std::min(pick(), 2)});
-            RunOp(*g, kInvertImage, {pick()});
+            RunOp(*g, Op::HsvScale, {pick(), pick(), pick()});
+            RunOp(*g, Op::Contrast, {pick()});
+            RunOp(*g, Op::LumaBand, {pick(), pick(), std::min(pick(), 2)});
+            RunOp(*g, Op::InvertImage, {pick()});
         }
         for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer, &g->canvas.LayerBuffer})
             for (std::size_t i = std::size_t(g->canvas.ByteCount); i < b->size; ++i) ASSERT_EQ(b->get()[i], 0xA5);

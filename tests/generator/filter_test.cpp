@@ -10,7 +10,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kSoften = 7, kClearImage = 8, kGammaCurve = 9, kChannelLevels = 10;
 
 // Straightforward neighbour pass written from the edge table, byte by byte with index
 // arithmetic, as an oracle for the optimised pass. mode 0 softens, 1 averages.
@@ -58,7 +57,7 @@ TEST(Soften, AveragePassesMatchEdgeTable) {
             FillPattern(*g, g->canvas.LayerBuffer.get(), 9);
             SoftenBuffer(*g, g->canvas.LayerBuffer.get(), 2);
             for (int p = 0; p < 2; ++p) ReferencePass(*g, g->canvas.LayerBuffer.get(), 1);
-            RunOp(*g, kSoften, {2, 2});
+            RunOp(*g, Op::Soften, {2, 2});
             EXPECT_EQ(0, std::memcmp(g->canvas.ImageBuffer.get(), g->canvas.LayerBuffer.get(), g->canvas.ByteCount))
                 << w << "x" << h << " wrap " << wrap;
         }
@@ -70,7 +69,7 @@ TEST(Soften, ZeroOrNegativePassesLeaveTheImage) {
     FillPattern(*g, g->canvas.ImageBuffer.get());
     const auto before = ImageCopy(*g);
     for (auto words : {std::vector<std::int32_t>{0, 0}, {-1, -5}, {INT32_MIN, INT32_MIN}}) {
-        RunOp(*g, kSoften, words);
+        RunOp(*g, Op::Soften, words);
         EXPECT_EQ(before, ImageCopy(*g));
     }
 }
@@ -79,7 +78,7 @@ TEST(Soften, UniformImageStaysUniform) {
     for (int wrap : {0, 1}) {
         auto g = MakeGenerator(37, 20, wrap);
         std::memset(g->canvas.ImageBuffer.get(), 173, g->canvas.ByteCount);
-        RunOp(*g, kSoften, {7, 9});
+        RunOp(*g, Op::Soften, {7, 9});
         const auto img = ImageCopy(*g);
         EXPECT_EQ(std::vector<std::uint8_t>(img.size(), 173), img) << "wrap " << wrap;
     }
@@ -91,7 +90,7 @@ TEST(Soften, CornerPixelSpreadsAfterEdgeRule) {
     for (int wrap : {0, 1}) {
         auto g = MakeGenerator(16, 16, wrap);
         ImagePx(*g, 0, 0)[0] = 200;
-        RunOp(*g, kSoften, {1, 0});
+        RunOp(*g, Op::Soften, {1, 0});
         // (0,0): avg of 0+0+0+0 with wrap, 200+0+200+0 clamped (the byte itself twice).
         EXPECT_EQ(wrap ? 100 : 150, ImagePx(*g, 0, 0)[0]);
         // (1,0) sees its new left neighbour: avg = 100/4 or 150/4, halved.
@@ -122,7 +121,7 @@ TEST(ClearImage, ZeroesEveryByteAlphaIncluded) {
     FillPattern(*g, g->canvas.ImageBuffer.get());
     FillPattern(*g, g->canvas.StoreBuffer.get());
     const auto store = Hash(*g, g->canvas.StoreBuffer.get());
-    RunOp(*g, kClearImage, {});
+    RunOp(*g, Op::ClearImage, {});
     EXPECT_EQ(std::vector<std::uint8_t>(g->canvas.ByteCount, 0), ImageCopy(*g));
     EXPECT_EQ(store, Hash(*g, g->canvas.StoreBuffer.get()));
 }
@@ -135,7 +134,7 @@ TEST(GammaCurve, ToneTableValues) {
                          Case{200, 128, 64}, Case{200, 255, 255}, Case{104, 128, 124}, Case{104, 1, 0},
                          Case{0xFFFFFFFFu, 254, 0}, Case{0xFFFFFFFFu, 255, 255}}) {
         auto g = MakeGenerator(16, 16);
-        RunOp(*g, kGammaCurve, {std::int32_t(k.word)});
+        RunOp(*g, Op::GammaCurve, {std::int32_t(k.word)});
         EXPECT_EQ(k.want, g->ToneTables[0][k.at]) << "power " << k.word << " entry " << k.at;
     }
 }
@@ -144,10 +143,10 @@ TEST(GammaCurve, MapsAllFourBytes) {
     auto g = MakeGenerator(37, 20);
     FillPattern(*g, g->canvas.ImageBuffer.get());
     auto want = ImageCopy(*g);
-    RunOp(*g, kGammaCurve, {150});
+    RunOp(*g, Op::GammaCurve, {150});
     for (auto& b : want) b = g->ToneTables[0][b];
     EXPECT_EQ(want, ImageCopy(*g));
-    RunOp(*g, kGammaCurve, {0});
+    RunOp(*g, Op::GammaCurve, {0});
     EXPECT_EQ(std::vector<std::uint8_t>(g->canvas.ByteCount, 255), ImageCopy(*g));
 }
 
@@ -155,7 +154,7 @@ TEST(ChannelLevels, RampsPerChannelAlphaStays) {
     auto g = MakeGenerator(16, 16);
     FillPattern(*g, g->canvas.ImageBuffer.get());
     const auto before = ImageCopy(*g);
-    RunOp(*g, kChannelLevels, {200, 100, 0});  // red doubled, green kept, blue gone
+    RunOp(*g, Op::ChannelLevels, {200, 100, 0});  // red doubled, green kept, blue gone
     for (int j = 0; j < 256; ++j) {
         EXPECT_EQ(0, g->ToneTables[0][j]);
         EXPECT_EQ(j, g->ToneTables[1][j]);
@@ -173,11 +172,11 @@ TEST(ChannelLevels, RampsPerChannelAlphaStays) {
 TEST(ChannelLevels, FactorTruncatesAndExtremesClamp) {
     auto g = MakeGenerator(16, 16);
     // 50 % gives factor 128; 33 % gives 84 (84.48 truncated); negative and huge levels clamp.
-    RunOp(*g, kChannelLevels, {33, 50, -40});
+    RunOp(*g, Op::ChannelLevels, {33, 50, -40});
     EXPECT_EQ((255 * 84) >> 8, g->ToneTables[2][255]);
     EXPECT_EQ(127, g->ToneTables[1][255]);
     EXPECT_EQ(0, g->ToneTables[0][255]);
-    RunOp(*g, kChannelLevels, {INT32_MAX, INT32_MIN, 1});
+    RunOp(*g, Op::ChannelLevels, {INT32_MAX, INT32_MIN, 1});
     EXPECT_EQ(0, g->ToneTables[2][0]);
     EXPECT_EQ(255, g->ToneTables[2][1]);
     EXPECT_EQ(0, g->ToneTables[1][255]);
@@ -197,10 +196,10 @@ TEST(Filters, ExtremeWordsStayInsideTheCanvas) {
             for (std::int32_t a : extremes)
                 for (std::int32_t b : extremes) {
                     FillPattern(*g, c.ImageBuffer.get(), std::uint32_t(a ^ b));
-                    RunOp(*g, kSoften, {a, b});
-                    RunOp(*g, kGammaCurve, {a});
-                    RunOp(*g, kChannelLevels, {a, b, a ^ b});
-                    RunOp(*g, kClearImage, {a, b});
+                    RunOp(*g, Op::Soften, {a, b});
+                    RunOp(*g, Op::GammaCurve, {a});
+                    RunOp(*g, Op::ChannelLevels, {a, b, a ^ b});
+                    RunOp(*g, Op::ClearImage, {a, b});
                 }
             for (std::size_t i = std::size_t(c.ByteCount); i < c.ImageBuffer.size; ++i)
                 ASSERT_EQ(0xA5, c.ImageBuffer.get()[i]);

@@ -9,7 +9,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kShiftImage = 38, kFlipImage = 41, kShiftChannels = 44;
 
 std::vector<std::uint8_t> Bytes(Generator& g, const std::uint8_t* buf) {
     return std::vector<std::uint8_t>(buf, buf + g.canvas.ByteCount);
@@ -39,7 +38,7 @@ TEST(FlipImage, ColoursAndAlphaFollowTheirOwnRules) {
         auto g = MakeGenerator(37, 21);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 3);
         const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, kFlipImage, {k.mirror, k.flip});
+        RunOp(*g, Op::FlipImage, {k.mirror, k.flip});
         const auto after = Bytes(*g, g->canvas.ImageBuffer.get());
         for (int y = 0; y < 21; ++y)
             for (int x = 0; x < 37; ++x) {
@@ -52,7 +51,7 @@ TEST(FlipImage, ColoursAndAlphaFollowTheirOwnRules) {
         if (k.mirror && k.flip) {
             auto m = MakeGenerator(37, 21);
             FillPattern(*m, m->canvas.ImageBuffer.get(), 3);
-            RunOp(*m, kFlipImage, {1, 0});
+            RunOp(*m, Op::FlipImage, {1, 0});
             want = Bytes(*m, m->canvas.ImageBuffer.get());
         }
         EXPECT_EQ(want, Bytes(*g, g->canvas.LayerBuffer.get()));
@@ -63,9 +62,9 @@ TEST(FlipImage, EmbeddedRecordTwiceRestoresEverything) {
     auto g = MakeGenerator(37, 20);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 3);
     const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kFlipImage, {1, 1});
+    RunOp(*g, Op::FlipImage, {1, 1});
     EXPECT_NE(before, Bytes(*g, g->canvas.ImageBuffer.get()));
-    RunOp(*g, kFlipImage, {1, 1});
+    RunOp(*g, Op::FlipImage, {1, 1});
     EXPECT_EQ(before, Bytes(*g, g->canvas.ImageBuffer.get()));
 }
 
@@ -76,7 +75,7 @@ TEST(FlipImage, WordsOtherThanOneTouchNoBuffer) {
         FillPattern(*g, g->canvas.LayerBuffer.get(), 2);
         const auto image = Bytes(*g, g->canvas.ImageBuffer.get());
         const auto layer = Bytes(*g, g->canvas.LayerBuffer.get());
-        RunOp(*g, kFlipImage, words);
+        RunOp(*g, Op::FlipImage, words);
         EXPECT_EQ(image, Bytes(*g, g->canvas.ImageBuffer.get()));
         EXPECT_EQ(layer, Bytes(*g, g->canvas.LayerBuffer.get()));
     }
@@ -95,7 +94,7 @@ TEST(ShiftImage, MovesColoursClearsAlphaAndUnsourcedPixels) {
         auto g = MakeGenerator(k.w, k.h, k.wrap);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 5);
         const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, kShiftImage, {k.dx, k.dy});
+        RunOp(*g, Op::ShiftImage, {k.dx, k.dy});
         const auto after = Bytes(*g, g->canvas.ImageBuffer.get());
         for (int y = 0; y < k.h; ++y)
             for (int x = 0; x < k.w; ++x) {
@@ -114,12 +113,12 @@ TEST(ShiftImage, OnePixelRightWrappedAndThreeLeftClipped) {
     auto g = MakeGenerator(16, 16, 1);
     SetPx(ImagePx(*g, 15, 4), 9, 8, 7, 6);
     SetPx(ImagePx(*g, 3, 4), 1, 2, 3, 4);
-    RunOp(*g, kShiftImage, {-1, 0});
+    RunOp(*g, Op::ShiftImage, {-1, 0});
     EXPECT_EQ(9, ImagePx(*g, 0, 4)[0]);
     EXPECT_EQ(3, ImagePx(*g, 4, 4)[2]);
     g->canvas.WrapEdges = 0;
     std::memset(g->canvas.ImageBuffer.get(), 200, g->canvas.ByteCount);
-    RunOp(*g, kShiftImage, {3, 0});
+    RunOp(*g, Op::ShiftImage, {3, 0});
     EXPECT_EQ(200, ImagePx(*g, 12, 9)[1]);
     EXPECT_EQ(0, ImagePx(*g, 13, 9)[1]);
 }
@@ -132,7 +131,7 @@ TEST(ShiftChannels, EachChannelByItsOwnOffsetUnsourcedKeep) {
         const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
         // red by (dx, dy), green by (dy, -dx) clipped to the range, blue not at all
         const int gx = std::clamp(k.dy, -k.w, k.w), gy = std::clamp(-k.dx, -k.h, k.h);
-        RunOp(*g, kShiftChannels, {k.dx, k.dy, gx, gy, 0, 0});
+        RunOp(*g, Op::ShiftChannels, {k.dx, k.dy, gx, gy, 0, 0});
         const auto after = Bytes(*g, g->canvas.ImageBuffer.get());
         const int offsets[3][2] = {{0, 0}, {gx, gy}, {k.dx, k.dy}};  // by byte: blue, green, red
         for (int y = 0; y < k.h; ++y)
@@ -164,14 +163,14 @@ TEST(FlipAndShift, ExtremeWordsStayInsideTheCanvas) {
             for (std::int32_t a : extremes)
                 for (std::int32_t b : extremes) {
                     FillPattern(*g, c.ImageBuffer.get(), std::uint32_t(a ^ b));
-                    RunOp(*g, kFlipImage, {a, b});
-                    RunOp(*g, kShiftChannels, {a, b, b, a, a, a});
-                    RunOp(*g, kShiftImage, {a, b});
+                    RunOp(*g, Op::FlipImage, {a, b});
+                    RunOp(*g, Op::ShiftChannels, {a, b, b, a, a, a});
+                    RunOp(*g, Op::ShiftImage, {a, b});
                     if (wrap) {  // the same as the reduced offsets
                         FillPattern(*r, r->canvas.ImageBuffer.get(), std::uint32_t(a ^ b));
                         std::memcpy(c.ImageBuffer.get(), r->canvas.ImageBuffer.get(), c.ByteCount);
-                        RunOp(*g, kShiftImage, {a, b});
-                        RunOp(*r, kShiftImage, {a % w, b % h});
+                        RunOp(*g, Op::ShiftImage, {a, b});
+                        RunOp(*r, Op::ShiftImage, {a % w, b % h});
                         ASSERT_EQ(Bytes(*r, r->canvas.ImageBuffer.get()), Bytes(*g, c.ImageBuffer.get()));
                     }
                 }

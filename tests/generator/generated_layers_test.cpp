@@ -9,7 +9,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr std::int32_t kSpotSpray = 20, kCellMosaic = 21, kWaveGrid = 24;
 
 // Words 2..13: seed, count, size range, size base, R, G, B, BlendAmount 255, offsets 0, mode 0, flag.
 std::vector<std::int32_t> SpotWords(std::int32_t seed, std::int32_t count, std::int32_t range, std::int32_t base,
@@ -45,7 +44,7 @@ TEST(SpotSpray, SizeOneSpotsAddTheSpotImagesCornerTimesTheColourWhereTheyWereDra
         // A distinct corner so that each channel shows which byte it was taken from.
         std::uint8_t* corner = &g->SpotImage[0];
         corner[0] = 200, corner[1] = 100, corner[2] = 40;
-        RunOp(*g, kSpotSpray, SpotWords(21, 5, 1, 0, 1, 64, 128, 255));
+        RunOp(*g, Op::SpotSpray, SpotWords(21, 5, 1, 0, 1, 64, 128, 255));
         std::vector<int> hits(37 * 20, 0);
         for (const Spot& s : ExpectedSpots(21, 5, 1, 0, 37, 20, wrap == 1)) {
             ASSERT_EQ(s.size, 1);
@@ -73,7 +72,7 @@ TEST(SpotSpray, SpotIsTheScaledSpotImageWrappedOrClipped) {
                 continue;
             SCOPED_TRACE(testing::Message() << "wrap " << wrap << " seed " << seed << " at " << s.x << "," << s.y);
             auto g = MakeGenerator(160, 140, wrap);
-            RunOp(*g, kSpotSpray, SpotWords(seed, 1, 1, 127, 1));
+            RunOp(*g, Op::SpotSpray, SpotWords(seed, 1, 1, 127, 1));
             std::vector<bool> covered(160 * 140, false);
             for (int i = 0; i < 128; ++i)
                 for (int j = 0; j < 128; ++j) {
@@ -101,9 +100,9 @@ TEST(SpotSpray, SpotIsTheScaledSpotImageWrappedOrClipped) {
 
 TEST(SpotSpray, ColourDrawsAreMadeWithTheFlagSoSpotsStayInPlace) {
     auto fixed = MakeGenerator(64, 64, 1);
-    RunOp(*fixed, kSpotSpray, SpotWords(8, 40, 20, 10, 1, 200, 200, 200));
+    RunOp(*fixed, Op::SpotSpray, SpotWords(8, 40, 20, 10, 1, 200, 200, 200));
     auto random = MakeGenerator(64, 64, 1);
-    RunOp(*random, kSpotSpray, SpotWords(8, 40, 20, 10, 0, 255, 255, 255));
+    RunOp(*random, Op::SpotSpray, SpotWords(8, 40, 20, 10, 0, 255, 255, 255));
     Generator ref;
     GenSeed(ref, 8);
     for (int k = 0; k < 40 * 6; ++k) GenRandom(ref, 7);
@@ -126,7 +125,7 @@ TEST(SpotSpray, NoSpotsLeaveTheImageUnderAdd) {
     FillPattern(*g, g->canvas.ImageBuffer.get());
     FillPattern(*g, g->canvas.LayerBuffer.get(), 9);
     const std::uint64_t before = Hash(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kSpotSpray, SpotWords(1, 0, 10, 10, 0));
+    RunOp(*g, Op::SpotSpray, SpotWords(1, 0, 10, 10, 0));
     EXPECT_EQ(Hash(*g, g->canvas.ImageBuffer.get()), before);
     for (int i = 0; i < g->canvas.ByteCount; ++i) ASSERT_EQ(g->canvas.LayerBuffer.get()[i], 0);
 }
@@ -140,7 +139,7 @@ std::vector<std::int32_t> MosaicWords(std::int32_t seed, std::int32_t cw, std::i
 TEST(CellMosaic, CellsTakeTheirDrawsInRowOrderAndAreCutAtTheEdges) {
     // 37 x 20 in cells of 10 x 6: four columns (the last 7 wide) and four rows (the last 2 high).
     auto g = MakeGenerator(37, 20, 1);
-    RunOp(*g, kCellMosaic, MosaicWords(4, 10, 6, 0, 0, 200, 150, 255));
+    RunOp(*g, Op::CellMosaic, MosaicWords(4, 10, 6, 0, 0, 200, 150, 255));
     Generator ref;
     GenSeed(ref, 4);
     for (int cy = 0; cy < 4; ++cy)
@@ -162,7 +161,7 @@ TEST(CellMosaic, CellsTakeTheirDrawsInRowOrderAndAreCutAtTheEdges) {
 TEST(CellMosaic, CanvasSizedCellIsOneShadeThenSoftened) {
     for (std::int32_t cell : {64, 1000, 2147483647}) {
         auto g = MakeGenerator(64, 64, 0);
-        RunOp(*g, kCellMosaic, MosaicWords(17, cell, cell, 3, 1, 255, 255, 255));
+        RunOp(*g, Op::CellMosaic, MosaicWords(17, cell, cell, 3, 1, 255, 255, 255));
         Generator ref;
         GenSeed(ref, 17);
         const int k = GenRandom(ref, 255) * 255 / 256;
@@ -180,10 +179,10 @@ TEST(CellMosaic, CanvasSizedCellIsOneShadeThenSoftened) {
 
 TEST(CellMosaic, SofteningIsTheSharedPassOverTheCells) {
     auto hard = MakeGenerator(48, 40, 1);
-    RunOp(*hard, kCellMosaic, MosaicWords(30, 5, 7, 0, 0));
+    RunOp(*hard, Op::CellMosaic, MosaicWords(30, 5, 7, 0, 0));
     SoftenBuffer(*hard, hard->canvas.LayerBuffer.get(), 2);
     auto soft = MakeGenerator(48, 40, 1);
-    RunOp(*soft, kCellMosaic, MosaicWords(30, 5, 7, 2, 0));
+    RunOp(*soft, Op::CellMosaic, MosaicWords(30, 5, 7, 2, 0));
     EXPECT_EQ(Hash(*soft, soft->canvas.LayerBuffer.get()), Hash(*hard, hard->canvas.LayerBuffer.get()));
     EXPECT_EQ(Hash(*soft, soft->canvas.ImageBuffer.get()), Hash(*soft, soft->canvas.LayerBuffer.get()));
 }
@@ -199,7 +198,7 @@ TEST(WaveGrid, LevelsAreTheMeanOfTheTwoWavesClampedAndColoured) {
     auto g = MakeGenerator(256, 256, 1);
     // One row period: the row wave is 100 at the top, 200 a quarter down, 0 three quarters down.
     // No column wave amplitude: v = row wave / 2.
-    RunOp(*g, kWaveGrid, WaveWords(1, 3, 100, 0, 255, 128, 64));
+    RunOp(*g, Op::WaveGrid, WaveWords(1, 3, 100, 0, 255, 128, 64));
     struct Row { int y, v; };
     for (const Row& r : {Row{0, 50}, Row{64, 100}, Row{128, 50}, Row{192, 0}})
         for (int x : {0, 77, 255}) {
@@ -211,9 +210,9 @@ TEST(WaveGrid, LevelsAreTheMeanOfTheTwoWavesClampedAndColoured) {
 
     // Large amplitudes saturate at 255, negative ones at 0.
     auto hi = MakeGenerator(37, 20, 1);
-    RunOp(*hi, kWaveGrid, WaveWords(0, 0, 1000, 1000));
+    RunOp(*hi, Op::WaveGrid, WaveWords(0, 0, 1000, 1000));
     auto lo = MakeGenerator(37, 20, 1);
-    RunOp(*lo, kWaveGrid, WaveWords(2, 2, -50, -50));
+    RunOp(*lo, Op::WaveGrid, WaveWords(2, 2, -50, -50));
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 37; ++x) {
             ASSERT_EQ(LayerPx(*hi, x, y)[0], 254);  // 255 * 255 >> 8
@@ -223,11 +222,11 @@ TEST(WaveGrid, LevelsAreTheMeanOfTheTwoWavesClampedAndColoured) {
 
 TEST(WaveGrid, ZeroAmplitudesGiveBlackAndZeroColumnPeriodsUniformRows) {
     auto black = MakeGenerator(37, 20, 1);
-    RunOp(*black, kWaveGrid, WaveWords(3, 5, 0, 0));
+    RunOp(*black, Op::WaveGrid, WaveWords(3, 5, 0, 0));
     for (int i = 0; i < black->canvas.ByteCount; ++i) ASSERT_EQ(black->canvas.LayerBuffer.get()[i], 0);
 
     auto rows = MakeGenerator(37, 20, 1);
-    RunOp(*rows, kWaveGrid, WaveWords(2, 0, 60, 40));
+    RunOp(*rows, Op::WaveGrid, WaveWords(2, 0, 60, 40));
     bool varies = false;
     for (int y = 0; y < 20; ++y) {
         for (int x = 1; x < 37; ++x)
@@ -240,22 +239,22 @@ TEST(WaveGrid, ZeroAmplitudesGiveBlackAndZeroColumnPeriodsUniformRows) {
 
 TEST(GeneratedLayers, ExtremeWordsStayInsideTheBuffers) {
     const std::int32_t big = 2147483647, small = -2147483647 - 1;
-    const std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> cases = {
-        {kSpotSpray, {big, 1, big, big, big, big, big, big, big, big, 0, 1}},
-        {kSpotSpray, {small, 3, small, small, small, small, small, small, small, small, 11, 0}},
-        {kSpotSpray, {5, 4, 0, 0, 300, -1, 256, 255, 3, -3, 2, 0}},
-        {kSpotSpray, {5, 4, -1, 5000, 255, 255, 255, 255, 0, 0, 0, 1}},
-        {kSpotSpray, {5, 1, 1, 16777216, 255, 255, 255, 255, 0, 0, 0, 1}},
-        {kSpotSpray, {5, small, 1, 0, 255, 255, 255, 255, 0, 0, 0, 1}},
-        {kCellMosaic, {big, big, big, 3, big, big, big, big, big, big, 0, 1}},
-        {kCellMosaic, {small, small, small, small, small, small, small, small, small, small, 11, 0}},
-        {kCellMosaic, {3, 0, -2, 1, 300, -1, 256, 255, 0, 0, 5, 0}},
-        {kCellMosaic, {3, 1, 1, 2, 255, 255, 255, 255, 0, 0, 0, 1}},
-        {kCellMosaic, {3, 17, 21, 1, 255, 255, 255, 255, 0, 0, 0, 0}},
-        {kWaveGrid, {big, big, big, big, big, big, big, big, big, big, 0}},
-        {kWaveGrid, {small, small, small, small, small, small, small, small, small, small, 11}},
-        {kWaveGrid, {0, 0, big, small, 255, 255, 255, 255, 0, 0, 0}},
-        {kWaveGrid, {-3, 1000000, 100, 100, 300, -1, 256, 255, 0, 0, 0}},
+    const std::vector<std::pair<Op, std::vector<std::int32_t>>> cases = {
+        {Op::SpotSpray, {big, 1, big, big, big, big, big, big, big, big, 0, 1}},
+        {Op::SpotSpray, {small, 3, small, small, small, small, small, small, small, small, 11, 0}},
+        {Op::SpotSpray, {5, 4, 0, 0, 300, -1, 256, 255, 3, -3, 2, 0}},
+        {Op::SpotSpray, {5, 4, -1, 5000, 255, 255, 255, 255, 0, 0, 0, 1}},
+        {Op::SpotSpray, {5, 1, 1, 16777216, 255, 255, 255, 255, 0, 0, 0, 1}},
+        {Op::SpotSpray, {5, small, 1, 0, 255, 255, 255, 255, 0, 0, 0, 1}},
+        {Op::CellMosaic, {big, big, big, 3, big, big, big, big, big, big, 0, 1}},
+        {Op::CellMosaic, {small, small, small, small, small, small, small, small, small, small, 11, 0}},
+        {Op::CellMosaic, {3, 0, -2, 1, 300, -1, 256, 255, 0, 0, 5, 0}},
+        {Op::CellMosaic, {3, 1, 1, 2, 255, 255, 255, 255, 0, 0, 0, 1}},
+        {Op::CellMosaic, {3, 17, 21, 1, 255, 255, 255, 255, 0, 0, 0, 0}},
+        {Op::WaveGrid, {big, big, big, big, big, big, big, big, big, big, 0}},
+        {Op::WaveGrid, {small, small, small, small, small, small, small, small, small, small, 11}},
+        {Op::WaveGrid, {0, 0, big, small, 255, 255, 255, 255, 0, 0, 0}},
+        {Op::WaveGrid, {-3, 1000000, 100, 100, 300, -1, 256, 255, 0, 0, 0}},
     };
     for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
         for (std::int32_t wrap : {0, 1})

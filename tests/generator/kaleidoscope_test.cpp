@@ -121,7 +121,7 @@ TEST(Kaleidoscope, SquarePatternFillsTheQuadrantFromOneTriangle) {
     FillPattern(*g, g->canvas.ImageBuffer.get(), 3);
     const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
     const int sx = 100, sy = 200;  // the sampled triangle runs past the bottom edge and wraps
-    RunOp(*g, 49, {sx, sy, 1, 0});
+    RunOp(*g, Op::Kaleidoscope, {sx, sy, 1, 0});
     // Triangles 0 and 1 span the upper-left quadrant with unit slopes: pixel (x, y) takes the
     // source pixel (sx + min, sy + max) exactly, mirrored about the diagonal.
     for (int y = 0; y < 128; ++y)
@@ -137,7 +137,7 @@ TEST(Kaleidoscope, ZeroOrNegativeCellsOnlyCopyTheImage) {
         auto g = MakeGenerator(37, 20);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 4);
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, 49, {3, 4, n, 0});
+        RunOp(*g, Op::Kaleidoscope, {3, 4, n, 0});
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before);
         EXPECT_EQ(Snapshot(*g, g->canvas.LayerBuffer.get()), before);
     }
@@ -148,7 +148,7 @@ TEST(Kaleidoscope, ZeroOrNegativeCellsOnlyCopyTheImage) {
 TEST(Kaleidoscope, SixCellsOverlapByOneColumnAndWrapOnce) {
     auto g = MakeGenerator(256, 256);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 5);
-    RunOp(*g, 49, {17, 9, 6, 0});
+    RunOp(*g, Op::Kaleidoscope, {17, 9, 6, 0});
     auto same = [&](int x1, int x2, int y) { return std::memcmp(ImagePx(*g, x1, y), ImagePx(*g, x2, y), 3) == 0; };
     int differs = 0;
     for (int y = 0; y < 43; ++y) {
@@ -187,7 +187,7 @@ TEST(Kaleidoscope, MatchesTheStepByStepReference) {
         auto ref = MakeGenerator(k.w, k.h);
         FillPattern(*ref, ref->canvas.ImageBuffer.get(), 6);
         ReferenceKaleidoscope{*ref}.Run(k.sx, k.sy, k.n, k.pattern);
-        RunOp(*g, 49, {k.sx, k.sy, k.n, k.pattern});
+        RunOp(*g, Op::Kaleidoscope, {k.sx, k.sy, k.n, k.pattern});
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), Snapshot(*ref, ref->canvas.ImageBuffer.get()))
             << k.w << "x" << k.h << " N=" << k.n << " pattern " << k.pattern;
     }
@@ -231,7 +231,7 @@ TEST(Kaleidoscope, ExtremeWordsStayInsideTheCanvas) {
         for (std::int32_t px : positions)
             for (std::int32_t py : positions)
                 for (std::int32_t n : counts)
-                    for (std::int32_t pattern : {0, 1}) RunOp(*g, 49, {px, py, n, pattern});
+                    for (std::int32_t pattern : {0, 1}) RunOp(*g, Op::Kaleidoscope, {px, py, n, pattern});
     }
 }
 

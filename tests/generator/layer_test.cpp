@@ -11,13 +11,12 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr std::int32_t kImageLayer = 40, kImageLayerToo = 47, kBrushPattern = 42, kGradientLayer = 48;
 
 // ---- ImageLayer ----
 
 // An ImageLayer record: o, BlendAmount 255, offsets 0, BlendMode 0 (add), then `pad` bytes and
 // the image bytes.
-std::vector<std::uint8_t> ImageRecord(std::int32_t opcode, std::int32_t o, const std::vector<std::uint8_t>& image,
+std::vector<std::uint8_t> ImageRecord(Op opcode, std::int32_t o, const std::vector<std::uint8_t>& image,
                                       std::size_t pad = 0) {
     std::vector<std::uint8_t> data(pad, 0xEE);
     data.insert(data.end(), image.begin(), image.end());
@@ -31,7 +30,7 @@ std::vector<std::uint8_t> TestImage(std::size_t bytes, std::uint32_t seed = 3) {
 }
 
 TEST(ImageLayer, ReadsTheImageFromTheRecordIgnoringTheOffsetsLowBits) {
-    for (std::int32_t opcode : {kImageLayer, kImageLayerToo})
+    for (Op opcode : {Op::ImageLayer, Op::ImageLayer47})
         for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
             const std::size_t bytes = std::size_t(w) * h * 4;
             const std::vector<std::uint8_t> img = TestImage(bytes);
@@ -53,12 +52,12 @@ TEST(ImageLayer, SkipsARecordTooShortForTheCanvasOrWithANegativeOffset) {
     const std::vector<std::uint8_t> small = TestImage(16 * 16 * 4);
     const std::vector<std::uint8_t> full = TestImage(32 * 32 * 4);
     const std::vector<std::vector<std::uint8_t>> records = {
-        ImageRecord(kImageLayer, 16, std::vector<std::uint8_t>(full.begin(), full.end() - 4)),  // one pixel short
-        ImageRecord(kImageLayer, 20, full),          // the offset pushes the image past the end
-        ImageRecord(kImageLayer, 16, small),         // an image for a smaller canvas
-        ImageRecord(kImageLayer, -4, full),          // before word 3
-        ImageRecord(kImageLayer, 2147483647, full),  // far beyond the record
-        BuildRecord(kImageLayer, {16, 255}),         // no image at all
+        ImageRecord(Op::ImageLayer, 16, std::vector<std::uint8_t>(full.begin(), full.end() - 4)),  // one pixel short
+        ImageRecord(Op::ImageLayer, 20, full),          // the offset pushes the image past the end
+        ImageRecord(Op::ImageLayer, 16, small),         // an image for a smaller canvas
+        ImageRecord(Op::ImageLayer, -4, full),          // before word 3
+        ImageRecord(Op::ImageLayer, 2147483647, full),  // far beyond the record
+        BuildRecord(Op::ImageLayer, {16, 255}),         // no image at all
     };
     for (std::size_t k = 0; k < records.size(); ++k) {
         auto g = MakeGenerator(32, 32, 1);
@@ -83,20 +82,20 @@ std::string ProgramError(const std::vector<std::uint8_t>& record) {
 
 TEST(ImageLayer, ProgramFilesWithRecordsTooShortForAnImageAreRejected) {
     const std::vector<std::uint8_t> smallest = TestImage(16 * 16 * 4);
-    EXPECT_EQ(ProgramError(ImageRecord(kImageLayer, 16, smallest)), "");
-    EXPECT_EQ(ProgramError(ImageRecord(kImageLayerToo, 19, TestImage(256 * 256 * 4))), "");
+    EXPECT_EQ(ProgramError(ImageRecord(Op::ImageLayer, 16, smallest)), "");
+    EXPECT_EQ(ProgramError(ImageRecord(Op::ImageLayer47, 19, TestImage(256 * 256 * 4))), "");
     // The check is against the canvas the program will run on.
-    const std::vector<std::uint8_t> program = BuildProgram({ImageRecord(kImageLayer, 16, smallest)});
+    const std::vector<std::uint8_t> program = BuildProgram({ImageRecord(Op::ImageLayer, 16, smallest)});
     const auto onLarger = ValidateProgram(program.data(), program.size(), 256, 256);
     ASSERT_TRUE(onLarger.has_value());
     EXPECT_EQ(onLarger->message, "ImageLayer: record too short for its image");
-    EXPECT_EQ(ProgramError(ImageRecord(kImageLayer, 16, std::vector<std::uint8_t>(smallest.begin(), smallest.end() - 4))),
+    EXPECT_EQ(ProgramError(ImageRecord(Op::ImageLayer, 16, std::vector<std::uint8_t>(smallest.begin(), smallest.end() - 4))),
               "ImageLayer: record too short for its image");
-    EXPECT_EQ(ProgramError(ImageRecord(kImageLayerToo, 1 << 20, smallest)), "ImageLayer: record too short for its image");
-    EXPECT_EQ(ProgramError(ImageRecord(kImageLayer, -16, smallest)), "ImageLayer: negative image offset");
-    EXPECT_EQ(ProgramError(BuildRecord(kImageLayer, {16, 255})), "ImageLayer: record too short for its parameter words");
+    EXPECT_EQ(ProgramError(ImageRecord(Op::ImageLayer47, 1 << 20, smallest)), "ImageLayer: record too short for its image");
+    EXPECT_EQ(ProgramError(ImageRecord(Op::ImageLayer, -16, smallest)), "ImageLayer: negative image offset");
+    EXPECT_EQ(ProgramError(BuildRecord(Op::ImageLayer, {16, 255})), "ImageLayer: record too short for its parameter words");
     // A skipped record never runs, so its content is not checked.
-    EXPECT_EQ(ProgramError(BuildRecord(kImageLayer, {16, 255}, 1)), "");
+    EXPECT_EQ(ProgramError(BuildRecord(Op::ImageLayer, {16, 255}, 1)), "");
 }
 
 // ---- BrushPattern ----
@@ -142,7 +141,7 @@ TEST(BrushPattern, LayoutsWithAOnePixelBrushAndWrappingWhateverWrapEdgesSays) {
                 SCOPED_TRACE(testing::Message() << c.name << " wrap " << wrap << " brush " << brush);
                 auto g = MakeGenerator(256, 256, wrap);
                 g->RandomState = 1234;
-                RunOp(*g, kBrushPattern, PatternWords(4, 4, c.pattern, brush));
+                RunOp(*g, Op::BrushPattern, PatternWords(4, 4, c.pattern, brush));
                 ExpectLayout(*g, c.white);
                 EXPECT_EQ(g->RandomState, 1234u);  // no draws
                 EXPECT_EQ(Hash(*g, g->canvas.ImageBuffer.get()), Hash(*g, g->canvas.LayerBuffer.get()));
@@ -152,7 +151,7 @@ TEST(BrushPattern, LayoutsWithAOnePixelBrushAndWrappingWhateverWrapEdgesSays) {
 TEST(BrushPattern, CheckerboardOnARectangularCanvasWithFractionalCells) {
     // 37 x 20 with two periods each way: hx = 9.25, hy = 5; the last span of a row reaches the edge.
     auto g = MakeGenerator(37, 20, 1);
-    RunOp(*g, kBrushPattern, PatternWords(2, 2, 0));
+    RunOp(*g, Op::BrushPattern, PatternWords(2, 2, 0));
     ExpectLayout(*g, [](int x, int y) {
         const bool first = (y / 5) % 2 == 0;
         return first ? (x <= 8 || (x >= 18 && x <= 26)) : ((x >= 9 && x <= 17) || x >= 27);
@@ -161,7 +160,7 @@ TEST(BrushPattern, CheckerboardOnARectangularCanvasWithFractionalCells) {
 
 TEST(BrushPattern, LargerBrushWidensTheLines) {
     auto g = MakeGenerator(128, 128, 1);
-    RunOp(*g, kBrushPattern, PatternWords(2, 2, 3, 4));
+    RunOp(*g, Op::BrushPattern, PatternWords(2, 2, 3, 4));
     // Stripes over rows 0..31 and 64..95, widened by the radius of 4 into the gaps, fading at
     // their edge; the middle of the gaps stays untouched.
     EXPECT_GE(LayerPx(*g, 10, 10)[0], 240);
@@ -186,7 +185,7 @@ int Ring(const Generator& g, int x, int y) {
 TEST(GradientLayer, FrameLevelsRiseRingByRing) {
     // 256 x 256, size 256: a step of 255/128 per ring, so ring r has level r * 255 / 128.
     auto g = MakeGenerator(256, 256, 1);
-    RunOp(*g, kGradientLayer, GradientWords(256, 0, 256, 128, 64));
+    RunOp(*g, Op::GradientLayer, GradientWords(256, 0, 256, 128, 64));
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             const int r = Ring(*g, x, y);
@@ -203,7 +202,7 @@ TEST(GradientLayer, FrameLevelsRiseRingByRing) {
     for (auto [size, levels] : {std::pair{8, std::vector<int>{0, 63, 127, 191, 255}},
                                 std::pair{0, std::vector<int>{0, 255}}, std::pair{-5, std::vector<int>{0, 255}}}) {
         auto r = MakeGenerator(37, 20, 0);
-        RunOp(*r, kGradientLayer, GradientWords(size, 0));
+        RunOp(*r, Op::GradientLayer, GradientWords(size, 0));
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 37; ++x) {
                 const int ring = std::min<int>(Ring(*r, x, y), int(levels.size()) - 1);
@@ -214,7 +213,7 @@ TEST(GradientLayer, FrameLevelsRiseRingByRing) {
 
 TEST(GradientLayer, RadialLevelFallsWithTheDistanceFromTheCentre) {
     auto g = MakeGenerator(256, 256, 1);
-    RunOp(*g, kGradientLayer, GradientWords(128, 1, 256, 256, 128));
+    RunOp(*g, Op::GradientLayer, GradientWords(128, 1, 256, 256, 128));
     struct Probe { int x, y, level; };
     for (const Probe& p : {Probe{128, 128, 255}, Probe{255, 128, 1}, Probe{128, 1, 1}, Probe{0, 128, 0},
                            Probe{192, 128, 127}, Probe{128 + 91, 128 + 91, 0}, Probe{129, 128, 253}}) {
@@ -226,7 +225,7 @@ TEST(GradientLayer, RadialLevelFallsWithTheDistanceFromTheCentre) {
     // Size 0 or below: full level everywhere. Shapes other than 0 and 1 paint nothing.
     for (auto [size, shape, want] : {std::tuple{0, 1, 255}, std::tuple{-7, 1, 255}, std::tuple{64, 2, 0}, std::tuple{64, -1, 0}}) {
         auto r = MakeGenerator(37, 20, 1);
-        RunOp(*r, kGradientLayer, GradientWords(size, shape));
+        RunOp(*r, Op::GradientLayer, GradientWords(size, shape));
         ExpectLayout(*r, [want = want](int, int) { return want == 255; });
     }
 }
@@ -235,21 +234,21 @@ TEST(GradientLayer, RadialLevelFallsWithTheDistanceFromTheCentre) {
 
 TEST(LayerOperators, ExtremeWordsStayInsideTheBuffers) {
     const std::int32_t big = 2147483647, small = -2147483647 - 1;
-    const std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> cases = {
-        {kBrushPattern, {big, big, 2, 0, big, big, big, 0, big, big}},
-        {kBrushPattern, {1, 1, big, 2, 255, 0, 0, 0, 30, 1}},
-        {kBrushPattern, {small, small, small, 1, small, small, small, 1, small, small}},
-        {kBrushPattern, {0, -1, 129, 2, 300, -40, 70, 11, 1000, 0}},
-        {kBrushPattern, {1, 1, 128, 3, 255, 0, 0, 0, 50, -3}},
-        {kBrushPattern, {1000, 1000, 2, 4, 255, 0, 0, 0, 0, 1}},
-        {kBrushPattern, {3, 7, 1, 1, 255, 0, 0, 0, 0, big}},
-        {kGradientLayer, {big, big, big, big, big, big, big, 0, 0}},
-        {kGradientLayer, {small, small, small, small, small, small, small, 11, 1}},
-        {kGradientLayer, {1, -1, 300, 256, 255, 3, 3, 5, 1}},
-        {kGradientLayer, {1, 256, 256, 256, 255, 0, 0, 0, 0}},
-        {kImageLayer, {big, big, big, big, big}},
-        {kImageLayer, {small, small, small, small, small}},
-        {kImageLayer, {0, 255, 0, 0, 0}},
+    const std::vector<std::pair<Op, std::vector<std::int32_t>>> cases = {
+        {Op::BrushPattern, {big, big, 2, 0, big, big, big, 0, big, big}},
+        {Op::BrushPattern, {1, 1, big, 2, 255, 0, 0, 0, 30, 1}},
+        {Op::BrushPattern, {small, small, small, 1, small, small, small, 1, small, small}},
+        {Op::BrushPattern, {0, -1, 129, 2, 300, -40, 70, 11, 1000, 0}},
+        {Op::BrushPattern, {1, 1, 128, 3, 255, 0, 0, 0, 50, -3}},
+        {Op::BrushPattern, {1000, 1000, 2, 4, 255, 0, 0, 0, 0, 1}},
+        {Op::BrushPattern, {3, 7, 1, 1, 255, 0, 0, 0, 0, big}},
+        {Op::GradientLayer, {big, big, big, big, big, big, big, 0, 0}},
+        {Op::GradientLayer, {small, small, small, small, small, small, small, 11, 1}},
+        {Op::GradientLayer, {1, -1, 300, 256, 255, 3, 3, 5, 1}},
+        {Op::GradientLayer, {1, 256, 256, 256, 255, 0, 0, 0, 0}},
+        {Op::ImageLayer, {big, big, big, big, big}},
+        {Op::ImageLayer, {small, small, small, small, small}},
+        {Op::ImageLayer, {0, 255, 0, 0, 0}},
     };
     for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
         for (std::int32_t wrap : {0, 1})
@@ -260,7 +259,7 @@ TEST(LayerOperators, ExtremeWordsStayInsideTheBuffers) {
             }
     // An image record whose o = 0 makes the parameter words part of the image.
     auto g = MakeGenerator(16, 16, 1);
-    RunRecord(*g, ImageRecord(kImageLayer, 0, TestImage(16 * 16 * 4)));
+    RunRecord(*g, ImageRecord(Op::ImageLayer, 0, TestImage(16 * 16 * 4)));
     EXPECT_EQ(g->canvas.LayerBuffer.get()[0], 255);  // BlendAmount's low byte
 }
 

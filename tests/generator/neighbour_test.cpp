@@ -9,7 +9,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kEdgeBoost = 19, kDilate = 25, kErode = 26, kEmbossOverlay = 27;
 
 std::vector<std::uint8_t> Snapshot(const Generator& g, const std::uint8_t* buf) {
     return std::vector<std::uint8_t>(buf, buf + g.canvas.ByteCount);
@@ -48,7 +47,7 @@ TEST(Dilate, OnePassTurnsAPixelIntoACross) {
             for (int x = 0; x < 37; ++x) SetPx(ImagePx(*g, x, y), 0, 0, 0, ImagePx(*g, x, y)[3]);
         SetPx(ImagePx(*g, 10, 7), 255, 200, 100, 9);
         const auto alpha = Alphas(*g);
-        RunOp(*g, kDilate, {1});
+        RunOp(*g, Op::Dilate, {1});
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 37; ++x) {
                 const bool lit = std::abs(x - 10) + std::abs(y - 7) <= 1;
@@ -65,7 +64,7 @@ TEST(Dilate, WrapsToTheFarColumnOnlyWhenWrapping) {
         auto g = MakeGenerator(37, 20, wrap);
         SetPx(ImagePx(*g, 0, 7), 255, 255, 255);
         SetPx(ImagePx(*g, 20, 0), 255, 255, 255);
-        RunOp(*g, kDilate, {1});
+        RunOp(*g, Op::Dilate, {1});
         EXPECT_EQ(ImagePx(*g, 36, 7)[0], wrap ? 255 : 0);
         EXPECT_EQ(ImagePx(*g, 20, 19)[1], wrap ? 255 : 0);
         EXPECT_EQ(ImagePx(*g, 1, 7)[2], 255);
@@ -77,7 +76,7 @@ TEST(Dilate, WrapsToTheFarColumnOnlyWhenWrapping) {
 TEST(Dilate, PassesGrowByManhattanDistance) {
     auto g = MakeGenerator(37, 20, 1);
     SetPx(ImagePx(*g, 18, 10), 0, 255, 0);
-    RunOp(*g, kDilate, {3});
+    RunOp(*g, Op::Dilate, {3});
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 37; ++x)
             EXPECT_EQ(ImagePx(*g, x, y)[1], std::abs(x - 18) + std::abs(y - 10) <= 3 ? 255 : 0) << x << "," << y;
@@ -88,7 +87,7 @@ TEST(Erode, ClampedCornerCountsOnlyNeighboursInside) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) SetPx(ImagePx(*g, x, y), 200, 200, 200);
     SetPx(ImagePx(*g, 15, 15), 10, 20, 30);  // darkens only itself and its two inside neighbours
-    RunOp(*g, kErode, {1});
+    RunOp(*g, Op::Erode, {1});
     EXPECT_EQ(ImagePx(*g, 15, 15)[2], 30);
     EXPECT_EQ(ImagePx(*g, 14, 15)[1], 20);
     EXPECT_EQ(ImagePx(*g, 15, 14)[0], 10);
@@ -97,7 +96,7 @@ TEST(Erode, ClampedCornerCountsOnlyNeighboursInside) {
 }
 
 TEST(DilateErode, UniformImageOrZeroPassesChangeNothing) {
-    for (int op : {kDilate, kErode}) {
+    for (Op op : {Op::Dilate, Op::Erode}) {
         auto g = MakeGenerator(37, 20, 1);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 37; ++x) SetPx(ImagePx(*g, x, y), 1, 2, 3, x);
@@ -120,14 +119,14 @@ TEST(DilateErode, UniformImageOrZeroPassesChangeNothing) {
 
 TEST(DilateErode, HugePassCountReachesTheWholeCanvasExtreme) {
     for (int wrap : {0, 1}) {
-        for (int op : {kDilate, kErode}) {
+        for (Op op : {Op::Dilate, Op::Erode}) {
             auto g = MakeGenerator(37, 20, wrap);
             FillPattern(*g, g->canvas.ImageBuffer.get(), 11);
-            int extreme[3] = {op == kDilate ? 0 : 255, op == kDilate ? 0 : 255, op == kDilate ? 0 : 255};
+            int extreme[3] = {op == Op::Dilate ? 0 : 255, op == Op::Dilate ? 0 : 255, op == Op::Dilate ? 0 : 255};
             for (int y = 0; y < 20; ++y)
                 for (int x = 0; x < 37; ++x)
                     for (int c = 0; c < 3; ++c)
-                        extreme[c] = op == kDilate ? std::max<int>(extreme[c], ImagePx(*g, x, y)[c])
+                        extreme[c] = op == Op::Dilate ? std::max<int>(extreme[c], ImagePx(*g, x, y)[c])
                                                    : std::min<int>(extreme[c], ImagePx(*g, x, y)[c]);
             RunOp(*g, op, {INT_MAX});
             for (int y = 0; y < 20; ++y)
@@ -147,7 +146,7 @@ TEST(EdgeBoost, GainTenAddsTheAbsoluteDifference) {
             auto g = MakeGenerator(37, 20, wrap);
             FillPattern(*g, g->canvas.ImageBuffer.get(), 21);
             const auto src = Snapshot(*g, g->canvas.ImageBuffer.get());
-            RunOp(*g, kEdgeBoost, {10, off[0], off[1]});
+            RunOp(*g, Op::EdgeBoost, {10, off[0], off[1]});
             for (int y = 0; y < 20; ++y)
                 for (int x = 0; x < 37; ++x) {
                     const long long qx = (long long)x + off[0], qy = (long long)y + off[1];
@@ -171,7 +170,7 @@ TEST(EdgeBoost, ZeroGainOrZeroOffsetLeavesTheImage) {
         auto g = MakeGenerator(37, 20, 1);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 4);
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, kEdgeBoost, words);
+        RunOp(*g, Op::EdgeBoost, words);
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before) << words[0];
     }
 }
@@ -184,7 +183,7 @@ TEST(EdgeBoost, NegativeGainDarkensAndHugeGainsSaturate) {
         auto g = MakeGenerator(16, 16, 1);
         SetPx(ImagePx(*g, 0, 0), 100, 100, 100, 42);
         SetPx(ImagePx(*g, 1, 0), 90, 100, 110);
-        RunOp(*g, kEdgeBoost, {c.gain, 1, 0});
+        RunOp(*g, Op::EdgeBoost, {c.gain, 1, 0});
         for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(ImagePx(*g, 0, 0)[ch], c.want[ch]) << c.gain << " c" << ch;
         EXPECT_EQ(ImagePx(*g, 0, 0)[3], 42);
     }
@@ -195,14 +194,14 @@ TEST(EmbossOverlay, NeutralLevelLeavesTheImage) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 37; ++x) SetPx(ImagePx(*g, x, y), 17, 130, 240, y);
     auto uniform = Snapshot(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kEmbossOverlay, {128, 1000, 3});
+    RunOp(*g, Op::EmbossOverlay, {128, 1000, 3});
     EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), uniform);
 
     for (int wrap : {0, 1}) {
         g->canvas.WrapEdges = wrap;
         FillPattern(*g, g->canvas.ImageBuffer.get(), 6);
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, kEmbossOverlay, {128, 0, 5});
+        RunOp(*g, Op::EmbossOverlay, {128, 0, 5});
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before);
     }
 }
@@ -214,7 +213,7 @@ TEST(EmbossOverlay, ReliefGoesThroughTheOverlayTable) {
     SetPx(ImagePx(*g, 6, 6), 110, 40, 255);
     SetPx(ImagePx(*g, 15, 15), 60, 60, 60);
     SetPx(ImagePx(*g, 14, 14), 10, 200, 60);
-    RunOp(*g, kEmbossOverlay, {100, 3, 2});
+    RunOp(*g, Op::EmbossOverlay, {100, 3, 2});
     // e = 100 + (p - q) * 3 with p the pixel two down and right, clamped into 0..255.
     EXPECT_EQ(ImagePx(*g, 4, 4)[0], g->OverlayTable[130 * 256 + 100]);
     EXPECT_EQ(ImagePx(*g, 4, 4)[1], g->OverlayTable[70 * 256 + 50]);
@@ -227,7 +226,7 @@ TEST(EmbossOverlay, ReliefGoesThroughTheOverlayTable) {
     auto h = MakeGenerator(16, 16, 1);
     SetPx(ImagePx(*h, 13, 13), 10, 200, 60);
     SetPx(ImagePx(*h, 14, 14), 60, 60, 60);
-    RunOp(*h, kEmbossOverlay, {128, INT_MIN, -1});
+    RunOp(*h, Op::EmbossOverlay, {128, INT_MIN, -1});
     EXPECT_EQ(ImagePx(*h, 14, 14)[0], 255);
     EXPECT_EQ(ImagePx(*h, 14, 14)[1], 0);
     EXPECT_EQ(ImagePx(*h, 14, 14)[2], 60);
@@ -251,10 +250,10 @@ TEST(NeighbourFuzz, ExtremeWordsStayInsideTheBuffers) {
                     s = s * 1103515245u + 12345u;
                     v = words[(s >> 16) % (sizeof(words) / sizeof(words[0]))];
                 }
-                const int ops[] = {kEdgeBoost, kEmbossOverlay, kDilate, kErode};
-                const int op = ops[round % 4];
+                const Op ops[] = {Op::EdgeBoost, Op::EmbossOverlay, Op::Dilate, Op::Erode};
+                const Op op = ops[round % 4];
                 // Pass counts stay small (each pass is a full sweep), but for one run of the largest count.
-                if (op == kDilate || op == kErode) ws[0] = round == 2 ? INT_MAX : std::min(ws[0], 3);
+                if (op == Op::Dilate || op == Op::Erode) ws[0] = round == 2 ? INT_MAX : std::min(ws[0], 3);
                 RunOp(*g, op, {ws[0], ws[1], ws[2]});
                 ASSERT_EQ(Alphas(*g), alpha);
             }

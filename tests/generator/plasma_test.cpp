@@ -9,7 +9,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr std::int32_t kPlasma = 5;
 
 // Words 2..11: seed, roughness, red/green/blue scale, BlendAmount, OffsetX, OffsetY, BlendMode, grey.
 std::vector<std::int32_t> PlasmaWords(std::int32_t seed, std::int32_t roughness, std::int32_t grey,
@@ -32,7 +31,7 @@ TEST(Plasma, RoughnessZeroInterpolatesTheSeedsAndFoldsTheFarEdgesOntoTheNear) {
     for (auto [w, h] : {std::pair{64, 64}, std::pair{37, 20}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         auto g = MakeGenerator(w, h, 1);
-        RunOp(*g, kPlasma, PlasmaWords(9, 0, 1));
+        RunOp(*g, Op::Plasma, PlasmaWords(9, 0, 1));
         const std::vector<std::int32_t> seeds = Draws(9, 255, 6);
         ASSERT_GT(seeds[0], 0);
         const std::int32_t lo = *std::min_element(seeds.begin(), seeds.end());
@@ -69,12 +68,12 @@ TEST(Plasma, WrappedCloudTilesWithoutASeam) {
     double wrappedSeam = 0, clampedSeam = 0;
     for (std::int32_t seed = 1; seed <= 8; ++seed) {
         auto wrapped = MakeGenerator(128, 96, 1);
-        RunOp(*wrapped, kPlasma, PlasmaWords(seed, 40, 1));
+        RunOp(*wrapped, Op::Plasma, PlasmaWords(seed, 40, 1));
         const auto [seam, inside] = SeamAndInteriorSteps(*wrapped);
         EXPECT_LT(seam, 3 * inside + 2) << "seed " << seed;
         wrappedSeam += seam;
         auto clamped = MakeGenerator(128, 96, 0);
-        RunOp(*clamped, kPlasma, PlasmaWords(seed, 40, 1));
+        RunOp(*clamped, Op::Plasma, PlasmaWords(seed, 40, 1));
         clampedSeam += SeamAndInteriorSteps(*clamped).first;
     }
     // Without wrapping the two edges are unrelated.
@@ -83,9 +82,9 @@ TEST(Plasma, WrappedCloudTilesWithoutASeam) {
 
 TEST(Plasma, PaletteDrawsSixteenKeysAfterTheCloudAndMapsThroughTheBlueCurve) {
     auto grey = MakeGenerator(64, 48, 1);
-    RunOp(*grey, kPlasma, PlasmaWords(1234, 30, 1));
+    RunOp(*grey, Op::Plasma, PlasmaWords(1234, 30, 1));
     auto coloured = MakeGenerator(64, 48, 1);
-    RunOp(*coloured, kPlasma, PlasmaWords(1234, 30, 0));
+    RunOp(*coloured, Op::Plasma, PlasmaWords(1234, 30, 0));
 
     // The keys are the sixteen draws that follow the cloud's.
     Generator keys;
@@ -116,10 +115,10 @@ TEST(Plasma, PaletteDrawsSixteenKeysAfterTheCloudAndMapsThroughTheBlueCurve) {
 
 TEST(Plasma, ScalesMultiplyTheChannelsAndSaturate) {
     auto plain = MakeGenerator(32, 32, 1);
-    RunOp(*plain, kPlasma, PlasmaWords(5, 20, 1));
+    RunOp(*plain, Op::Plasma, PlasmaWords(5, 20, 1));
     auto scaled = MakeGenerator(32, 32, 1);
     // Red doubled, green kept, blue dimmed to 3/4.
-    RunOp(*scaled, kPlasma, PlasmaWords(5, 20, 1, 512, 256, 192));
+    RunOp(*scaled, Op::Plasma, PlasmaWords(5, 20, 1, 512, 256, 192));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const int v = LayerPx(*plain, x, y)[0];
@@ -145,7 +144,7 @@ TEST(Plasma, ExtremeWordsStayInsideTheBuffers) {
             for (const auto& words : cases) {
                 auto g = MakeGenerator(w, h, wrap);
                 FillPattern(*g, g->canvas.ImageBuffer.get());
-                RunOp(*g, kPlasma, words);
+                RunOp(*g, Op::Plasma, words);
                 // The cloud fills the colour bytes only.
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) ASSERT_EQ(LayerPx(*g, x, y)[3], 0);

@@ -1,4 +1,5 @@
 // The program driver, the dispatch and the framing check of program files.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -38,16 +39,54 @@ TEST(Program, EmbeddedProgramLayout) {
 }
 
 TEST(Program, OpcodeTableIsComplete) {
-    for (std::int32_t op = 1; op <= 49; ++op) {
+    for (std::int32_t op = 1; op <= kOpCount; ++op) {
         const OpEntry* e = FindOp(op);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->opcode, op);
         EXPECT_NE(e->run, nullptr);
+        EXPECT_STREQ(e->name, FindOpInfo(op)->routine);
+        // A second opcode runs the routine of the operator it repeats.
+        EXPECT_EQ(e->run, FindOp(FindOpInfo(FindOpInfo(op)->routine)->opcode)->run);
     }
     EXPECT_EQ(FindOp(0), nullptr);
-    EXPECT_EQ(FindOp(50), nullptr);
+    EXPECT_EQ(FindOp(kOpCount + 1), nullptr);
     EXPECT_EQ(FindOp(40)->run, FindOp(47)->run);
-    EXPECT_EQ(FindOpByName("SineWarp")->opcode, 13);
+    EXPECT_EQ(FindOp(40)->check, FindOp(47)->check);
+    EXPECT_EQ(FindOpInfo("SineWarp")->opcode, 13);
+}
+
+// The list's layouts hold every word an operator reads: words after them change nothing. Two
+// generators run every operator in step, one with zeros after the layout, one with other words.
+TEST(Program, OperatorsReadNoWordBeyondTheirLayout) {
+    auto a = MakeGenerator(16, 16), b = MakeGenerator(16, 16);
+    for (std::int32_t op = 1; op <= kOpCount; ++op) {
+        const OpInfo& info = *FindOpInfo(op);
+        std::vector<std::int32_t> words;
+        for (std::size_t i = 0; i < info.wordCount; ++i)
+            words.push_back(std::int32_t(std::clamp<std::int64_t>(3, info.words[i].domain.lo, info.words[i].domain.hi)));
+        std::vector<std::uint8_t> data;
+        if (info.data.name != nullptr) {
+            words[info.data.offsetWord - 2] = std::int32_t(4 * (info.wordCount - info.data.offsetWord + 1));
+            data.assign(16 * 16 * 4, 90);
+        }
+        std::vector<std::uint64_t> result[2];
+        for (Generator* g : {a.get(), b.get()}) {
+            const std::int32_t after = g == a.get() ? 0 : -7;
+            FillPattern(*g, g->canvas.ImageBuffer.get(), 1);
+            FillPattern(*g, g->canvas.StoreBuffer.get(), 2);
+            std::vector<std::int32_t> record = words;
+            std::vector<std::uint8_t> carried = data;
+            for (int i = 0; i < 4; ++i) {
+                if (data.empty()) record.push_back(after);
+                else PutWord(carried, after);
+            }
+            RunRecord(*g, BuildRecord(op, record, 0, carried));
+            const Canvas& c = g->canvas;
+            result[g == b.get()] = {Hash(*g, c.ImageBuffer.get()), Hash(*g, c.LayerBuffer.get()),
+                                    Hash(*g, c.StoreBuffer.get()), g->RandomState};
+        }
+        EXPECT_EQ(result[0], result[1]) << info.name;
+    }
 }
 
 TEST(Program, DriverPatchesTheFirstRecordAndSetsAlpha) {
@@ -70,8 +109,10 @@ TEST(Program, EmptyProgramGivesBlackWithAlpha64) {
 }
 
 TEST(Program, SkippedAndUnknownRecordsChangeNothing) {
-    // A skipped ClearImage, then opcodes 0, 50 and -1: nothing but the driver registers changes.
-    auto p = BuildProgram({BuildRecord(8, {1, 2, 3}, 1), BuildRecord(0, {1}), BuildRecord(50, {1}), BuildRecord(-1, {})});
+    // A skipped ClearImage, then opcodes 0, one past the last and -1: nothing but the driver
+    // registers changes.
+    auto p = BuildProgram({BuildRecord(Op::ClearImage, {1, 2, 3}, 1), BuildRecord(0, {1}), BuildRecord(kOpCount + 1, {1}),
+                           BuildRecord(-1, {})});
     auto g = MakeGenerator(16, 16);
     FillPattern(*g, g->canvas.ImageBuffer.get());
     FillPattern(*g, g->canvas.StoreBuffer.get(), 2);
@@ -125,12 +166,12 @@ TEST(Program, FramingErrors) {
 
 TEST(Program, ShortRecordReadsZeroBeyondTheProgram) {
     // A record that ends the program without parameters: its operator reads zeros past the end.
-    auto record = BuildRecord(3, {});
+    auto record = BuildRecord(Op::BrushRectangles, {});
     OpArgs args{record.data() + 4, record.size() - 4, record.size() - 4};
     EXPECT_EQ(args.Word(1), 0);
     EXPECT_EQ(args.Word(2), 0);
     EXPECT_EQ(args.Word(1000000), 0);
-    for (std::int32_t op = 1; op <= 49; ++op) {
+    for (std::int32_t op = 1; op <= kOpCount; ++op) {
         auto g = MakeGenerator(16, 16);
         auto p = BuildProgram({BuildRecord(op, {})});
         RunGenerator(*g, p.data(), p.size(), nullptr);

@@ -11,7 +11,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kExtrudeBars = 22, kBumpLight = 23;
 
 std::vector<std::uint8_t> Bytes(const std::uint8_t* buf, std::size_t n) { return std::vector<std::uint8_t>(buf, buf + n); }
 
@@ -54,7 +53,7 @@ TEST(ExtrudeBars, MatchesThePlainRunningIndexRules) {
                 FillPattern(*g, g->canvas.StoreBuffer.get(), 77);
                 const auto image = Bytes(g->canvas.ImageBuffer.get(), std::size_t(g->canvas.ByteCount));
                 const auto want = ReferenceExtrudeBars(*g, divisor, source);
-                RunOp(*g, kExtrudeBars, {divisor, source});
+                RunOp(*g, Op::ExtrudeBars, {divisor, source});
                 ASSERT_EQ(Bytes(g->canvas.ImageBuffer.get(), std::size_t(g->canvas.ByteCount)), want)
                     << w << "x" << h << " divisor " << divisor << " source " << source;
                 ASSERT_EQ(Bytes(g->canvas.LayerBuffer.get(), std::size_t(g->canvas.ByteCount)), image);
@@ -70,7 +69,7 @@ TEST(ExtrudeBars, WhitePixelBecomesAThreeRowBar) {
             for (int x = 0; x < 16; ++x) SetPx(ImagePx(*g, x, y), 0, 0, 0, 3 * x + y);
         SetPx(ImagePx(*g, 5, 8), 255, 255, 255, 200);
         SetPx(ImagePx(*g, 9, 1), 255, 255, 255, 201);  // its bar runs off the top and in below
-        RunOp(*g, kExtrudeBars, {255, 0});
+        RunOp(*g, Op::ExtrudeBars, {255, 0});
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 int want = 0;
@@ -90,7 +89,7 @@ TEST(ExtrudeBars, HeightsFromTheStoreAndFlatImagesTurnBlack) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) SetPx(ImagePx(*g, x, y), 255, 0, 255, 9);
     SetPx(StorePx(*g, 3, 10), 255, 255, 255);
-    RunOp(*g, kExtrudeBars, {255, 1});
+    RunOp(*g, Op::ExtrudeBars, {255, 1});
     EXPECT_EQ(ImagePx(*g, 3, 9)[0], 85);
     EXPECT_EQ(ImagePx(*g, 3, 9)[1], 0);
     EXPECT_EQ(ImagePx(*g, 3, 8)[2], 170);
@@ -98,7 +97,7 @@ TEST(ExtrudeBars, HeightsFromTheStoreAndFlatImagesTurnBlack) {
 
     // A divisor beyond 765 makes every bar 0 rows high: black everywhere, alpha kept.
     FillPattern(*g, g->canvas.ImageBuffer.get(), 5);
-    RunOp(*g, kExtrudeBars, {766, 0});
+    RunOp(*g, Op::ExtrudeBars, {766, 0});
     for (int i = 0; i < g->canvas.ByteCount; ++i) ASSERT_EQ(g->canvas.ImageBuffer.get()[i], i % 4 == 3 ? g->canvas.LayerBuffer.get()[i] : 0);
 }
 
@@ -178,7 +177,7 @@ void ExpectBumpLightMatches(int w, int h, int wrap, BumpWords words, std::uint32
         }
     for (std::size_t i = 0; i < g->canvas.LayerBuffer.size; ++i) g->canvas.LayerBuffer.get()[i] = std::uint8_t(i * 7);
     const auto [image, layer] = ReferenceBumpLight(*g, words);
-    RunOp(*g, kBumpLight, {words.flatness, words.azimuth, words.elevation, words.source, words.taps});
+    RunOp(*g, Op::BumpLight, {words.flatness, words.azimuth, words.elevation, words.source, words.taps});
     ASSERT_EQ(Bytes(g->canvas.ImageBuffer.get(), std::size_t(g->canvas.ByteCount)), image)
         << w << "x" << h << " wrap " << wrap << " words " << words.flatness << " " << words.azimuth << " "
         << words.elevation << " " << words.source << " " << words.taps;
@@ -208,7 +207,7 @@ TEST(BumpLight, HeightFieldLayoutInTheLayer) {
         std::vector<int> L(37 * 20);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 37; ++x) L[std::size_t(y * 37 + x)] = luma(x, y);
-        RunOp(*g, kBumpLight, {10, 30, 45, 0, 2});
+        RunOp(*g, Op::BumpLight, {10, 30, 45, 0, 2});
         const std::uint8_t* F = g->canvas.LayerBuffer.get();
         const int S = 39;
         EXPECT_EQ(F[0], untouched);
@@ -225,7 +224,7 @@ TEST(BumpLight, HeightFieldHoldsTheTableLumaOfEveryByte) {
     auto g = MakeGenerator(16, 16, 1);
     for (int k = 0; k < 256; ++k)  // every byte value in every channel
         SetPx(ImagePx(*g, k % 16, k / 16), k, (k * 7 + 3) & 255, (k * 13 + 5) & 255);
-    RunOp(*g, kBumpLight, {10, 30, 45, 0, 1});
+    RunOp(*g, Op::BumpLight, {10, 30, 45, 0, 1});
     for (int k = 0; k < 256; ++k) {
         const int luma = g->LumaBlue[std::size_t(k)] + g->LumaGreen[std::size_t((k * 7 + 3) & 255)] +
                          g->LumaRed[std::size_t((k * 13 + 5) & 255)];
@@ -241,10 +240,10 @@ TEST(BumpLight, UniformSourceIsShadedByElevationAlone) {
             for (int y = 0; y < 20; ++y)
                 for (int x = 0; x < 37; ++x) SetPx(StorePx(*g, x, y), 40, 150, 220);
             const auto before = Bytes(g->canvas.ImageBuffer.get(), std::size_t(g->canvas.ByteCount));
-            RunOp(*g, kBumpLight, {5, azimuth, 90, 1, 3});  // Lz = 255
+            RunOp(*g, Op::BumpLight, {5, azimuth, 90, 1, 3});  // Lz = 255
             for (int i = 0; i < g->canvas.ByteCount; ++i)
                 ASSERT_EQ(g->canvas.ImageBuffer.get()[i], i % 4 == 3 ? before[std::size_t(i)] : (before[std::size_t(i)] * 255) >> 8);
-            RunOp(*g, kBumpLight, {5, azimuth, 0, 1, 3});  // Lz = 0: flat areas turn black
+            RunOp(*g, Op::BumpLight, {5, azimuth, 0, 1, 3});  // Lz = 0: flat areas turn black
             for (int i = 0; i < g->canvas.ByteCount; ++i)
                 ASSERT_EQ(g->canvas.ImageBuffer.get()[i], i % 4 == 3 ? before[std::size_t(i)] : 0);
         }
@@ -258,9 +257,9 @@ TEST(BumpLight, AtElevationZeroOnlySlopesFacingTheLightStayLit) {
             SetPx(ImagePx(*g, x, y), 255, 255, 255);
             SetPx(StorePx(*g, x, y), 6 * x, 6 * x, 6 * x);  // rises to the right
         }
-    RunOp(*g, kBumpLight, {10, 180, 0, 1, 1});  // light from the right: the rise faces it
+    RunOp(*g, Op::BumpLight, {10, 180, 0, 1, 1});  // light from the right: the rise faces it
     for (int x = 1; x < 35; ++x) EXPECT_GT(ImagePx(*g, x, 10)[0], 0) << x;
-    RunOp(*g, kBumpLight, {10, 0, 0, 1, 1});  // light from the left
+    RunOp(*g, Op::BumpLight, {10, 0, 0, 1, 1});  // light from the left
     for (int x = 0; x < 37; ++x) EXPECT_EQ(ImagePx(*g, x, 10)[0], 0) << x;
 }
 
@@ -290,8 +289,8 @@ TEST(ReliefFuzz, ExtremeWordsStayInsideTheBuffers) {
                 return words[(s >> 16) % (sizeof(words) / sizeof(words[0]))];
             };
             for (int round = 0; round < 40; ++round) {
-                RunOp(*g, kExtrudeBars, {pick(), pick()});
-                RunOp(*g, kBumpLight, {pick(), pick(), pick(), pick(), pick()});
+                RunOp(*g, Op::ExtrudeBars, {pick(), pick()});
+                RunOp(*g, Op::BumpLight, {pick(), pick(), pick(), pick(), pick()});
                 FillPattern(*g, g->canvas.ImageBuffer.get(), std::uint32_t(round));
             }
             mark(true);

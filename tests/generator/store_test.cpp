@@ -9,7 +9,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kStoreImage = 12, kBlendStore = 15, kBlendIntoStore = 33, kSwapStore = 34;
 
 std::vector<std::uint8_t> Bytes(Generator& g, const std::uint8_t* buf) {
     return std::vector<std::uint8_t>(buf, buf + g.canvas.ByteCount);
@@ -20,9 +19,9 @@ TEST(StoreImage, StoreThenSwapLeavesBothEqualToTheImage) {
     FillPattern(*g, g->canvas.ImageBuffer.get(), 1);
     FillPattern(*g, g->canvas.StoreBuffer.get(), 2);
     const auto image = Bytes(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kStoreImage, {0});
+    RunOp(*g, Op::StoreImage, {0});
     EXPECT_EQ(image, Bytes(*g, g->canvas.StoreBuffer.get()));
-    RunOp(*g, kSwapStore, {});
+    RunOp(*g, Op::SwapStore, {});
     EXPECT_EQ(image, Bytes(*g, g->canvas.ImageBuffer.get()));
     EXPECT_EQ(image, Bytes(*g, g->canvas.StoreBuffer.get()));
 }
@@ -33,10 +32,10 @@ TEST(SwapStore, ExchangesAllBytesAndTwiceRestores) {
     FillPattern(*g, g->canvas.StoreBuffer.get(), 2);
     const auto image = Bytes(*g, g->canvas.ImageBuffer.get());
     const auto store = Bytes(*g, g->canvas.StoreBuffer.get());
-    RunOp(*g, kSwapStore, {});
+    RunOp(*g, Op::SwapStore, {});
     EXPECT_EQ(store, Bytes(*g, g->canvas.ImageBuffer.get()));
     EXPECT_EQ(image, Bytes(*g, g->canvas.StoreBuffer.get()));
-    RunOp(*g, kSwapStore, {});
+    RunOp(*g, Op::SwapStore, {});
     EXPECT_EQ(image, Bytes(*g, g->canvas.ImageBuffer.get()));
     EXPECT_EQ(store, Bytes(*g, g->canvas.StoreBuffer.get()));
 }
@@ -55,8 +54,8 @@ TEST(BlendStore, AfterStoreImageBlendsTheImageWithItself) {
         auto g = MakeGenerator(37, 20);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 6);
         const auto before = Bytes(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, kStoreImage, {0});
-        RunOp(*g, kBlendStore, {255, 0, 0, k.mode});
+        RunOp(*g, Op::StoreImage, {0});
+        RunOp(*g, Op::BlendStore, {255, 0, 0, k.mode});
         const auto after = Bytes(*g, g->canvas.ImageBuffer.get());
         for (std::size_t i = 0; i < after.size(); ++i)
             ASSERT_EQ(i % 4 == 3 ? before[i] : k.expect(before[i]), after[i]) << "mode " << k.mode << " byte " << i;
@@ -67,20 +66,20 @@ TEST(BlendStore, AfterStoreImageBlendsTheImageWithItself) {
 // Adding onto black with full amount copies the source's colours: destination (x, y) shows
 // the source at (x + OffsetX, y + OffsetY), wrapped once or clipped, alpha left alone.
 TEST(BlendStoreAndBlendIntoStore, OffsetsPickTheSourcePixel) {
-    struct Case { int op, w, h, wrap, dx, dy; };
+    struct Case { Op op; int w, h, wrap, dx, dy; };
     const Case cases[] = {
-        {kBlendStore, 256, 256, 1, 193, 98},      // the embedded program's last blend
-        {kBlendIntoStore, 256, 256, 1, 73, 117},  // and its fold into the store
-        {kBlendStore, 37, 20, 1, -5, 23},         // past the height: reduced to 3
-        {kBlendIntoStore, 37, 20, 1, 36, -19},
-        {kBlendStore, 37, 20, 0, 4, -3},          // clipped: no source, no change
-        {kBlendIntoStore, 37, 20, 0, -36, 19},
+        {Op::BlendStore, 256, 256, 1, 193, 98},      // the embedded program's last blend
+        {Op::BlendIntoStore, 256, 256, 1, 73, 117},  // and its fold into the store
+        {Op::BlendStore, 37, 20, 1, -5, 23},         // past the height: reduced to 3
+        {Op::BlendIntoStore, 37, 20, 1, 36, -19},
+        {Op::BlendStore, 37, 20, 0, 4, -3},          // clipped: no source, no change
+        {Op::BlendIntoStore, 37, 20, 0, -36, 19},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "op " << k.op << " " << k.w << "x" << k.h << " offset " << k.dx << ","
                                         << k.dy << " wrap " << k.wrap);
         auto g = MakeGenerator(k.w, k.h, k.wrap);
-        const bool intoStore = k.op == kBlendIntoStore;
+        const bool intoStore = k.op == Op::BlendIntoStore;
         std::uint8_t* src = intoStore ? g->canvas.ImageBuffer.get() : g->canvas.StoreBuffer.get();
         std::uint8_t* dst = intoStore ? g->canvas.StoreBuffer.get() : g->canvas.ImageBuffer.get();
         FillPattern(*g, src, 11);
@@ -106,7 +105,7 @@ TEST(BlendStoreAndBlendIntoStore, OffsetsPickTheSourcePixel) {
 TEST(BlendStore, AmountScalesTheSource) {
     auto g = MakeGenerator(16, 16);
     SetPx(StorePx(*g, 2, 3), 255, 100, 10);
-    RunOp(*g, kBlendStore, {128, 0, 0, 0});
+    RunOp(*g, Op::BlendStore, {128, 0, 0, 0});
     EXPECT_EQ(128, ImagePx(*g, 2, 3)[0]);
     EXPECT_EQ(100 * 128 / 255, ImagePx(*g, 2, 3)[1]);
     EXPECT_EQ(10 * 128 / 255, ImagePx(*g, 2, 3)[2]);
@@ -120,7 +119,7 @@ TEST(StoreOperators, SkippedRecordsChangeNothing) {
     g->BlendAmount = 1, g->OffsetX = 2, g->OffsetY = 3, g->BlendMode = 4;
     const auto image = Bytes(*g, g->canvas.ImageBuffer.get());
     const auto store = Bytes(*g, g->canvas.StoreBuffer.get());
-    for (int op : {kStoreImage, kBlendStore, kBlendIntoStore, kSwapStore})
+    for (Op op : {Op::StoreImage, Op::BlendStore, Op::BlendIntoStore, Op::SwapStore})
         RunRecord(*g, BuildRecord(op, {255, 5, 6, 1}, 1));
     EXPECT_EQ(image, Bytes(*g, g->canvas.ImageBuffer.get()));
     EXPECT_EQ(store, Bytes(*g, g->canvas.StoreBuffer.get()));
@@ -143,7 +142,7 @@ TEST(StoreOperators, ExtremeWordsStayInsideTheCanvas) {
             FillPattern(*g, c.StoreBuffer.get(), 2);
             for (std::int32_t a : extremes)
                 for (std::int32_t o : extremes)
-                    for (int op : {kStoreImage, kBlendStore, kBlendIntoStore, kSwapStore})
+                    for (Op op : {Op::StoreImage, Op::BlendStore, Op::BlendIntoStore, Op::SwapStore})
                         RunOp(*g, op, {a, o, std::int32_t(0u - std::uint32_t(o)), a});
             for (PixelBuffer* b : {&c.ImageBuffer, &c.StoreBuffer})
                 for (std::size_t i = std::size_t(c.ByteCount); i < b->size; ++i) ASSERT_EQ(0xA5, b->get()[i]);

@@ -7,9 +7,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 
 #include "generator/generator.h"
 #include "generator/program_builder.h"
+
+namespace orvane::gen {
+// Test messages name an operator by its name.
+inline std::ostream& operator<<(std::ostream& os, Op op) { return os << InfoOf(op).name; }
+}  // namespace orvane::gen
 
 namespace orvane::gen::test {
 

@@ -8,7 +8,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kShrinkTile = 17, kQuadMirror = 18;
 
 std::vector<std::uint8_t> Bytes(const Generator& g, const std::uint8_t* buf) {
     return std::vector<std::uint8_t>(buf, buf + g.canvas.ByteCount);
@@ -29,7 +28,7 @@ TEST(ShrinkTile, TakesEveryStepthPixelModuloTheSide) {
             auto g = MakeGenerator(c.w, c.h, wrap);
             FillPattern(*g, g->canvas.ImageBuffer.get(), 7);
             const auto src = Bytes(*g, g->canvas.ImageBuffer.get());
-            RunOp(*g, kShrinkTile, {c.w2, c.w3});
+            RunOp(*g, Op::ShrinkTile, {c.w2, c.w3});
             const long long sx = (long long)c.w2 + 1, sy = (long long)c.w3 + 1;
             for (int y = 0; y < c.h; ++y)
                 for (int x = 0; x < c.w; ++x) {
@@ -46,13 +45,13 @@ TEST(ShrinkTile, HalfStepShowsTheImageTwiceSideBySide) {
     auto g = MakeGenerator(256, 256, 1);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 8);
     const auto src = Bytes(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kShrinkTile, {1, 0});
+    RunOp(*g, Op::ShrinkTile, {1, 0});
     for (int x = 0; x < 128; ++x) {
         EXPECT_TRUE(SamePixel(ImagePx(*g, x, 9), &src[(9 * 256 + 2 * x) * 4]));
         EXPECT_TRUE(SamePixel(ImagePx(*g, x + 128, 9), &src[(9 * 256 + 2 * x) * 4]));
     }
     // A step equal to the side repeats the first pixel (column) or row 0 (rows).
-    RunOp(*g, kShrinkTile, {255, 255});
+    RunOp(*g, Op::ShrinkTile, {255, 255});
     for (int y = 0; y < 256; y += 51)
         for (int x = 0; x < 256; x += 17) EXPECT_TRUE(SamePixel(ImagePx(*g, x, y), &src[0]));
 }
@@ -62,7 +61,7 @@ void ExpectQuadMirror(int w, int h, std::int32_t w2, std::int32_t w3, int left, 
     auto g = MakeGenerator(w, h, 0);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 9);
     const auto src = Bytes(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, kQuadMirror, {w2, w3});
+    RunOp(*g, Op::QuadMirror, {w2, w3});
     const int hw = (w + 1) / 2, hh = (h + 1) / 2;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -90,7 +89,7 @@ TEST(QuadMirror, CopiesTheBlockAndMirrorsIt) {
     FillPattern(*g, g->canvas.ImageBuffer.get(), 10);
     std::uint8_t corner[4];
     std::memcpy(corner, ImagePx(*g, 1, 1), 4);
-    RunOp(*g, kQuadMirror, {0, 0});
+    RunOp(*g, Op::QuadMirror, {0, 0});
     for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}}) EXPECT_TRUE(SamePixel(ImagePx(*g, x, y), corner));
 }
 
@@ -111,8 +110,8 @@ TEST(TileFuzz, ExtremeWordsStayInsideTheBuffers) {
         FillPattern(*g, g->canvas.ImageBuffer.get(), 2);
         for (std::int32_t a : words)
             for (std::int32_t b : words) {
-                RunOp(*g, kShrinkTile, {a, b});
-                RunOp(*g, kQuadMirror, {a, b});
+                RunOp(*g, Op::ShrinkTile, {a, b});
+                RunOp(*g, Op::QuadMirror, {a, b});
             }
         for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer, &g->canvas.LayerBuffer})
             for (std::size_t i = std::size_t(g->canvas.ByteCount); i < b->size; ++i) ASSERT_EQ(b->get()[i], 0xA5);

@@ -12,7 +12,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kTwirl = 6, kBulge = 45;
 
 // Image whose blue byte is x and green byte y: a bilinear sample then reads back floor(sx) and
 // floor(sy), i.e. where each rewritten pixel took its colour from. Red and alpha carry a pattern.
@@ -66,7 +65,7 @@ TEST(TwirlTiles, EmbeddedRecordWorksInsideTheDisc) {
     FillPattern(*g, g->canvas.ImageBuffer.get(), 5);
     const auto before = ImageCopy(*g);
     g->RandomState = 12345;
-    RunOp(*g, kTwirl, {174, 1, 1, 50, 1});
+    RunOp(*g, Op::TwirlTiles, {174, 1, 1, 50, 1});
     EXPECT_EQ(StateAfterDraws(50, 0), g->RandomState);
     EXPECT_EQ(0, std::memcmp(before.data(), g->canvas.LayerBuffer.get(), before.size()));
     const auto after = ImageCopy(*g);
@@ -92,7 +91,7 @@ TEST(TwirlTiles, EmbeddedRecordWorksInsideTheDisc) {
 TEST(TwirlTiles, SamplesTheRotatedPoint) {
     auto g = MakeGenerator(256, 256);
     FillCoordinates(*g);
-    RunOp(*g, kTwirl, {30, 1, 1, 0, 1});
+    RunOp(*g, Op::TwirlTiles, {30, 1, 1, 0, 1});
     EXPECT_EQ(134, ImagePx(*g, 137, 127)[0]);
     EXPECT_EQ(121, ImagePx(*g, 137, 127)[1]);
 }
@@ -103,7 +102,7 @@ TEST(TwirlTiles, NonSquareTileTwirlsItsEllipse) {
     auto g = MakeGenerator(48, 28);
     FillCoordinates(*g);
     const auto before = ImageCopy(*g);
-    RunOp(*g, kTwirl, {-100, 1, 1, 0, 1});
+    RunOp(*g, Op::TwirlTiles, {-100, 1, 1, 0, 1});
     int moved = 0;
     for (int y = 0; y < 28; ++y)
         for (int x = 0; x < 48; ++x) {
@@ -123,7 +122,7 @@ TEST(TwirlTiles, NonSquareTileTwirlsItsEllipse) {
 
 TEST(TwirlAndBulge, ZeroStrengthOnSquareTilesLeavesTheImage) {
     for (int size : {16, 256}) {
-        for (int op : {kTwirl, kBulge}) {
+        for (Op op : {Op::TwirlTiles, Op::BulgeTiles}) {
             auto g = MakeGenerator(size, size);
             FillPattern(*g, g->canvas.ImageBuffer.get(), 8);
             const auto before = ImageCopy(*g);
@@ -136,7 +135,7 @@ TEST(TwirlAndBulge, ZeroStrengthOnSquareTilesLeavesTheImage) {
 // Three columns on a width of 256: tw = 85, and a fourth column at x0 = 259 still draws its two
 // numbers. Three rows on a height of 20 add a fourth row the same way: 16 tiles, 32 draws.
 TEST(TwirlAndBulge, EveryTileDrawsItsStrength) {
-    for (int op : {kTwirl, kBulge}) {
+    for (Op op : {Op::TwirlTiles, Op::BulgeTiles}) {
         auto g = MakeGenerator(256, 20);
         FillPattern(*g, g->canvas.ImageBuffer.get());
         RunOp(*g, op, {40, 3, 3, 0x1234, 0});
@@ -161,7 +160,7 @@ TEST(TwirlAndBulge, RandomStrengthMatchesFixedEquivalent) {
         (first ? sawFirstForm : sawSecondForm) = true;
         const int twirlAngle = first ? s + S - 60 : 60 - S - s;
         const int bulgeSteps = first ? s + S - 60 : -(s + S - 60);
-        for (auto [op, fixedS] : {std::pair{kTwirl, -twirlAngle}, std::pair{kBulge, bulgeSteps}}) {
+        for (auto [op, fixedS] : {std::pair{Op::TwirlTiles, -twirlAngle}, std::pair{Op::BulgeTiles, bulgeSteps}}) {
             auto a = MakeGenerator(64, 48);
             auto b = MakeGenerator(64, 48);
             FillPattern(*a, a->canvas.ImageBuffer.get(), 4);
@@ -180,7 +179,7 @@ TEST(BulgeTiles, ExponentSignSetsTheDirection) {
     for (int S : {300, -300}) {
         auto g = MakeGenerator(41, 41);  // working rectangle 4..36: centre pixel (20, 20), R = 16.5
         FillCoordinates(*g);
-        RunOp(*g, kBulge, {S, 1, 1, 0, 1});
+        RunOp(*g, Op::BulgeTiles, {S, 1, 1, 0, 1});
         EXPECT_EQ(20, ImagePx(*g, 20, 20)[0]);
         EXPECT_EQ(20, ImagePx(*g, 20, 20)[1]);
         // Along the row through the centre the sample moves inwards (S > 0) or outwards.
@@ -202,7 +201,7 @@ TEST(TwirlAndBulge, ExtremeWordsStayInsideTheCanvas) {
         std::memset(img.get() + g->canvas.ByteCount, 0xA5, img.size - std::size_t(g->canvas.ByteCount));
         std::memset(g->canvas.LayerBuffer.get() + g->canvas.ByteCount, 0xA5,
                     g->canvas.LayerBuffer.size - std::size_t(g->canvas.ByteCount));
-        for (int op : {kTwirl, kBulge})
+        for (Op op : {Op::TwirlTiles, Op::BulgeTiles})
             for (std::int32_t s : extremes)
                 for (std::int32_t n : extremes) {
                     FillPattern(*g, img.get(), std::uint32_t(s ^ n));
@@ -218,7 +217,7 @@ TEST(TwirlAndBulge, ExtremeWordsStayInsideTheCanvas) {
 
 // The plain walk, pixel by pixel in row order, with the angle or exponent per tile given: the
 // operators' symmetric walk must give the very same bytes.
-void ReferenceWalk(Generator& g, int op, int columns, int rows, const std::vector<float>& strengths) {
+void ReferenceWalk(Generator& g, Op op, int columns, int rows, const std::vector<float>& strengths) {
     Canvas& c = g.canvas;
     std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
     const int tw = c.Width / columns, th = c.Height / rows;
@@ -238,7 +237,7 @@ void ReferenceWalk(Generator& g, int op, int columns, int rows, const std::vecto
                     const double dx = (x - double(cx)) * ex, dy = (y - double(cy)) * ey, d2 = dx * dx + dy * dy;
                     if (!(d2 < double(r) * r)) continue;
                     float sx, sy;
-                    if (op == kTwirl) {
+                    if (op == Op::TwirlTiles) {
                         const double k = 1.0 - math::Sqrt(d2) / r, theta = k * k * strength;
                         const double cs = math::Cos(theta), sn = math::Sin(theta);
                         sx = float(cx + (dx * cs - dy * sn) / ex);
@@ -256,28 +255,28 @@ void ReferenceWalk(Generator& g, int op, int columns, int rows, const std::vecto
 }
 
 // Tile strengths as the operators draw them (two numbers per tile unless fixed).
-std::vector<float> Strengths(int op, int S, int tiles, int seed, bool fixed) {
+std::vector<float> Strengths(Op op, int S, int tiles, int seed, bool fixed) {
     auto g = std::make_unique<Generator>();
     GenSeed(*g, seed);
     std::vector<float> out;
     for (int t = 0; t < tiles; ++t) {
-        long long a = op == kTwirl ? -S : S;  // fixed: twirl negates S, bulge keeps it
+        long long a = op == Op::TwirlTiles ? -S : S;  // fixed: twirl negates S, bulge keeps it
         if (!fixed) {
             const int r = GenRandom(*g, 90), s = GenRandom(*g, 120);
             a = r <= 45 ? s + S - 60 : -(s + S - 60);
         }
-        out.push_back(op == kTwirl ? float(double(a) * math::kPi / 120.0)
+        out.push_back(op == Op::TwirlTiles ? float(double(a) * math::kPi / 120.0)
                                    : float(double(a) * double(1.0f / 360.0f)));
     }
     return out;
 }
 
 TEST(TwirlAndBulge, SymmetricWalkGivesThePlainWalksBytes) {
-    struct Case { int op, w, h, S, columns, rows, fixed; };
+    struct Case { Op op; int w, h, S, columns, rows, fixed; };
     const Case cases[] = {
-        {kTwirl, 256, 256, 174, 1, 1, 1}, {kTwirl, 256, 256, 40, 4, 4, 0}, {kTwirl, 300, 117, -77, 3, 5, 0},
-        {kTwirl, 37, 20, 1000, 2, 1, 1},  {kBulge, 256, 256, 300, 3, 2, 1}, {kBulge, 256, 256, -300, 1, 1, 1},
-        {kBulge, 300, 117, 150, 5, 5, 0}, {kBulge, 41, 41, -200, 1, 1, 0},
+        {Op::TwirlTiles, 256, 256, 174, 1, 1, 1}, {Op::TwirlTiles, 256, 256, 40, 4, 4, 0}, {Op::TwirlTiles, 300, 117, -77, 3, 5, 0},
+        {Op::TwirlTiles, 37, 20, 1000, 2, 1, 1},  {Op::BulgeTiles, 256, 256, 300, 3, 2, 1}, {Op::BulgeTiles, 256, 256, -300, 1, 1, 1},
+        {Op::BulgeTiles, 300, 117, 150, 5, 5, 0}, {Op::BulgeTiles, 41, 41, -200, 1, 1, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "op " << k.op << " " << k.w << "x" << k.h << " S " << k.S << " grid "

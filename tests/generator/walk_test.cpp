@@ -16,7 +16,6 @@
 namespace orvane::gen::test {
 namespace {
 
-constexpr int kBrushWalks = 37, kBrushSpray = 43;
 
 // Record words 2.. with the colour words 255 (random colours) and a full-strength mode-0 composite.
 std::vector<std::int32_t> WalkWords(int seed, int count, int length, int wobble, int size, int fixed) {
@@ -50,7 +49,7 @@ TEST(BrushWalks, WobbleOneStepsDiagonallyUpLeft) {
         for (int fixed : {0, 1}) {
             SCOPED_TRACE(::testing::Message() << "wrap " << wrap << " fixed " << fixed);
             auto g = MakeGenerator(37, 20, wrap);
-            RunOp(*g, kBrushWalks, WalkWords(606, 1, 31, 1, 1, fixed));
+            RunOp(*g, Op::BrushWalks, WalkWords(606, 1, 31, 1, 1, fixed));
             auto twin = std::make_unique<Generator>();
             GenSeed(*twin, 606);
             const WalkStart s = DrawWalkStart(*twin, 31, 37, 20, wrap == 1, fixed != 0);
@@ -81,7 +80,7 @@ TEST(BrushWalks, StepsLeanTowardSmallerCoordinates) {
             s = DrawWalkStart(*twin, 32767, 64, 64, true, false);
         } while (s.steps <= 20000);
         auto g = MakeGenerator(64, 64, 1);
-        RunOp(*g, kBrushWalks, WalkWords(seed, 1, 32767, c.wobble, 1, 0));
+        RunOp(*g, Op::BrushWalks, WalkWords(seed, 1, 32767, c.wobble, 1, 0));
         const double rightX = (s.steps + (g->PenX - s.x)) / (2.0 * s.steps);
         const double rightY = (s.steps + (g->PenY - s.y)) / (2.0 * s.steps);
         EXPECT_NEAR(rightX, c.right, 0.02) << "wobble " << c.wobble;
@@ -94,7 +93,7 @@ TEST(BrushWalks, StepsLeanTowardSmallerCoordinates) {
 TEST(BrushWalks, EmptyWalksStillDrawStartColourAndLength) {
     for (int fixed : {0, 1}) {
         auto g = MakeGenerator(37, 20, 1);
-        RunOp(*g, kBrushWalks, WalkWords(12, 3, 1, 5, 4, fixed));
+        RunOp(*g, Op::BrushWalks, WalkWords(12, 3, 1, 5, 4, fixed));
         EXPECT_TRUE(Painted(*g).empty());
         EXPECT_EQ(g->RandomState, StateAfter(12, 3 * (fixed ? 3 : 6))) << fixed;
     }
@@ -105,7 +104,7 @@ TEST(BrushSpray, DrawsColourThenYThenX) {
         for (int size : {1, 0}) {
             SCOPED_TRACE(::testing::Message() << "wrap " << wrap << " size " << size);
             auto g = MakeGenerator(37, 20, wrap);
-            RunOp(*g, kBrushSpray, SprayWords(4321, 6, size, 0));
+            RunOp(*g, Op::BrushSpray, SprayWords(4321, 6, size, 0));
             auto twin = std::make_unique<Generator>();
             GenSeed(*twin, 4321);
             std::vector<std::vector<std::uint8_t>> expected(37 * 20);
@@ -142,8 +141,8 @@ TEST(BrushWalksAndSpray, FixedColourFlag) {
     {
         auto a = MakeGenerator(37, 20, 1);
         auto b = MakeGenerator(37, 20, 1);
-        RunOp(*a, kBrushSpray, SprayWords(77, 20, 1, 0));
-        RunOp(*b, kBrushSpray, SprayWords(77, 20, 1, 1, 10, 20, 30));
+        RunOp(*a, Op::BrushSpray, SprayWords(77, 20, 1, 0));
+        RunOp(*b, Op::BrushSpray, SprayWords(77, 20, 1, 1, 10, 20, 30));
         EXPECT_EQ(a->RandomState, b->RandomState);
         const PointSet pb = Painted(*b);
         EXPECT_EQ(Painted(*a), pb);
@@ -155,8 +154,8 @@ TEST(BrushWalksAndSpray, FixedColourFlag) {
     {
         auto a = MakeGenerator(37, 20, 1);
         auto b = MakeGenerator(37, 20, 1);
-        RunOp(*a, kBrushWalks, WalkWords(77, 4, 9, 3, 1, 0));
-        RunOp(*b, kBrushWalks, WalkWords(77, 4, 9, 3, 1, 1));
+        RunOp(*a, Op::BrushWalks, WalkWords(77, 4, 9, 3, 1, 0));
+        RunOp(*b, Op::BrushWalks, WalkWords(77, 4, 9, 3, 1, 1));
         EXPECT_NE(Painted(*a), Painted(*b));
     }
 }
@@ -165,7 +164,7 @@ TEST(BrushSpray, ClippedCentresReachTheMarginOnlyLeftAndAbove) {
     auto g = MakeGenerator(16, 16, 0);
     int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
     for (std::int32_t seed = 0; seed < 400; ++seed) {
-        RunOp(*g, kBrushSpray, SprayWords(seed, 1, 5, 0));
+        RunOp(*g, Op::BrushSpray, SprayWords(seed, 1, 5, 0));
         minX = std::min(minX, g->PenX), maxX = std::max(maxX, g->PenX);
         minY = std::min(minY, g->PenY), maxY = std::max(maxY, g->PenY);
     }
@@ -176,8 +175,8 @@ TEST(BrushSpray, ClippedCentresReachTheMarginOnlyLeftAndAbove) {
 }
 
 TEST(BrushWalksAndSpray, CountZeroClearsSeedsAndLeavesTheImage) {
-    for (const auto& [op, words] : {std::pair{kBrushWalks, WalkWords(91, 0, 9, 3, 3, 0)},
-                                    std::pair{kBrushSpray, SprayWords(91, 0, 3, 0)}}) {
+    for (const auto& [op, words] : {std::pair{Op::BrushWalks, WalkWords(91, 0, 9, 3, 3, 0)},
+                                    std::pair{Op::BrushSpray, SprayWords(91, 0, 3, 0)}}) {
         auto g = MakeGenerator(37, 20, 1);
         FillPattern(*g, g->canvas.ImageBuffer.get(), 1);
         FillPattern(*g, g->canvas.LayerBuffer.get(), 2);
@@ -191,13 +190,13 @@ TEST(BrushWalksAndSpray, CountZeroClearsSeedsAndLeavesTheImage) {
 
 // A skipped record of any brush operator changes no buffer and no register it would set.
 TEST(BrushWalksAndSpray, SkippedRecordsChangeNothing) {
-    const std::pair<int, std::vector<std::int32_t>> records[] = {
-        {1, {5, 4, 9, 0, 3, 255, 255, 255, 255, 0, 0, 0, 0, 0, 50, 1}},
-        {2, {5, 4, 3, 4, 3, 255, 255, 255, 255, 0, 0, 0, 0, 0, 50, 1}},
-        {3, {5, 4, 5, 5, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}},
-        {4, {5, 4, 4, 8, 9, 3, 255, 255, 255, 255, 0, 0, 0, 0, 50, 1}},
-        {kBrushWalks, WalkWords(5, 4, 9, 3, 3, 0)},
-        {kBrushSpray, SprayWords(5, 4, 3, 0)},
+    const std::pair<Op, std::vector<std::int32_t>> records[] = {
+        {Op::BrushLines, {5, 4, 9, 0, 3, 255, 255, 255, 255, 0, 0, 0, 0, 0, 50, 1}},
+        {Op::BrushCircles, {5, 4, 3, 4, 3, 255, 255, 255, 255, 0, 0, 0, 0, 0, 50, 1}},
+        {Op::BrushRectangles, {5, 4, 5, 5, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1}},
+        {Op::BrushCurves, {5, 4, 4, 8, 9, 3, 255, 255, 255, 255, 0, 0, 0, 0, 50, 1}},
+        {Op::BrushWalks, WalkWords(5, 4, 9, 3, 3, 0)},
+        {Op::BrushSpray, SprayWords(5, 4, 3, 0)},
     };
     for (const auto& [op, words] : records) {
         auto g = MakeGenerator(37, 20, 1);
@@ -223,9 +222,9 @@ TEST(BrushWalksAndSpray, SkippedRecordsChangeNothing) {
 // the sanitizers.
 TEST(BrushWalksAndSpray, ExtremeWordsStayInsideTheBuffers) {
     const std::int32_t extremes[] = {INT_MIN, -129, -1, 0, 1, 129, 32768, INT_MAX};
-    const std::pair<int, std::vector<std::int32_t>> bases[] = {
-        {kBrushWalks, WalkWords(1, 2, 40, 3, 3, 0)},
-        {kBrushSpray, SprayWords(1, 3, 3, 0)},
+    const std::pair<Op, std::vector<std::int32_t>> bases[] = {
+        {Op::BrushWalks, WalkWords(1, 2, 40, 3, 3, 0)},
+        {Op::BrushSpray, SprayWords(1, 3, 3, 0)},
     };
     for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
         for (int wrap : {1, 0}) {

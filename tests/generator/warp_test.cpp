@@ -39,7 +39,7 @@ void ReferenceSample(Generator& g, float fsx, float fsy, bool wrapped, std::uint
 }
 
 // Whole warps computed per pixel straight from their formulas (the same gen_math functions).
-std::vector<std::uint8_t> ReferenceWarp(Generator& g, int op, const std::vector<std::int32_t>& w) {
+std::vector<std::uint8_t> ReferenceWarp(Generator& g, Op op, const std::vector<std::int32_t>& w) {
     const Canvas& c = g.canvas;
     std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
     std::vector<std::uint8_t> out = Snapshot(g, c.ImageBuffer.get());
@@ -48,11 +48,11 @@ std::vector<std::uint8_t> ReferenceWarp(Generator& g, int op, const std::vector<
         for (int x = 0; x < width; ++x) {
             double sx = 0, sy = 0;
             bool wrapped = false;
-            if (op == 13) {
+            if (op == Op::SineWarp) {
                 sx = math::Sin(((y + w[5]) * math::kPi) / (height / (2.0 * w[3]))) * w[0] + (x + w[0]);
                 sy = math::Cos(((x + w[4]) * math::kPi) / (width / (2.0 * w[2]))) * w[1] + (y + w[1]);
                 wrapped = w[6] == 1;
-            } else if (op == 14) {
+            } else if (op == Op::LumaWarp) {
                 const std::uint8_t* s = c.StoreBuffer.get() + c.RowOffsets[y] + 4 * x;
                 const double t = (g.LumaBlue[s[0]] + g.LumaGreen[s[1]] + g.LumaRed[s[2]]) * math::kPi;
                 sx = math::Sin(t / (129 - w[2])) * w[0] + (x + w[0]);
@@ -130,7 +130,7 @@ TEST(SineWarp, ZeroAmplitudeReproducesTheImage) {
         auto g = MakeGenerator(37, 20);
         FillPattern(*g, g->canvas.ImageBuffer.get());
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-        RunOp(*g, 13, {0, 0, 3, 5, 11, 7, mode});
+        RunOp(*g, Op::SineWarp, {0, 0, 3, 5, 11, 7, mode});
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before);
         EXPECT_EQ(Snapshot(*g, g->canvas.LayerBuffer.get()), before);
     }
@@ -143,7 +143,7 @@ TEST(SineWarp, ConstantWaveRollsOrRepeatsTheEdge) {
         FillPattern(*g, g->canvas.ImageBuffer.get(), 5);
         const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
         const int ax = 5, ay = 4;
-        RunOp(*g, 13, {ax, ay, 0, 0, 9, 9, mode});
+        RunOp(*g, Op::SineWarp, {ax, ay, 0, 0, 9, 9, mode});
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 37; ++x) {
                 const int sx = mode == 1 ? (x + ax) % 37 : std::min(x + ax, 36);
@@ -162,7 +162,7 @@ TEST(LumaWarp, BlackStoreShiftsEveryPixelAlike) {
     auto g = MakeGenerator(16, 16);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 9);
     const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, 14, {3, 2, 40, -7, 1});
+    RunOp(*g, Op::LumaWarp, {3, 2, 40, -7, 1});
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             ASSERT_EQ(0, std::memcmp(ImagePx(*g, x, y), &before[std::size_t(((y + 4) % 16) * 64 + ((x + 3) % 16) * 4)], 3));
@@ -173,8 +173,8 @@ TEST(LumaWarp, DivisorOf129IsSkipped) {
     FillPattern(*g, g->canvas.ImageBuffer.get(), 2);
     FillPattern(*g, g->canvas.StoreBuffer.get(), 3);
     const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, 14, {5, 5, 129, 0, 1});
-    RunOp(*g, 14, {5, 5, 0, 129, 0});
+    RunOp(*g, Op::LumaWarp, {5, 5, 129, 0, 1});
+    RunOp(*g, Op::LumaWarp, {5, 5, 0, 129, 0});
     EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before);
 }
 
@@ -182,10 +182,10 @@ TEST(RippleWarp, ZeroAmplitudeIsIdentityAndFlatRippleRolls) {
     auto g = MakeGenerator(20, 16);
     FillPattern(*g, g->canvas.ImageBuffer.get(), 4);
     const auto before = Snapshot(*g, g->canvas.ImageBuffer.get());
-    RunOp(*g, 16, {0, 77, 1, 30});
+    RunOp(*g, Op::RippleWarp, {0, 77, 1, 30});
     EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), before);
     // Frequency and phase 0: no swing, only the fixed shift of 48 / 16 = 3 along the diagonal.
-    RunOp(*g, 16, {48, 0, 1, 0});
+    RunOp(*g, Op::RippleWarp, {48, 0, 1, 0});
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(0, std::memcmp(ImagePx(*g, x, y), &before[std::size_t(((y + 3) % 16) * 80 + ((x + 3) % 20) * 4)], 3));
@@ -194,17 +194,18 @@ TEST(RippleWarp, ZeroAmplitudeIsIdentityAndFlatRippleRolls) {
 // The warps table their sines and cosines; the bytes must match the formulas taken per pixel.
 TEST(Warps, MatchThePerPixelReference) {
     struct Case {
-        int op, w, h, wrap;
+        Op op;
+        int w, h, wrap;
         std::vector<std::int32_t> words;
     } cases[] = {
-        {13, 256, 256, 1, {32, 24, 3, 3, 165, 96, 1}},  // the embedded program's record
-        {13, 37, 20, 0, {7, 3, -2, 5, -40, 3, 0}},
-        {14, 64, 48, 1, {12, 9, 100, -30, 1}},
-        {14, 37, 20, 0, {4, 6, 128, 130, 0}},
-        {16, 256, 256, 1, {40, 300, 1, 45}},
-        {16, 37, 20, 1, {9, -700, 0, 200}},  // small amplitude: negative positions extrapolate
-        {13, 2100, 16, 1, {5, 3, 7, 2, 11, -4, 1}},  // wider than one block of tabled columns
-        {16, 4200, 16, 0, {40, 300, 0, 45}},         // wider than the table of distances
+        {Op::SineWarp, 256, 256, 1, {32, 24, 3, 3, 165, 96, 1}},  // the embedded program's record
+        {Op::SineWarp, 37, 20, 0, {7, 3, -2, 5, -40, 3, 0}},
+        {Op::LumaWarp, 64, 48, 1, {12, 9, 100, -30, 1}},
+        {Op::LumaWarp, 37, 20, 0, {4, 6, 128, 130, 0}},
+        {Op::RippleWarp, 256, 256, 1, {40, 300, 1, 45}},
+        {Op::RippleWarp, 37, 20, 1, {9, -700, 0, 200}},  // small amplitude: negative positions extrapolate
+        {Op::SineWarp, 2100, 16, 1, {5, 3, 7, 2, 11, -4, 1}},  // wider than one block of tabled columns
+        {Op::RippleWarp, 4200, 16, 0, {40, 300, 0, 45}},         // wider than the table of distances
     };
     for (const Case& k : cases) {
         auto g = MakeGenerator(k.w, k.h, k.wrap);
@@ -236,12 +237,12 @@ TEST(Warps, ExtremeWordsStayInsideTheCanvas) {
             const auto alphaBefore = alpha();
             for (std::int32_t a : extremes)
                 for (std::int32_t b : extremes) {
-                    RunOp(*g, 13, {a, b, b, a, a, b, 1});
-                    RunOp(*g, 13, {b, a, a, b, b, a, 0});
-                    RunOp(*g, 14, {a, b, a, b, 1});
-                    RunOp(*g, 14, {b, a, b, a, 0});
-                    RunOp(*g, 16, {a, b, 1, a});
-                    RunOp(*g, 16, {b, a, 0, b});
+                    RunOp(*g, Op::SineWarp, {a, b, b, a, a, b, 1});
+                    RunOp(*g, Op::SineWarp, {b, a, a, b, b, a, 0});
+                    RunOp(*g, Op::LumaWarp, {a, b, a, b, 1});
+                    RunOp(*g, Op::LumaWarp, {b, a, b, a, 0});
+                    RunOp(*g, Op::RippleWarp, {a, b, 1, a});
+                    RunOp(*g, Op::RippleWarp, {b, a, 0, b});
                 }
             EXPECT_EQ(alpha(), alphaBefore);
         }

@@ -1,61 +1,22 @@
 // orvane-gen as scripts call it: options, outputs, and rejection of malformed program files.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "generator/program_builder.h"
 #include "shell/scene.h"
+#include "tests/tools/tool_runner.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // stdout and stderr together
-};
+using orvane::gen::Op;
+using orvane::tools::test::Result;
 
-Result RunGen(const std::string& args) {
-    const std::string cmd = std::string(ORVANE_GEN_PATH) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+Result RunGen(const std::string& args) { return orvane::tools::test::RunTool(ORVANE_GEN_PATH, args); }
 
-class OrvaneGen : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvane-gen-test.XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    std::vector<std::uint8_t> Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    bool Exists(const std::string& name) const {
-        struct stat st;
-        return stat(Path(name).c_str(), &st) == 0;
-    }
-    std::string dir_;
-};
+using OrvaneGen = orvane::tools::test::ToolTest;
 
 TEST_F(OrvaneGen, HelpAndBadOptions) {
     const Result help = RunGen("--help");
@@ -121,10 +82,10 @@ TEST_F(OrvaneGen, LayerOffsetOfAWholeCanvasWithoutWrappingChangesNothing) {
     using orvane::gen::BuildProgram;
     using orvane::gen::BuildRecord;
     // A plasma, then a radial gradient layer added at the given offsets (opcodes 5 and 48).
-    const auto plasma = BuildRecord(5, {5, 60, 256, 256, 256, 255, 0, 0, 0, 1});
+    const auto plasma = BuildRecord(Op::Plasma, {5, 60, 256, 256, 256, 255, 0, 0, 0, 1});
     const auto image = [&](bool withLayer, std::int32_t ox, std::int32_t oy, int wrap) {
         std::vector<std::vector<std::uint8_t>> records = {plasma};
-        if (withLayer) records.push_back(BuildRecord(48, {30, 160, 200, 256, 255, ox, oy, 0, 1}));
+        if (withLayer) records.push_back(BuildRecord(Op::GradientLayer, {30, 160, 200, 256, 255, ox, oy, 0, 1}));
         Write("p.isf", BuildProgram(records));
         EXPECT_EQ(RunGen("--program " + Path("p.isf") + " --size 64x40 --wrap " + std::to_string(wrap) +
                          " --dump-image " + Path("p.img"))
@@ -149,11 +110,11 @@ TEST_F(OrvaneGen, MalformedProgramsAreRejectedWithoutTouchingOutputs) {
     using orvane::gen::BuildProgram;
     using orvane::gen::BuildRecord;
     std::vector<std::uint8_t> shortHeader = {92, 0, 0, 0, 'I', 'S'};
-    std::vector<std::uint8_t> tinyRecord = BuildProgram({BuildRecord(7, {1, 0})});
+    std::vector<std::uint8_t> tinyRecord = BuildProgram({BuildRecord(Op::Soften, {1, 0})});
     tinyRecord[92] = 3;  // record size below 4
-    std::vector<std::uint8_t> pastEnd = BuildProgram({BuildRecord(7, {1, 0})});
+    std::vector<std::uint8_t> pastEnd = BuildProgram({BuildRecord(Op::Soften, {1, 0})});
     pastEnd[92] = 200;
-    std::vector<std::uint8_t> tooFew = BuildProgram({BuildRecord(7, {1, 0})});
+    std::vector<std::uint8_t> tooFew = BuildProgram({BuildRecord(Op::Soften, {1, 0})});
     tooFew[12] = 2;  // the header counts two records
     const struct { const char* name; std::vector<std::uint8_t> bytes; const char* expect; } cases[] = {
         {"short", shortHeader, "header at byte offset 0"},
