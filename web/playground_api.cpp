@@ -8,8 +8,12 @@
 //   orv_run(prog, size, tick, fullness, patch, w, h, wrap)   0 ran, 1 not enough memory
 //   orv_image() / orv_image_bytes()        the ImageBuffer of the last run (ByteCount bytes)
 //   orv_image_width() / orv_image_height()
-//   orv_encode_png()  / orv_png() / orv_png_bytes()   that image as orvane-gen --png writes it
+//   orv_encode_png(bgra, w, h) / orv_png() / orv_png_bytes()   an image as orvane-gen --png writes it
 //   orv_check_program(name, prog, size, w, h)  "" or orvane-gen's one-line error for the file
+//   orv_assemble(text) / orv_program() / orv_program_bytes()   the text form to program bytes
+//   orv_error_line() / orv_error_message() / orv_record_line(i) what went wrong, and where
+//   orv_disassemble(prog, size)                 program bytes to the text form ("" and a message)
+//   orv_catalogue()                             operators and their words as JSON, for completion
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -20,17 +24,22 @@
 #include <vector>
 
 #include "generator/generator.h"
+#include "generator/program.h"
 #include "resources/generator_program.h"
 #include "tools/png_encoder.h"
 #include "tools/program_check.h"
+#include "tools/program_text.h"
 
 namespace {
 
 // What the last calls produced; read by JavaScript through the getters below.
 struct Playground {
     std::unique_ptr<orvane::gen::Generator> gen;  // the last run's generator (a fresh one every run)
-    std::vector<std::uint8_t> png;                // the last orv_encode_png
+    std::vector<std::uint8_t> png;                // the last orv_encode_png's file
+    orvane::text::Assembled assembled;            // the last orv_assemble
     std::string text;                             // the last string result
+    std::string message;                          // why the last orv_assemble or orv_disassemble failed
+    int checkedRecord = -1;                       // the record the last orv_check_program refused
 };
 
 Playground& State() {
@@ -55,7 +64,6 @@ EMSCRIPTEN_KEEPALIVE int orv_run(const std::uint8_t* program, std::uint32_t size
                                  std::int32_t fullness, int patch, int width, int height, int wrap) {
     Playground& p = State();
     p.gen.reset();
-    p.png.clear();
     auto g = std::make_unique<orvane::gen::Generator>();
     orvane::gen::GenSeed(*g, 0);
     if (orvane::gen::AllocateCanvas(*g, width, height)) return 1;
@@ -78,11 +86,10 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t orv_image_bytes() {
 EMSCRIPTEN_KEEPALIVE int orv_image_width() { return State().gen ? State().gen->canvas.Width : 0; }
 EMSCRIPTEN_KEEPALIVE int orv_image_height() { return State().gen ? State().gen->canvas.Height : 0; }
 
-EMSCRIPTEN_KEEPALIVE int orv_encode_png() {
+// An image (the page keeps the ImageBuffer bytes of what it shows) as orvane-gen --png writes it.
+EMSCRIPTEN_KEEPALIVE int orv_encode_png(const std::uint8_t* bgra, int width, int height) {
     Playground& p = State();
-    if (!p.gen) return 1;
-    const auto& c = p.gen->canvas;
-    p.png = orvane::tools::EncodePng(c.ImageBuffer.get(), c.Width, c.Height);
+    p.png = orvane::tools::EncodePng(bgra, width, height);
     return p.png.empty() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* orv_png() { return State().png.data(); }
@@ -92,6 +99,44 @@ EMSCRIPTEN_KEEPALIVE const char* orv_check_program(const char* name, const std::
                                                    int width, int height) {
     Playground& p = State();
     p.text = orvane::tools::CheckProgramBytes(name, program, size, width, height);
+    const auto err = orvane::gen::ValidateProgram(program, size, width, height);
+    p.checkedRecord = err ? int(err->record) : -1;
+    return p.text.c_str();
+}
+// The record (0 the header) that the last orv_check_program refused, or -1.
+EMSCRIPTEN_KEEPALIVE int orv_check_record() { return State().checkedRecord; }
+
+// 0: the text assembled; 1: it did not (orv_error_line, orv_error_message say where and why).
+EMSCRIPTEN_KEEPALIVE int orv_assemble(const char* text) {
+    Playground& p = State();
+    p.assembled = orvane::text::AssembleProgram(text);
+    p.message = p.assembled.error ? p.assembled.error->message : "";
+    return p.assembled.error ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* orv_program() { return State().assembled.bytes.data(); }
+EMSCRIPTEN_KEEPALIVE std::uint32_t orv_program_bytes() { return std::uint32_t(State().assembled.bytes.size()); }
+EMSCRIPTEN_KEEPALIVE int orv_error_line() {
+    const Playground& p = State();
+    return p.assembled.error ? p.assembled.error->line : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* orv_error_message() { return State().message.c_str(); }
+// The text line of record i of the last assembled program (0 the header), or 0 when unknown.
+EMSCRIPTEN_KEEPALIVE int orv_record_line(std::uint32_t i) {
+    const auto& lines = State().assembled.recordLines;
+    return i < lines.size() ? lines[i] : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* orv_disassemble(const std::uint8_t* program, std::uint32_t size) {
+    Playground& p = State();
+    orvane::text::Disassembled d = orvane::text::DisassembleProgram(program, size);
+    p.message = d.error.value_or("");
+    p.text = std::move(d.text);
+    return p.text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* orv_catalogue() {
+    Playground& p = State();
+    p.text = orvane::text::OperatorCatalogueJson();
     return p.text.c_str();
 }
 

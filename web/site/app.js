@@ -118,10 +118,8 @@ function showControls() {
   controls.width.value = String(state.width);
   controls.height.value = String(state.height);
   controls.wrap.checked = state.wrap;
-  controls.tick.disabled = !state.patch;
-  controls.fullness.disabled = !state.patch;
-  controls.fullnessRange.disabled = !state.patch;
-  $("new-seed").disabled = !state.patch;
+  for (const c of ["tick", "fullness", "width", "height"]) controls[c].classList.remove("invalid");
+  showControlsEnabled();
 }
 
 function readInt(input, lo, hi) {
@@ -153,6 +151,7 @@ function readControls() {
   requestRun();
 }
 
+// Tick and Fullness mean something only when they are written into the first record.
 function showControlsEnabled() {
   for (const c of [controls.tick, controls.fullness, controls.fullnessRange, $("new-seed")]) c.disabled = !state.patch;
 }
@@ -181,7 +180,12 @@ function setView(view) {
   $("saver-settings").hidden = view !== "saver";
   if (view === "tiled" && shown) paintTiled();
   if (view === "saver") {
-    if (!saver) saver = new SaverView($("saver"), $("saver-settings"), core);
+    try {
+      if (!saver) saver = new SaverView($("saver"), $("saver-settings"), core);
+    } catch (e) {
+      showNotice(`The saver view needs WebGL: ${e.message}`, "error");
+      return;
+    }
     if (shownProgram) saver.start(shownProgram);
   } else if (saver) {
     saver.stop();

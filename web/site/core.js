@@ -38,42 +38,54 @@ self.OrvaneApi = (() => {
         }
         return { raw: copyOut(M, M._orv_image(), M._orv_image_bytes()), width: M._orv_image_width(), height: M._orv_image_height() };
       },
-      // The last run's image as orvane-gen --png writes it.
-      png() {
-        if (M._orv_encode_png() !== 0) return null;
+      // An image's bytes (blue, green, red, alpha) as orvane-gen --png writes them.
+      png(raw, width, height) {
+        const p = put(M, raw);
+        try {
+          if (M._orv_encode_png(p, width, height) !== 0) return null;
+        } finally {
+          M._orv_free(p);
+        }
         return copyOut(M, M._orv_png(), M._orv_png_bytes());
       },
-      // The program bytes of a text, or the error at its line (1-based; 0: the whole program).
-      assemble(text, width, height) {
+      // The program bytes of a text, or the error at its line (1 the first line).
+      assemble(text) {
         const t = putString(M, text);
         try {
-          if (M._orv_assemble(t, width, height) !== 0)
+          if (M._orv_assemble(t) !== 0)
             return { error: { line: M._orv_error_line(), message: M.UTF8ToString(M._orv_error_message()) } };
           return { bytes: copyOut(M, M._orv_program(), M._orv_program_bytes()) };
         } finally {
           M._orv_free(t);
         }
       },
-      // The text form of program bytes.
+      // The text line of record i (0 the header) of the program assembled last; 0 when unknown.
+      recordLine(i) {
+        return M._orv_record_line(i);
+      },
+      // The text form of program bytes, or why there is none.
       disassemble(bytes) {
         const p = put(M, bytes);
         try {
           const text = M.UTF8ToString(M._orv_disassemble(p, bytes.length));
-          return { text };
+          const why = M.UTF8ToString(M._orv_error_message());
+          return why ? { error: { line: 0, message: why } } : { text };
         } finally {
           M._orv_free(p);
         }
       },
-      // Every operator with its words, for completion: [{name, opcode, words: [{name, domain}], data}].
+      // The text form's keywords, header fields and every operator with its words (for completion).
       catalogue() {
         return JSON.parse(M.UTF8ToString(M._orv_catalogue()));
       },
-      // "" or the one-line error orvane-gen gives for this program file.
+      // "" or the one-line error orvane-gen gives for this program file; record: which record
+      // it refused (0 the header).
       checkProgram(name, bytes, width, height) {
         const n = putString(M, name);
         const p = put(M, bytes);
         try {
-          return M.UTF8ToString(M._orv_check_program(n, p, bytes.length, width, height));
+          const message = M.UTF8ToString(M._orv_check_program(n, p, bytes.length, width, height));
+          return message ? { message, record: M._orv_check_record() } : null;
         } finally {
           M._orv_free(p);
           M._orv_free(n);

@@ -14,6 +14,8 @@ export class Editor {
     this.hint = document.getElementById("word-hint");
     this.onChange = onChange;
     this.catalogue = [];
+    this.keywords = [];
+    this.headerFields = [];
     this.byName = new Map();
     this.errorLine = 0;
     this.choices = [];
@@ -53,10 +55,13 @@ export class Editor {
     this.refreshGutter();
   }
 
-  // ops: [{name, opcode, words: [{name, domain}], data}] in opcode order.
-  setCatalogue(ops) {
-    this.catalogue = ops;
-    this.byName = new Map(ops.map((op) => [op.name, op]));
+  // The core's catalogue: {keywords, header: [{name, default}], operators: [{name, opcode,
+  // words: [{name, domain}], data}]}.
+  setCatalogue(catalogue) {
+    this.catalogue = catalogue.operators;
+    this.keywords = catalogue.keywords;
+    this.headerFields = catalogue.header;
+    this.byName = new Map(catalogue.operators.map((op) => [op.name, op]));
   }
 
   showError(line, message) {
@@ -124,7 +129,8 @@ export class Editor {
 
   // ---- completion ----
 
-  // The caret's line up to the caret, split into the operator part and the word being typed.
+  // The caret's line up to the caret: the statement's head (operator or keyword), the words
+  // before the caret, the token being typed, and which parameter word the caret is on.
   caretContext() {
     const pos = this.area.selectionStart;
     const t = this.area.value;
@@ -132,16 +138,35 @@ export class Editor {
     const before = t.slice(lineStart, pos);
     const lineNo = t.slice(0, lineStart).split("\n").length;
     const column = before.length;
-    if (before.includes("#")) return null;
+    if (before.includes("#") || before.includes('"')) return null;
     const tokens = before.split(/\s+/).filter((s) => s.length > 0);
     const typing = /\s$/.test(before) || before.length === 0 ? "" : tokens.pop();
-    let opToken = tokens[0];
+    let head = tokens[0];
     let wordsBefore = tokens.slice(1);
-    if (opToken === "skip") {
-      opToken = tokens[1];
+    const skipped = head === "skip" || /^skip=/.test(head || "");
+    if (skipped) {
+      head = tokens[1];
       wordsBefore = tokens.slice(2);
     }
-    return { pos, typing, opToken, wordsBefore, lineNo, column, isHead: tokens.length === 0 || (tokens.length === 1 && tokens[0] === "skip") };
+    const isHead = tokens.length === 0 || (skipped && tokens.length === 1);
+    return { pos, typing, head, wordsBefore, lineNo, column, isHead };
+  }
+
+  // Which of the operator's words the caret is on: a named word sets the place, a plain value
+  // fills the word after the previous one.
+  static wordIndex(op, wordsBefore, typing) {
+    let next = 0;
+    for (const token of wordsBefore) {
+      const eq = token.indexOf("=");
+      const named = eq > 0 ? op.words.findIndex((w) => w.name === token.slice(0, eq)) : -1;
+      next = named >= 0 ? named + 1 : next + 1;
+    }
+    const eq = typing.indexOf("=");
+    if (eq > 0) {
+      const named = op.words.findIndex((w) => w.name === typing.slice(0, eq));
+      if (named >= 0) return named;
+    }
+    return next;
   }
 
   complete(open = true) {
@@ -151,23 +176,28 @@ export class Editor {
       this.showHint(null);
       return;
     }
-    const op = ctx.opToken ? this.byName.get(ctx.opToken) : null;
+    const op = ctx.head ? this.byName.get(ctx.head) : null;
     this.showHint(op, ctx);
     if (!open && this.popup.hidden) return;
+    const lower = ctx.typing.toLowerCase();
+    const starts = (name) => name.toLowerCase().startsWith(lower);
     let choices = [];
     if (ctx.isHead) {
-      if (ctx.typing.length > 0 && !this.byName.has(ctx.typing)) {
-        const lower = ctx.typing.toLowerCase();
-        choices = this.catalogue.filter((o) => o.name.toLowerCase().startsWith(lower))
-          .map((o) => ({ insert: o.name, label: o.name, detail: `${o.opcode}` }));
-        if ("skip".startsWith(lower) && lower.length > 0) choices.push({ insert: "skip", label: "skip", detail: "record off" });
+      if (lower.length > 0 || open === "all") {
+        choices = this.catalogue.filter((o) => starts(o.name)).map((o) => ({ insert: o.name, label: o.name, detail: `opcode ${o.opcode}` }))
+          .concat(this.keywords.filter(starts).map((k) => ({ insert: k, label: k, detail: "keyword" })));
+        if (choices.length === 1 && choices[0].insert === ctx.typing) choices = [];
       }
-    } else if (op && !ctx.typing.includes("=")) {
+    } else if (!ctx.typing.includes("=") && !/^[-+0-9]/.test(ctx.typing) && (lower.length > 0 || open === "all")) {
+      // Names of the words not given yet (operators), or of the header's fields.
       const used = new Set(ctx.wordsBefore.map((w) => w.split("=")[0]));
-      const lower = ctx.typing.toLowerCase();
-      choices = op.words.filter((w) => !used.has(w.name) && w.name.toLowerCase().startsWith(lower))
-        .map((w) => ({ insert: w.name + "=", label: w.name, detail: w.domain }));
-      if (ctx.typing.length === 0 && !open) choices = [];
+      if (op) {
+        choices = op.words.filter((w) => !used.has(w.name) && starts(w.name))
+          .map((w) => ({ insert: w.name + "=", label: w.name, detail: w.domain }));
+      } else if (ctx.head === "header") {
+        choices = this.headerFields.filter((f) => !used.has(f.name) && starts(f.name))
+          .map((f) => ({ insert: f.name + "=", label: f.name, detail: `usually ${f.default}` }));
+      }
     }
     this.choices = choices.slice(0, 60);
     this.chosen = 0;
@@ -179,6 +209,7 @@ export class Editor {
     this.choices.forEach((c, i) => {
       const li = document.createElement("li");
       li.dataset.index = String(i);
+      li.setAttribute("role", "option");
       const name = document.createElement("span");
       name.textContent = c.label;
       const detail = document.createElement("small");
@@ -218,8 +249,8 @@ export class Editor {
     if (!choice || !ctx) return;
     const start = ctx.pos - ctx.typing.length;
     let insert = choice.insert;
-    // An operator name is followed by a space, ready for its first word.
-    if (ctx.isHead) insert += " ";
+    // An operator name or keyword is followed by a space, ready for its first word.
+    if (ctx.isHead && !insert.endsWith(":")) insert += " ";
     this.area.setRangeText(insert, start, ctx.pos, "end");
     this.closePopup();
     this.area.dispatchEvent(new Event("input"));
@@ -248,11 +279,11 @@ export class Editor {
     }
     if (e.key === " " && e.ctrlKey) {
       e.preventDefault();
-      this.complete(true);
+      this.complete("all");
     }
   }
 
-  // The layout of the operator on the caret's line, the word being typed in bold.
+  // The layout of the operator on the caret's line, the word the caret is on in bold.
   showHint(op, ctx) {
     if (!this.hint) return;
     this.hint.innerHTML = "";
@@ -260,15 +291,17 @@ export class Editor {
     const head = document.createElement("b");
     head.textContent = op.name;
     this.hint.append(head);
-    const current = ctx && !ctx.isHead ? (ctx.typing.split("=")[0] || null) : null;
-    const positional = ctx ? ctx.wordsBefore.length : -1;
+    const current = ctx && !ctx.isHead ? Editor.wordIndex(op, ctx.wordsBefore, ctx.typing) : -1;
     op.words.forEach((w, i) => {
       const span = document.createElement("span");
       span.textContent = ` ${w.name}`;
       span.title = w.domain;
-      if (w.name === current || (current === null && i === positional)) span.className = "current";
+      if (i === current) {
+        span.className = "current";
+        span.textContent += ` (${w.domain})`;
+      }
       this.hint.append(span);
     });
-    if (op.data) this.hint.append(` + data (${op.data})`);
+    if (op.data) this.hint.append(` + data lines (${op.data.name})`);
   }
 }

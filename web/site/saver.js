@@ -92,46 +92,47 @@ export class SaverView {
     this.buildSettings(form);
   }
 
-  // The saver's settings, from the core's table (Fullness is the page's control, Mouse means
-  // nothing here), and the user text.
+  // The saver's settings, from the rows of the core's settings table that the web offers, each as
+  // its kind asks: a slider with its value, a checkbox, a text field. Fullness is the page's own
+  // control (the first record's patch), so it is not repeated here.
   buildSettings(form) {
     const M = this.M;
+    const str = (p) => M.UTF8ToString(p);
     form.innerHTML = "";
     for (let i = 0; i < M._orv_setting_count(); i++) {
-      const name = M.UTF8ToString(M._orv_setting_name(i));
-      if (name === "Fullness" || name === "Mouse") continue;
-      const lo = M._orv_setting_min(i);
-      const hi = M._orv_setting_max(i);
-      const value = M._orv_setting_default(i);
+      const name = str(M._orv_setting_name(i));
+      if (name === "Fullness") continue;
+      const kind = M._orv_setting_kind(i);
       const label = document.createElement("label");
+      label.title = str(M._orv_setting_description(i));
       const input = document.createElement("input");
       input.name = name;
-      if (lo === 0 && hi === 1) {
+      if (kind === 1) {
         input.type = "checkbox";
-        input.checked = value !== 0;
-        label.append(input, ` ${name}`);
-      } else {
+        input.checked = M._orv_setting_default(i) !== 0;
+        input.addEventListener("change", () => this.setSetting(name, input.checked ? 1 : 0));
+        label.append(input, ` ${str(M._orv_setting_title(i))}`);
+      } else if (kind === 0) {
         input.type = "range";
-        input.min = String(lo);
-        input.max = String(hi);
-        input.value = String(value);
+        input.min = String(M._orv_setting_min(i));
+        input.max = String(M._orv_setting_max(i));
+        input.value = String(M._orv_setting_default(i));
         const shown = document.createElement("output");
-        shown.textContent = String(value);
-        input.addEventListener("input", () => { shown.textContent = input.value; });
-        label.append(`${name} `, input, " ", shown);
+        shown.textContent = input.value;
+        input.addEventListener("input", () => {
+          shown.textContent = input.value;
+          this.setSetting(name, Number(input.value));
+        });
+        label.append(`${str(M._orv_setting_title(i))} `, input, " ", shown);
+      } else {
+        input.type = "text";
+        input.maxLength = M._orv_setting_max(i);
+        input.value = str(M._orv_setting_default_text(i));
+        input.addEventListener("input", () => this.setText(name, input.value));
+        label.append(`${str(M._orv_setting_title(i))} `, input);
       }
-      input.addEventListener("input", () => this.setSetting(name, input.type === "checkbox" ? (input.checked ? 1 : 0) : Number(input.value)));
       form.append(label);
     }
-    const label = document.createElement("label");
-    const text = document.createElement("input");
-    text.type = "text";
-    text.name = "Text";
-    text.maxLength = 255;
-    text.value = "Orvane v1.2 (c)";
-    text.addEventListener("input", () => this.setText(text.value));
-    label.append("Text ", text);
-    form.append(label);
   }
 
   setSetting(name, value) {
@@ -140,11 +141,13 @@ export class SaverView {
     this.M._orv_free(p);
   }
 
-  setText(text) {
-    // The saver's text is ANSI bytes; characters beyond Latin-1 become '?'.
-    const p = this.putString(text.replace(/[^\x00-\xff]/g, "?"));
-    this.M._orv_saver_set_text(p);
+  setText(name, text) {
+    // Kept as UTF-8 bytes: this view draws the line with the browser's fonts, not code-page glyphs.
+    const n = this.putString(name);
+    const p = this.putString(text);
+    this.M._orv_saver_set_text(n, p);
     this.M._orv_free(p);
+    this.M._orv_free(n);
   }
 
   putString(s) {

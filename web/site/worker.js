@@ -2,9 +2,9 @@
 // image, so that a slow program never blocks typing. One request at a time; the page sends the
 // next only when this one has answered (or ends this worker when it takes too long).
 //   in:  {id, kind: "run", text, tick, fullness, patch, width, height, wrap}
-//        {id, kind: "png"}                          the last image as orvane-gen --png writes it
+//        {id, kind: "png", raw, width, height}     that image as orvane-gen --png writes it
 //        {id, kind: "open", name, bytes, width, height}   a program file: verdict and text form
-//        {id, kind: "assemble", text}               the program bytes of a text (for download)
+//        {id, kind: "assemble", text}              the program bytes of a text (for download)
 //   out: {id, ok: true, ...} or {id, ok: false, error: {line, message}}
 "use strict";
 importScripts("orvane-core.js", "core.js");
@@ -32,8 +32,12 @@ async function handle(core, msg) {
   switch (msg.kind) {
     case "run": {
       const t0 = performance.now();
-      const assembled = core.assemble(msg.text, msg.width, msg.height);
+      const assembled = core.assemble(msg.text);
       if (assembled.error) return { ok: false, error: assembled.error };
+      // Checked as orvane-gen checks a program file, the refusal shown at its record's line.
+      const verdict = core.checkProgram("program", assembled.bytes, msg.width, msg.height);
+      if (verdict)
+        return { ok: false, error: { line: core.recordLine(verdict.record), message: verdict.message.replace(/^program: /, "") } };
       const t1 = performance.now();
       const image = core.run({ ...msg, program: assembled.bytes });
       if (image === null) return { ok: false, error: { line: 0, message: "Not enough memory." } };
@@ -46,19 +50,19 @@ async function handle(core, msg) {
                times: { assemble: t1 - t0, run: t2 - t1, total: performance.now() - t0 }, transfer };
     }
     case "png": {
-      const png = core.png();
+      const png = core.png(msg.raw, msg.width, msg.height);
       return png ? { ok: true, png, transfer: [png.buffer] } : { ok: false, error: { line: 0, message: "no image yet" } };
     }
     case "open": {
       const bytes = new Uint8Array(msg.bytes);
       const verdict = core.checkProgram(msg.name, bytes, msg.width, msg.height);
-      if (verdict) return { ok: false, error: { line: 0, message: verdict } };
+      if (verdict) return { ok: false, error: { line: 0, message: verdict.message } };
       const text = core.disassemble(bytes);
       if (text.error) return { ok: false, error: { line: 0, message: msg.name + ": " + text.error.message } };
       return { ok: true, text: text.text };
     }
     case "assemble": {
-      const assembled = core.assemble(msg.text, msg.width, msg.height);
+      const assembled = core.assemble(msg.text);
       if (assembled.error) return { ok: false, error: assembled.error };
       return { ok: true, bytes: assembled.bytes, transfer: [assembled.bytes.buffer] };
     }
