@@ -24,6 +24,17 @@ async function loadExample(page, name) {
   return settled(page);
 }
 
+// The line (1-based) of record n in a program text that writes one record a line, with comments,
+// data lines and blank lines between.
+function recordLine(text, n) {
+  const lines = text.split("\n");
+  for (let i = 0, count = 0; i < lines.length; i++) {
+    const head = lines[i].replace(/#.*/, "").trim().split(/\s+/)[0];
+    if (head && !["data", "header", "extra", "size", "tail"].includes(head) && ++count === n) return i + 1;
+  }
+  return 0;
+}
+
 const preview = (page) => page.evaluate(() => ({ ...document.getElementById("preview").dataset }));
 const editorText = (page) => page.evaluate(() => document.getElementById("program").value);
 
@@ -77,9 +88,12 @@ test("every example program, at 256x256 and at 77x50, is orvane-gen's image", as
       const got = await loadExample(page, name);
       const want = reference(["--program", join(root, "examples", `${name}.isf`), "--size", `${w}x${h}`]);
       if (want.error) {
-        // A record orvane-gen refuses on this canvas is refused here too, and the image stays.
+        // A record orvane-gen refuses on this canvas is refused here too, at the record's line,
+        // and the image stays.
         const shown = await page.textContent("#error");
-        if (got.state !== "error" || !shown.includes(want.error.replace(/^.*?: /, ""))) mismatches.push(`${name} ${w}x${h}: ${shown}`);
+        const line = recordLine(await editorText(page), Number(/record (\d+)/.exec(want.error)[1]));
+        if (got.state !== "error" || !shown.startsWith(`line ${line}: `) || !shown.includes(want.error.replace(/^.*?: /, "")))
+          mismatches.push(`${name} ${w}x${h}: ${shown}`);
       } else if (got.imageSha256 !== want.sha) {
         mismatches.push(`${name} ${w}x${h}`);
       }
@@ -128,6 +142,13 @@ test("operator names are offered as you type and a choice is inserted", async ()
   assert.deepEqual(await page.$$eval("#editor .completion li span", (s) => s.map((e) => e.textContent)), ["SineWarp"]);
   await page.keyboard.press("Tab");
   assert.match(await editorText(page), /\nSineWarp $/);
+  // Then its word names, the hint marking the word the caret is on.
+  await page.keyboard.type("32 amp");
+  await page.waitForSelector("#editor .completion li");
+  assert.deepEqual(await page.$$eval("#editor .completion li span", (s) => s.map((e) => e.textContent)), ["amplitudeY"]);
+  await page.keyboard.press("Enter");
+  assert.match(await editorText(page), /\nSineWarp 32 amplitudeY=$/);
+  assert.match(await page.textContent("#word-hint .current"), /^ amplitudeY/);
   await page.close();
 });
 

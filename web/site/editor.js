@@ -152,21 +152,22 @@ export class Editor {
     return { pos, typing, head, wordsBefore, lineNo, column, isHead };
   }
 
-  // Which of the operator's words the caret is on: a named word sets the place, a plain value
-  // fills the word after the previous one.
-  static wordIndex(op, wordsBefore, typing) {
+  // Which of the operator's words the words before the caret filled, and which one the caret is
+  // on: a named word sets the place, a plain value fills the word after the previous one.
+  static wordPlaces(op, wordsBefore, typing) {
+    const filled = new Set();
     let next = 0;
-    for (const token of wordsBefore) {
+    const place = (token) => {
       const eq = token.indexOf("=");
       const named = eq > 0 ? op.words.findIndex((w) => w.name === token.slice(0, eq)) : -1;
-      next = named >= 0 ? named + 1 : next + 1;
+      return named >= 0 ? named : next;
+    };
+    for (const token of wordsBefore) {
+      const at = place(token);
+      filled.add(at);
+      next = at + 1;
     }
-    const eq = typing.indexOf("=");
-    if (eq > 0) {
-      const named = op.words.findIndex((w) => w.name === typing.slice(0, eq));
-      if (named >= 0) return named;
-    }
-    return next;
+    return { filled, current: typing.includes("=") ? place(typing) : next };
   }
 
   complete(open = true) {
@@ -190,11 +191,12 @@ export class Editor {
       }
     } else if (!ctx.typing.includes("=") && !/^[-+0-9]/.test(ctx.typing) && (lower.length > 0 || open === "all")) {
       // Names of the words not given yet (operators), or of the header's fields.
-      const used = new Set(ctx.wordsBefore.map((w) => w.split("=")[0]));
       if (op) {
-        choices = op.words.filter((w) => !used.has(w.name) && starts(w.name))
+        const { filled } = Editor.wordPlaces(op, ctx.wordsBefore, ctx.typing);
+        choices = op.words.filter((w, i) => !filled.has(i) && starts(w.name))
           .map((w) => ({ insert: w.name + "=", label: w.name, detail: w.domain }));
       } else if (ctx.head === "header") {
+        const used = new Set(ctx.wordsBefore.map((w) => w.split("=")[0]));
         choices = this.headerFields.filter((f) => !used.has(f.name) && starts(f.name))
           .map((f) => ({ insert: f.name + "=", label: f.name, detail: `usually ${f.default}` }));
       }
@@ -291,7 +293,7 @@ export class Editor {
     const head = document.createElement("b");
     head.textContent = op.name;
     this.hint.append(head);
-    const current = ctx && !ctx.isHead ? Editor.wordIndex(op, ctx.wordsBefore, ctx.typing) : -1;
+    const current = ctx && !ctx.isHead ? Editor.wordPlaces(op, ctx.wordsBefore, ctx.typing).current : -1;
     op.words.forEach((w, i) => {
       const span = document.createElement("span");
       span.textContent = ` ${w.name}`;
