@@ -31,6 +31,26 @@ void BM_RunGeneratorEmbedded_Reference(benchmark::State& state) { RunEmbedded(st
 BENCHMARK(BM_RunGeneratorEmbedded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunGeneratorEmbedded_Reference)->Unit(benchmark::kMicrosecond);
 
+// One run as orvane-gen and the web playground make it: a fresh generator (its tables built
+// anew), the canvas, the patched embedded program. bench/web_bench.sh sets the WebAssembly
+// build's time for the same work beside this one.
+void BM_RunGeneratorFresh(benchmark::State& state) {
+    const auto size = std::int32_t(state.range(0));
+    std::uint32_t tick = 0;
+    for (auto _ : state) {
+        auto g = std::make_unique<Generator>();
+        GenSeed(*g, 0);
+        AllocateCanvas(*g, size, size);
+        g->canvas.WrapEdges = 1;
+        std::vector<std::uint8_t> program(orvane::res::kGeneratorProgram,
+                                          orvane::res::kGeneratorProgram + orvane::res::kGeneratorProgramSize);
+        ProgramPatch patch{tick++, 60};
+        RunGenerator(*g, program.data(), program.size(), &patch);
+        benchmark::DoNotOptimize(g->canvas.ImageBuffer.get()[0]);
+    }
+}
+BENCHMARK(BM_RunGeneratorFresh)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
 void BM_AllocateCanvas(benchmark::State& state) {
     auto g = std::make_unique<Generator>();
     for (auto _ : state) AllocateCanvas(*g, 256, 256);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the trees: build/asan (native tests, sanitizers), build/release (native tools and
-# benchmarks), build/mingw (Windows: Orvane.scr, orvane-gen.exe, test helpers, help, installer)
-# and build/fuzz (the generator's fuzz target, clang).
+# benchmarks), build/mingw (Windows: Orvane.scr, orvane-gen.exe, test helpers, help, installer),
+# build/fuzz (the generator's fuzz target, clang) and build/web (the WebAssembly playground,
+# scripts/build-web.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
@@ -19,3 +20,5 @@ cmake --build "$root/build/mingw" -j "$jobs"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON \
     -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF -DORVANE_HELP=OFF >/dev/null
 cmake --build "$root/build/fuzz" -j "$jobs" --target generator_fuzz fuzz_seeds
+
+JOBS=$jobs "$root/scripts/build-web.sh"

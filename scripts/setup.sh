@@ -15,6 +15,7 @@ packages=(
     libgl1-mesa-dri fonts-wine fonts-liberation
     libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     xscreensaver xscreensaver-data dpkg-dev libxml2-utils linux-perf
+    emscripten node-acorn chromium python3
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -26,5 +27,16 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+
+# Node.js and npm for the web playground's browser tests, unless the machine has them already
+# (a packaged Node.js from elsewhere brings its own npm, which Debian's npm would clash with).
+if ! command -v npm >/dev/null; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nodejs npm
+fi
+# The test driver only (playwright-core, pinned by tests/web/package-lock.json); it drives Debian's
+# Chromium and downloads no browser.
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix "$root/tests/web" --no-audit --no-fund >/dev/null
 
 "$root/scripts/build.sh"

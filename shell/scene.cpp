@@ -14,8 +14,9 @@ std::int32_t ClockK(const Scene& s) { return ClockDivisor(s.settings->Speed); }
 
 // Generates on the existing canvas; the caller has checked that the buffers exist.
 void GenerateTexture(Scene& s, std::uint32_t now) {
-    s.gen->canvas.WrapEdges = 1;
-    RunSceneProgram(*s.gen, s.program, now, s.settings->Fullness);
+    s.gen->canvas.WrapEdges = s.WrapEdges;
+    if (s.PatchProgram) RunSceneProgram(*s.gen, s.program, now, s.settings->Fullness);
+    else gen::RunGenerator(*s.gen, s.program.data(), s.program.size(), nullptr);
     s.TextureWaiting = true;
 }
 

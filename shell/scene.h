@@ -41,9 +41,12 @@ namespace orvane::shell {
 struct Scene {
     const SaverSettings* settings = nullptr;  // read at every step (Speed, Fullness, ShowTime, text); set by OpenScene
     std::unique_ptr<gen::Generator> gen;      // canvas and registers; created by OpenScene
-    std::vector<std::uint8_t> program;        // the embedded program; each run patches its first record
+    std::vector<std::uint8_t> program;        // what each scene runs; OpenScene puts the embedded program
     std::int32_t CanvasWidth = 256;           // size of every scene's canvas (the saver's is 256 x 256)
     std::int32_t CanvasHeight = 256;
+    std::int32_t WrapEdges = 1;               // WrapEdges of every scene's canvas (the saver's: 1)
+    bool PatchProgram = true;                 // each run patches the first record (the saver's way); a
+                                              // shell's own program may run as stored instead
     bool CanvasReady = false;                 // the last AllocateCanvas succeeded: the buffers exist
     bool TextureWaiting = false;              // a new image waits for upload; cleared by TakeNewTexture
     SceneClock clock;                         // FadeLevel, the clocks, TextPhase

@@ -41,8 +41,9 @@ enum class SettingKind {
 enum FrontEnd : unsigned {
     kFrontEndWindows = 1u << 0,  // the Windows saver: registry and Setup dialog
     kFrontEndX11 = 1u << 1,      // the XScreenSaver hack: command line and settings XML
+    kFrontEndWeb = 1u << 2,      // the web playground's saver view
 };
-constexpr unsigned kAllFrontEnds = kFrontEndWindows | kFrontEndX11;
+constexpr unsigned kAllFrontEnds = kFrontEndWindows | kFrontEndX11 | kFrontEndWeb;
 
 struct SettingInfo {
     const char* name;                        // registry value name, as the SaverSettings field

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the native unit tests (ASan + UBSan), the Linux hack's tests on Xvfb (with the
 # XScreenSaver daemon and the Debian package), the Windows build's byte-for-byte agreement with
-# the native generator, a minute of fuzzing the generator, and the Windows saver's tests under
-# Wine on Xvfb.
+# the native generator, a minute of fuzzing the generator, the Windows saver's tests under Wine
+# on Xvfb, and the web playground's tests in headless Chromium.
 # Builds first (scripts/build.sh); set ORVANE_SKIP_BUILD=1 to reuse build/.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,6 +40,7 @@ done
 run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
 run_suite "fuzz the generator (60 s)" env ORVANE_SKIP_BUILD=1 scripts/fuzz.sh 60
 run_suite "the saver under Wine" env BUILD_WIN="$root/build/mingw" tests/wine/run.sh
+run_suite "web playground" env ORVANE_SKIP_BUILD=1 timeout 900 tests/web/run.sh
 
 echo
 if [ ${#failures[@]} -gt 0 ]; then printf 'failed: %s\n' "${failures[@]}"; fi

@@ -15,6 +15,7 @@
 #include "shell/scene.h"
 #include "tools/image_writer.h"
 #include "tools/program_file.h"
+#include "tools/program_check.h"
 #include "tools/safe_file.h"
 #include "tools/tool_main.h"
 
@@ -152,7 +153,8 @@ int Run(int argc, char** argv) {
         orvane::gen::PatchProgram(program.data(), program.size(), orvane::shell::ScenePatch(tick, fullness));
     else if (opt.tick || opt.fullness)
         orvane::gen::PatchProgram(program.data(), program.size(), orvane::gen::ProgramPatch{tick, fullness});
-    const std::string bad = orvane::tools::CheckProgram(source, program, opt.width, opt.height, opt.maxWork);
+    const std::string bad = orvane::tools::CheckProgram(source, program.data(), program.size(), opt.width, opt.height,
+                                                        opt.maxWork, " (--max-work raises it)");
     if (!bad.empty()) return Fail(bad);
 
     // Static storage: the compiler lays the generator out as zero pages, which cost nothing

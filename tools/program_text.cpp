@@ -168,6 +168,11 @@ class Assembler {
 public:
     std::optional<TextError> Line(int lineNo, const std::vector<std::string>& tokens);
     std::optional<TextError> Finish(std::vector<std::uint8_t>& out);
+    std::vector<int> RecordLines() const {
+        std::vector<int> lines{headerLine_ != 0 ? headerLine_ : 1};
+        for (const PendingRecord& r : records_) lines.push_back(r.line);
+        return lines;
+    }
 
 private:
     enum class Last { Nothing, Header, Record, Tail };
@@ -559,6 +564,8 @@ Assembled AssembleProgram(std::string_view text) {
     if (auto e = as.Finish(result.bytes)) {
         result.bytes.clear();
         result.error = e;
+    } else {
+        result.recordLines = as.RecordLines();
     }
     return result;
 }

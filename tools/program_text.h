@@ -39,6 +39,9 @@ struct TextError {
 struct Assembled {
     std::vector<std::uint8_t> bytes;  // the program; empty when error is set
     std::optional<TextError> error;
+    std::vector<int> recordLines;     // where each record was written: [0] the header line (1 when
+                                      // the text has none), then one line per record (an editor
+                                      // shows a check's finding about record N at recordLines[N])
 };
 
 // Assembles a program; stops at the first error.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "generator/program_builder.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -125,6 +127,41 @@ TEST(Scene, FailedCanvasKeepsTheOldTextureAndTheNextSceneRetries) {
     GenerateFirstScene(failed, 0);
     EXPECT_EQ(TakeNewTexture(failed).pixels, nullptr);
     CloseScene(failed);
+}
+
+// A shell may run a program of its own (the web playground's): on its canvas size and edges, and
+// as stored when it is not to be patched, scene after scene.
+TEST(Scene, OwnProgramUnpatchedOnItsOwnCanvas) {
+    const SaverSettings settings = Defaults();
+    // Word 2 of the first record is the plasma's seed, words 4 and 5 its colour scales: a patch
+    // would change the image.
+    const std::vector<std::uint8_t> program =
+        gen::BuildProgram({gen::BuildRecord(5, {1234, 60, 256, 256, 256, 255, 0, 0, 0, 0}),
+                           gen::BuildRecord(13, {32, 24, 3, 3, 165, 96, 0})});
+    auto g = std::make_unique<gen::Generator>();
+    ASSERT_FALSE(gen::AllocateCanvas(*g, 77, 50));
+    g->canvas.WrapEdges = 0;
+    std::vector<std::uint8_t> copy = program;
+    gen::RunGenerator(*g, copy.data(), copy.size(), nullptr);
+    const std::vector<std::uint8_t> expected(g->canvas.ImageBuffer.get(),
+                                             g->canvas.ImageBuffer.get() + g->canvas.ByteCount);
+
+    Scene s;
+    s.CanvasWidth = 77;
+    s.CanvasHeight = 50;
+    s.WrapEdges = 0;
+    s.PatchProgram = false;
+    ASSERT_TRUE(OpenScene(s, settings, 10));
+    s.program = program;
+    GenerateFirstScene(s, 10);
+    const SceneImage first = TakeNewTexture(s);
+    ASSERT_NE(first.pixels, nullptr);
+    EXPECT_EQ(first.width, 77);
+    EXPECT_EQ(first.height, 50);
+    EXPECT_EQ(Pixels(first), expected);
+    NewScene(s, 99999);
+    EXPECT_EQ(Pixels(TakeNewTexture(s)), expected);
+    EXPECT_EQ(s.program, program);
 }
 
 TEST(Scene, FullnessKeepsTheStrokeSizeWithin32Bits) {

@@ -52,10 +52,11 @@ TEST(SettingsTable, StoredSettingsKeepTheirNamesOrderDefaultsAndRanges) {
         EXPECT_EQ(s.control, e.control);
         EXPECT_EQ(s.valueLabel, e.valueLabel);
     }
-    // The Windows saver offers every setting; a screen saver host of another system has no use
-    // for a mouse threshold of its own.
+    // The Windows saver offers every setting; a screen saver host of another system, or a web
+    // page, has no use for a mouse threshold of its own.
     for (const SettingInfo& s : kSettingTable) EXPECT_TRUE(UsedBy(s, kFrontEndWindows)) << s.name;
     EXPECT_FALSE(UsedBy(*FindSettingByName("Mouse"), kFrontEndX11));
+    EXPECT_FALSE(UsedBy(*FindSettingByName("Mouse"), kFrontEndWeb));
 }
 
 TEST(SettingsTable, DefaultsAndLookUps) {

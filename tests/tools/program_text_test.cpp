@@ -245,6 +245,17 @@ TEST(ProgramText, NamedAndPositionalWordsMix) {
     EXPECT_EQ(Assemble("header notice=\"hello\" count=3"), noticed);
 }
 
+// Where each record was written, for a finding about a record (ValidateProgram names records).
+TEST(ProgramText, RecordLinesPointAtEachRecord) {
+    const Assembled plain = AssembleProgram("# no header\n\nBlendStore 255 7 0 2\nskip Soften 1 0\n");
+    EXPECT_EQ(plain.recordLines, (std::vector<int>{1, 3, 4}));
+    const Assembled full = AssembleProgram("\nheader notice=\"x\"\nPlasma 1 2 3 4 5 6 7 8 9 10\n"
+                                           "ImageLayer47 16 1 2 3 4\ndata 9 8 7 6\nop:50\n");
+    ASSERT_FALSE(full.error) << full.error->message;
+    EXPECT_EQ(full.recordLines, (std::vector<int>{2, 3, 4, 6}));
+    EXPECT_TRUE(AssembleProgram("Nonsense 1\n").recordLines.empty());
+}
+
 TEST(ProgramText, ErrorsNameTheLineAndWhatIsWrong) {
     const struct {
         const char* text;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The web playground's tests in headless Chromium (playwright-core from npm, Debian's browser):
+# builds build/web unless ORVANE_SKIP_BUILD=1, needs the native orvane-gen of build/release and
+# the npm packages of tests/web (scripts/setup.sh installs them). Screenshots and downloads land
+# in build/web/artefacts/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+if [ "${ORVANE_SKIP_BUILD:-0}" != 1 ]; then
+    "$root/scripts/build-web.sh" >/dev/null
+fi
+[ -f "$root/build/web/site/orvane-core.wasm" ] || { echo "no web build in build/web (scripts/build-web.sh)"; exit 1; }
+[ -x "${ORVANE_GEN:-$root/build/release/tools/orvane-gen}" ] || { echo "no native orvane-gen (scripts/build.sh)"; exit 1; }
+[ -d "$root/tests/web/node_modules/playwright-core" ] || { echo "no playwright-core (scripts/setup.sh)"; exit 1; }
+rm -rf "$root/build/web/artefacts"
+
+# scripts/serve-web.sh answers on the port it is given, with the WebAssembly's own type.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+BUILD_WEB=$root/build/web "$root/scripts/serve-web.sh" "$port" >/dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+content_type() {
+    python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1]).headers["Content-Type"])' "$1" 2>/dev/null
+}
+for _ in $(seq 100); do content_type "http://127.0.0.1:$port/" >/dev/null && break; sleep 0.1; done
+type=$(content_type "http://127.0.0.1:$port/orvane-core.wasm" || true)
+[ "$type" = application/wasm ] || { echo "serve-web.sh: orvane-core.wasm served as '$type'"; exit 1; }
+
+cd "$root/tests/web"
+node --test --test-concurrency=1 playground.test.mjs

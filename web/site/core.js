@@ -1,0 +1,103 @@
+// The playground's JavaScript face of the WebAssembly core (orvane-core.js): bytes and strings in
+// and out of the module's memory. A classic script, shared by the page and its worker:
+//   const core = await OrvaneApi.load();   core.run({...}) -> {raw, width, height}
+"use strict";
+
+self.OrvaneApi = (() => {
+  // Copies bytes into module memory for one call; the caller frees them.
+  function put(M, bytes) {
+    const p = M._orv_alloc(bytes.length);
+    M.HEAPU8.set(bytes, p);
+    return p;
+  }
+  function putString(M, text) {
+    const n = M.lengthBytesUTF8(text) + 1;
+    const p = M._orv_alloc(n);
+    M.stringToUTF8(text, p, n);
+    return p;
+  }
+  function copyOut(M, ptr, count) {
+    return M.HEAPU8.slice(ptr, ptr + count);
+  }
+
+  function wrap(M) {
+    return {
+      module: M,
+      embeddedProgram() {
+        return copyOut(M, M._orv_embedded_program(), M._orv_embedded_program_size());
+      },
+      // Runs program bytes as orvane-gen does; the ImageBuffer's bytes, or null when the canvas
+      // cannot be allocated.
+      run({ program, tick, fullness, patch, width, height, wrap }) {
+        const p = put(M, program);
+        try {
+          if (M._orv_run(p, program.length, tick >>> 0, fullness | 0, patch ? 1 : 0, width, height, wrap ? 1 : 0) !== 0)
+            return null;
+        } finally {
+          M._orv_free(p);
+        }
+        return { raw: copyOut(M, M._orv_image(), M._orv_image_bytes()), width: M._orv_image_width(), height: M._orv_image_height() };
+      },
+      // An image's bytes (blue, green, red, alpha) as orvane-gen --png writes them.
+      png(raw, width, height) {
+        const p = put(M, raw);
+        try {
+          if (M._orv_encode_png(p, width, height) !== 0) return null;
+        } finally {
+          M._orv_free(p);
+        }
+        return copyOut(M, M._orv_png(), M._orv_png_bytes());
+      },
+      // The program bytes of a text, or the error at its line (1 the first line).
+      assemble(text) {
+        const t = putString(M, text);
+        try {
+          if (M._orv_assemble(t) !== 0)
+            return { error: { line: M._orv_error_line(), message: M.UTF8ToString(M._orv_error_message()) } };
+          return { bytes: copyOut(M, M._orv_program(), M._orv_program_bytes()) };
+        } finally {
+          M._orv_free(t);
+        }
+      },
+      // The text line of record i (0 the header) of the program assembled last; 0 when unknown.
+      recordLine(i) {
+        return M._orv_record_line(i);
+      },
+      // The text form of program bytes, or why there is none.
+      disassemble(bytes) {
+        const p = put(M, bytes);
+        try {
+          const text = M.UTF8ToString(M._orv_disassemble(p, bytes.length));
+          const why = M.UTF8ToString(M._orv_error_message());
+          return why ? { error: { line: 0, message: why } } : { text };
+        } finally {
+          M._orv_free(p);
+        }
+      },
+      // The text form's keywords, header fields and every operator with its words (for completion).
+      catalogue() {
+        return JSON.parse(M.UTF8ToString(M._orv_catalogue()));
+      },
+      // null or the one-line error orvane-gen gives for this program file (patched from tick and
+      // Fullness when patch is given); record: which record it refused (0 the header).
+      checkProgram(name, bytes, width, height, patch = null) {
+        const n = putString(M, name);
+        const p = put(M, bytes);
+        try {
+          const message = M.UTF8ToString(M._orv_check_program(n, p, bytes.length, width, height,
+            patch ? patch.tick >>> 0 : 0, patch ? patch.fullness | 0 : 0, patch ? 1 : 0));
+          return message ? { message, record: M._orv_check_record() } : null;
+        } finally {
+          M._orv_free(p);
+          M._orv_free(n);
+        }
+      },
+    };
+  }
+
+  return {
+    async load() {
+      return wrap(await self.OrvaneCore());
+    },
+  };
+})();

@@ -1,0 +1,87 @@
+// The page's generator thread: assembles the editor's text, checks it, runs it and hashes the
+// image, so that a slow program never blocks typing. One request at a time; the page sends the
+// next only when this one has answered (or ends this worker when it takes too long).
+//   in:  {id, kind: "run", text, tick, fullness, patch, width, height, wrap}
+//        {id, kind: "png", raw, width, height}     that image as orvane-gen --png writes it
+//        {id, kind: "open", name, bytes, width, height}   a program file: verdict and text form
+//        {id, kind: "assemble", text}              the program bytes of a text (for download)
+//   out: {id, ok: true, ...} or {id, ok: false, error: {line, message}}
+"use strict";
+importScripts("orvane-core.js", "core.js");
+
+const ready = self.OrvaneApi.load();
+
+async function sha256Hex(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// The ImageBuffer as the preview shows it: red, green, blue, opaque.
+function opaqueRgba(raw) {
+  const out = new Uint8ClampedArray(raw.length);
+  for (let i = 0; i < raw.length; i += 4) {
+    out[i] = raw[i + 2];
+    out[i + 1] = raw[i + 1];
+    out[i + 2] = raw[i];
+    out[i + 3] = 255;
+  }
+  return out;
+}
+
+async function handle(core, msg) {
+  switch (msg.kind) {
+    case "run": {
+      const t0 = performance.now();
+      const assembled = core.assemble(msg.text);
+      if (assembled.error) return { ok: false, error: assembled.error };
+      // Checked as orvane-gen checks a program file, the refusal shown at its record's line.
+      const verdict = core.checkProgram("program", assembled.bytes, msg.width, msg.height,
+                                         msg.patch ? { tick: msg.tick, fullness: msg.fullness } : null);
+      if (verdict)
+        return { ok: false, error: { line: core.recordLine(verdict.record), message: verdict.message.replace(/^program: /, "") } };
+      const t1 = performance.now();
+      const image = core.run({ ...msg, program: assembled.bytes });
+      if (image === null) return { ok: false, error: { line: 0, message: "Not enough memory." } };
+      const t2 = performance.now();
+      const sha = await sha256Hex(image.raw);
+      const rgba = opaqueRgba(image.raw);
+      const program = assembled.bytes;
+      const transfer = [image.raw.buffer, rgba.buffer, program.buffer];
+      return { ok: true, raw: image.raw, rgba, program, width: image.width, height: image.height, sha,
+               times: { assemble: t1 - t0, run: t2 - t1, total: performance.now() - t0 }, transfer };
+    }
+    case "png": {
+      const png = core.png(msg.raw, msg.width, msg.height);
+      return png ? { ok: true, png, transfer: [png.buffer] } : { ok: false, error: { line: 0, message: "no image yet" } };
+    }
+    case "open": {
+      const bytes = new Uint8Array(msg.bytes);
+      const verdict = core.checkProgram(msg.name, bytes, msg.width, msg.height);
+      if (verdict) return { ok: false, error: { line: 0, message: verdict.message } };
+      const text = core.disassemble(bytes);
+      if (text.error) return { ok: false, error: { line: 0, message: msg.name + ": " + text.error.message } };
+      return { ok: true, text: text.text };
+    }
+    case "assemble": {
+      const assembled = core.assemble(msg.text);
+      if (assembled.error) return { ok: false, error: assembled.error };
+      return { ok: true, bytes: assembled.bytes, transfer: [assembled.bytes.buffer] };
+    }
+    default:
+      return { ok: false, error: { line: 0, message: "unknown request " + msg.kind } };
+  }
+}
+
+self.onmessage = async (event) => {
+  const msg = event.data;
+  const core = await ready;
+  let reply;
+  try {
+    reply = await handle(core, msg);
+  } catch (e) {
+    reply = { ok: false, error: { line: 0, message: String(e && e.message ? e.message : e) } };
+  }
+  const transfer = reply.transfer || [];
+  delete reply.transfer;
+  self.postMessage({ id: msg.id, ...reply }, transfer);
+};
