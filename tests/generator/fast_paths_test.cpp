@@ -236,6 +236,7 @@ TEST(FastPaths, ColourAndNeighbourhoodOperators) {
         {Op::Sharpen, {150, 2, 4}, 0},
         {Op::Sharpen, {37, 1, 10}, 37},
         {Op::Sharpen, {999, 4, 0}, 37},
+        {Op::Sharpen, {100, 0, 300}, 37},  // no passes, no difference above the threshold
         {Op::MotionBlur, {8, 30}, 0},
         {Op::MotionBlur, {64, 30}, 256, 64},  // wrapping, n may not exceed the canvas
         {Op::MotionBlur, {13, -135}, 37},
