@@ -50,10 +50,11 @@ if [ -n "$before" ]; then
 fi
 
 filter='^BM_(RunGeneratorEmbedded|CompositeLayer|HsvScale|BulgeTiles|MotionBlur64At30|Sharpen|NoiseWarp|RippleWarp|TwirlTiles|SineWarp|BrushRectangles|Soften|GammaCurve)(_Reference)?/?'
-run_bench() {  # benchmark program -> "name cpu_ms" lines (medians)
+run_bench() {  # benchmark program -> "name cpu_ms" lines (medians; one repetition has none, its rows are taken)
     "$1" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" ${min_time:+--benchmark_min_time=$min_time} \
         --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-        awk -F, '/_median"?,/ {
+        awk -F, -v single="$([ "$repetitions" -le 1 ] && echo 1 || echo 0)" '
+        $1 ~ /^"?BM_/ && (/_median"?,/ || single) {
             name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
             unit = $5; gsub(/"/, "", unit)
             t = $4 + 0; if (unit == "us") t /= 1000; else if (unit == "ns") t /= 1e6; else if (unit == "s") t *= 1000
@@ -69,7 +70,7 @@ if [ -n "$before" ]; then run_bench "$scratch/build/bench/orvane_bench" > "$befo
 echo
 printf '%-34s %12s %12s %8s %14s %8s\n' "benchmark (CPU ms, median)" "before" "now" "x" "reference" "x ref"
 awk -v hasBefore="$([ -n "$before" ] && echo 1 || echo 0)" '
-    FNR == NR { prior[$1] = $2; next }
+    FILENAME == ARGV[1] { prior[$1] = $2; next }  # (FNR == NR would take an empty first file for the second)
     { now[$1] = $2; order[++n] = $1 }
     END {
         for (i = 1; i <= n; ++i) {
@@ -88,14 +89,14 @@ awk -v hasBefore="$([ -n "$before" ] && echo 1 || echo 0)" '
 time_process() {  # program -> "mean min" in ms
     if command -v hyperfine >/dev/null; then
         hyperfine -N --warmup 10 --runs 100 --export-json /dev/stdout "$1 --tick 388 --dump-image /dev/null" 2>/dev/null |
-            awk '/"mean"/ { gsub(/[,]/, ""); mean = $2 } /"min"/ { gsub(/[,]/, ""); min = $2 } END { printf "%.2f %.2f", mean * 1000, min * 1000 }'
+            awk '/"mean"/ { gsub(/[,]/, ""); mean = $2 } /"min"/ { gsub(/[,]/, ""); min = $2 } END { printf "%.2f %.2f\n", mean * 1000, min * 1000 }'
     else
         local best=999999 total=0 n=50 start end t
         for _ in $(seq $n); do
             start=$(date +%s%N); "$1" --tick 388 --dump-image /dev/null; end=$(date +%s%N)
             t=$(((end - start) / 1000)); total=$((total + t)); [ $t -lt $best ] && best=$t
         done
-        awk -v total=$total -v n=$n -v best=$best 'BEGIN { printf "%.2f %.2f", total / n / 1000, best / 1000 }'
+        awk -v total=$total -v n=$n -v best=$best 'BEGIN { printf "%.2f %.2f\n", total / n / 1000, best / 1000 }'
     fi
 }
 echo
