@@ -1,13 +1,13 @@
 // Sharpen, MedianCross, NoiseWarp and MotionBlur: one record per iteration at 256 x 256 and
-// 1024 x 1024. MotionBlur: straight vertical and horizontal lines keep running sums, so their cost
+// 1024 x 1024 (Sharpen, NoiseWarp and MotionBlur at 30 degrees beside their references). MotionBlur: straight vertical and horizontal lines keep running sums, so their cost
 // does not grow with the half length; other angles cost 2n samples a pixel.
 #include "bench/bench_util.h"
 
-ORVANE_OP_BENCHMARK(Sharpen, Sharpen, 150, 2, 4);
+ORVANE_PAIRED_BENCHMARK(Sharpen, Sharpen, 150, 2, 4);
 ORVANE_OP_BENCHMARK(MedianCross, MedianCross);
-ORVANE_OP_BENCHMARK(NoiseWarp, NoiseWarp, 42, 20, 3);
+ORVANE_PAIRED_BENCHMARK(NoiseWarp, NoiseWarp, 42, 20, 3);
 ORVANE_OP_BENCHMARK(MotionBlur4Vertical, MotionBlur, 4, 0);
 ORVANE_OP_BENCHMARK(MotionBlur64Vertical, MotionBlur, 64, 0);
 ORVANE_OP_BENCHMARK(MotionBlur64Horizontal, MotionBlur, 64, 90);
 ORVANE_OP_BENCHMARK(MotionBlur16Diagonal, MotionBlur, 16, 45);
-ORVANE_OP_BENCHMARK(MotionBlur64At30, MotionBlur, 64, 30);
+ORVANE_PAIRED_BENCHMARK(MotionBlur64At30, MotionBlur, 64, 30);

@@ -6,7 +6,7 @@
 namespace {
 
 // As the embedded program's first record runs it with Fullness 60: five filled 65 x 65 squares.
-ORVANE_OP_BENCHMARK(BrushRectangles, BrushRectangles, 388, 5, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1);
+ORVANE_PAIRED_BENCHMARK(BrushRectangles, BrushRectangles, 388, 5, 65, 65, 3, 255, 255, 255, 255, 0, 0, 0, 0, 1, 50, 1);
 ORVANE_OP_BENCHMARK(BrushRectanglesOutline, BrushRectangles, 388, 40, 120, 90, 6, 255, 255, 255, 255, 0, 0, 0, 0, 0, 50, 2);
 ORVANE_OP_BENCHMARK(BrushLines, BrushLines, 5, 200, 60, 0, 4, 255, 255, 255, 255, 0, 0, 0, 0, 0, 50, 1);
 ORVANE_OP_BENCHMARK(BrushCircles, BrushCircles, 5, 50, 30, 10, 3, 255, 255, 255, 255, 0, 0, 0, 0, 0, 50, 1);

@@ -5,4 +5,4 @@ ORVANE_OP_BENCHMARK(LumaTint, LumaTint, 300, 256, 200);
 ORVANE_OP_BENCHMARK(InvertImage, InvertImage);
 ORVANE_OP_BENCHMARK(LumaBand, LumaBand, 60, 190, 1);
 ORVANE_OP_BENCHMARK(Contrast, Contrast, 150);
-ORVANE_OP_BENCHMARK(HsvScale, HsvScale, 150, 80, 120);
+ORVANE_PAIRED_BENCHMARK(HsvScale, HsvScale, 150, 80, 120);

@@ -2,6 +2,6 @@
 #include "bench/bench_util.h"
 
 ORVANE_OP_BENCHMARK(StoreImage, StoreImage, 0);
-ORVANE_OP_BENCHMARK(BlendStore, BlendStore, 255, 193, 98, 2);
-ORVANE_OP_BENCHMARK(BlendIntoStore, BlendIntoStore, 255, 73, 117, 6);
+ORVANE_PAIRED_BENCHMARK(BlendStore, BlendStore, 255, 193, 98, 2);
+ORVANE_PAIRED_BENCHMARK(BlendIntoStore, BlendIntoStore, 255, 73, 117, 6);
 ORVANE_OP_BENCHMARK(SwapStore, SwapStore);

@@ -1,8 +1,10 @@
-// AllocateCanvas: the three canvas buffers, their dimensions, RowOffsets and the shared lookup
-// tables (luma, overlay, scale, light spot). Touches only the Generator it is given.
+// AllocateCanvas: the three canvas buffers, their dimensions and RowOffsets; EnsureSpotImage: the
+// light spot, built when first needed (the other shared tables are the compiler's, tables.h).
+// Touches only the Generator it is given.
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "generator/gen_math.h"
 #include "generator/generator.h"
@@ -16,37 +18,30 @@ bool AllocateBuffer(PixelBuffer& buf, std::size_t bytes) {
     return buf.ptr != nullptr;
 }
 
-void BuildSpotImage(Generator& g) {
+}  // namespace
+
+void EnsureSpotImage(Generator& g) {
+    if (g.SpotImageBuilt) return;
+    // A pixel's value depends only on dx^2 + dy^2 (at most 2 * 128^2): each distance is worked
+    // out once, at the first pixel that has it.
+    std::vector<std::int16_t> byDistance(2 * 128 * 128 + 1, -1);
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
-            const double dx = x - 128;
-            const double dy = 128 - y;
-            const double d = 2.0 * math::Sqrt(dx * dx + dy * dy);
-            double s = 0.075 * math::Exp(-0.002 * d * d) + 0.925 * math::Exp(-0.02 * d);
-            if (s > 1.0) s = 1.0;
-            const auto v = std::uint8_t(int(s * 255.0));
+            const int dx = x - 128, dy = 128 - y;
+            std::int16_t& v = byDistance[std::size_t(dx * dx + dy * dy)];
+            if (v < 0) {
+                const double d = 2.0 * math::Sqrt(double(dx) * dx + double(dy) * dy);
+                double s = 0.075 * math::Exp(-0.002 * d * d) + 0.925 * math::Exp(-0.02 * d);
+                if (s > 1.0) s = 1.0;
+                v = std::int16_t(int(s * 255.0));
+            }
             std::uint8_t* p = &g.SpotImage[std::size_t(y) * 1024 + std::size_t(x) * 4];
-            p[0] = p[1] = p[2] = v;
+            p[0] = p[1] = p[2] = std::uint8_t(v);
             p[3] = 0;
         }
     }
+    g.SpotImageBuilt = true;
 }
-
-void BuildOverlayTable(Generator& g) {
-    const double k = double(1.0f / 127.0f);  // the single-precision factor makes a*255 fall short
-    for (int a = 0; a < 256; ++a) {
-        for (int b = 0; b < 256; ++b) {
-            double v;
-            if (a <= 128)
-                v = a * (1.0 / 128.0) * b;
-            else
-                v = a + ((255 - a) * k) * (b - 128);
-            g.OverlayTable[std::size_t(a) * 256 + b] = std::uint8_t(int(v));
-        }
-    }
-}
-
-}  // namespace
 
 bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height) {
     Canvas& c = g.canvas;
@@ -68,26 +63,12 @@ bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height) {
     c.Stride = width * 4;
     c.ByteCount = width * height * 4;
 
-
     // The zeroed part covers the canvas and part of the slack; the rest of the slack is zeroed
     // too, so that nothing ever reads indeterminate bytes.
     for (PixelBuffer* b : {&c.ImageBuffer, &c.LayerBuffer, &c.StoreBuffer}) std::memset(b->get(), 0, b->size);
 
-    // The tables come out identical every time: build them once per generator (the spot image
-    // alone costs more than the whole embedded program).
-    if (!g.TablesBuilt) {
-        for (int i = 0; i < 256; ++i) {
-            g.LumaBlue[i] = std::uint8_t(int(i * 0.122));
-            g.LumaGreen[i] = std::uint8_t(int(i * 0.632));
-            g.LumaRed[i] = std::uint8_t(int(i * 0.246));
-        }
-        BuildSpotImage(g);
-        BuildOverlayTable(g);
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b)
-                g.ScaleTable[std::size_t(a) * 256 + b] = std::uint8_t(b * (255 - a) / 255);
-        g.TablesBuilt = true;
-    }
+    // The luma, overlay and scale tables are the compiler's (tables.h); the spot image waits for
+    // the first operator that needs it (EnsureSpotImage).
     for (std::int32_t r = 0; r < height; ++r) c.RowOffsets[std::size_t(r)] = r * c.Stride;
     return false;
 }

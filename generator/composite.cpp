@@ -1,9 +1,17 @@
 // CompositeLayer: blends a source buffer onto a destination buffer with one of twelve modes, a
 // strength (BlendAmount) and an offset, wrapping or clipping at the edges. Only colour bytes change.
+// Rows are blended in spans of neighbouring pixels: four pixels at a time with SSE2 for modes 0..8,
+// pixel by pixel with the HSV arithmetic in locals for modes 10 and 11.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "generator/generator.h"
+#include "generator/hsv.h"
 
 namespace orvane::gen {
 namespace {
@@ -20,36 +28,6 @@ std::int32_t SourceIndex(std::int32_t v, std::int32_t size, bool wrap) {
     }
     return v;
 }
-
-void BlendHsv(Generator& g, std::uint8_t* d, const int s[3], bool keepDestinationColour) {
-    auto load = [&](int c0, int c1, int c2) {
-        g.HsvChannel0 = c0;
-        g.HsvChannel1 = c1;
-        g.HsvChannel2 = c2;
-        RgbToHsv(g);
-    };
-    if (keepDestinationColour) {
-        load(d[0], d[1], d[2]);
-        const float hue = g.HsvHue, sat = g.HsvSaturation;
-        load(s[0], s[1], s[2]);
-        g.HsvHue = hue;
-        g.HsvSaturation = sat;
-    } else {
-        load(s[0], s[1], s[2]);
-        const float hue = g.HsvHue, sat = g.HsvSaturation;
-        load(d[0], d[1], d[2]);
-        g.HsvHue = hue;
-        g.HsvSaturation = sat;
-    }
-    HsvToRgb(g);
-    d[0] = std::uint8_t(g.HsvChannel0);
-    d[1] = std::uint8_t(g.HsvChannel1);
-    d[2] = std::uint8_t(g.HsvChannel2);
-}
-
-}  // namespace
-
-namespace {
 
 // One channel of the per-channel modes BlendAdd..BlendOverlay; s is already ramped.
 template <std::uint32_t Mode>
@@ -71,32 +49,165 @@ inline int BlendChannel(const Generator& g, int s, int d) {
     return d;
 }
 
-// Blends `count` pixels of one row. BlendValue and BlendColour go through the HSV registers.
+// Blends `count` pixels one at a time through the ramp.
+template <std::uint32_t Mode>
+void BlendPixels(const Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
+    const auto& ramp = g.BlendRamp;
+    for (std::int32_t i = 0; i < count; ++i, dp += 4, sp += 4) {
+        dp[0] = std::uint8_t(BlendChannel<Mode>(g, ramp[sp[0]], dp[0]));
+        dp[1] = std::uint8_t(BlendChannel<Mode>(g, ramp[sp[1]], dp[1]));
+        dp[2] = std::uint8_t(BlendChannel<Mode>(g, ramp[sp[2]], dp[2]));
+    }
+}
+
+#if defined(__SSE2__)
+// Four pixels of modes 0..8: the ramp as floor(s * amount / 255) = (s * amount * 0x8081) >> 23
+// (exact for every product up to 255 * 255), the modes as the same integer formulas on 8- or
+// 16-bit lanes. Alpha comes from the destination.
+template <std::uint32_t Mode>
+struct SimdBlend {
+    __m128i amount, zero, ff, mask7f, colour, divide;
+
+    explicit SimdBlend(std::int32_t a)
+        : amount(_mm_set1_epi16(std::int16_t(a))),
+          zero(_mm_setzero_si128()),
+          ff(_mm_set1_epi8(-1)),
+          mask7f(_mm_set1_epi8(0x7F)),
+          colour(_mm_set1_epi32(0x00FFFFFF)),
+          divide(_mm_set1_epi16(std::int16_t(0x8081))) {}
+
+    __m128i Ramp(__m128i s) const {
+        auto half = [&](__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, amount), divide), 7); };
+        return _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero)), half(_mm_unpackhi_epi8(s, zero)));
+    }
+
+    // (a * b) >> 8 on bytes.
+    __m128i MulShift(__m128i a, __m128i b) const {
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)), 8);
+        return _mm_packus_epi16(lo, hi);
+    }
+
+    // (m * (255 - d) + screen * d) >> 8 on one half of 16-bit lanes, through 32-bit sums.
+    __m128i SoftLightHalf(__m128i m, __m128i screen, __m128i d) const {
+        const __m128i nd = _mm_sub_epi16(_mm_set1_epi16(255), d);
+        const __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(m, screen), _mm_unpacklo_epi16(nd, d)), 8);
+        const __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(m, screen), _mm_unpackhi_epi16(nd, d)), 8);
+        return _mm_packs_epi32(lo, hi);
+    }
+
+    __m128i Blend(__m128i d, __m128i s) const {
+        __m128i r;
+        if constexpr (Mode == BlendAdd) r = _mm_adds_epu8(d, s);
+        if constexpr (Mode == BlendAverage) r = _mm_add_epi8(_mm_and_si128(d, s), _mm_and_si128(_mm_srli_epi16(_mm_xor_si128(d, s), 1), mask7f));
+        if constexpr (Mode == BlendScreen) r = _mm_xor_si128(MulShift(_mm_xor_si128(d, ff), _mm_xor_si128(s, ff)), ff);
+        if constexpr (Mode == BlendSoftLight) {
+            const __m128i m = MulShift(d, s);
+            const __m128i screen = _mm_xor_si128(MulShift(_mm_xor_si128(d, ff), _mm_xor_si128(s, ff)), ff);
+            const __m128i lo = SoftLightHalf(_mm_unpacklo_epi8(m, zero), _mm_unpacklo_epi8(screen, zero), _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = SoftLightHalf(_mm_unpackhi_epi8(m, zero), _mm_unpackhi_epi8(screen, zero), _mm_unpackhi_epi8(d, zero));
+            r = _mm_packus_epi16(lo, hi);
+        }
+        if constexpr (Mode == BlendSubtract) r = _mm_subs_epu8(d, s);
+        if constexpr (Mode == BlendDifference) r = _mm_or_si128(_mm_subs_epu8(s, d), _mm_subs_epu8(d, s));
+        if constexpr (Mode == BlendMultiply) r = MulShift(d, s);
+        if constexpr (Mode == BlendLighten) r = _mm_max_epu8(d, s);
+        if constexpr (Mode == BlendDarken) r = _mm_min_epu8(d, s);
+        return _mm_or_si128(_mm_and_si128(r, colour), _mm_andnot_si128(colour, d));
+    }
+};
+#endif
+
+// Modes 10 and 11 on one span: the hue and saturation of one pixel (mode 10 the destination's,
+// 11 the source's) with the value of the other, as the HSV registers would compute them. The
+// colour pixel's conversion is kept for the next pixel of the same colour. The registers are left
+// as the span's last pixel leaves them.
+template <std::uint32_t Mode>
+void BlendHsvSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
+    if (count <= 0) return;
+    const auto& ramp = g.BlendRamp;
+#if defined(__SSE2__)
+    // Eight pixels at a time; the span's last pixel is left to the scalar loop, which sets the
+    // registers.
+    const SimdBlend<BlendAdd> ramper(ramp[255]);
+    const bool ramped = ramp[255] != 255;
+    for (; count > 8; count -= 8, dp += 32, sp += 32) {
+        __m128i d[2], s[2];
+        for (int k = 0; k < 2; ++k) {
+            d[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 16 * k));
+            s[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + 16 * k));
+            if (ramped) s[k] = ramper.Ramp(s[k]);
+        }
+        // Mode 10: the destination's hue and saturation, the source's value and channels kept
+        // outside the sectors; mode 11 the other way round.
+        const Channels4 colour[2] = {Channels4(Mode == BlendValue ? d[0] : s[0]), Channels4(Mode == BlendValue ? d[1] : s[1])};
+        const Channels4 value[2] = {Channels4(Mode == BlendValue ? s[0] : d[0]), Channels4(Mode == BlendValue ? s[1] : d[1])};
+        HsvCandidates2 k[4];
+        for (int quad = 0; quad < 2; ++quad) {
+            const Hsv4 h = RgbToHsv4(colour[quad]);
+            const __m128i mx = value[quad].Max();
+            for (int half = 0; half < 2; ++half)
+                k[2 * quad + half] = HsvCandidates(h.hue[half], h.saturation[half], HalfToDouble(mx, half));
+        }
+        const __m128i keep[3] = {Narrow(value[0].c[0], value[1].c[0]), Narrow(value[0].c[1], value[1].c[1]),
+                                 Narrow(value[0].c[2], value[1].c[2])};
+        __m128i out[3];
+        HsvToRgb8(k, keep, out);
+        StorePixels8(dp, out, d);
+    }
+#endif
+    std::uint32_t lastKey = 0xFFFFFFFFu;
+    HsvColour colour{};
+    HsvColour h{};
+    std::int32_t c[3] = {0, 0, 0};
+    for (std::int32_t i = 0; i < count; ++i, dp += 4, sp += 4) {
+        const std::int32_t s0 = ramp[sp[0]], s1 = ramp[sp[1]], s2 = ramp[sp[2]];
+        const std::int32_t d0 = dp[0], d1 = dp[1], d2 = dp[2];
+        // Mode 10 converts the destination first, then takes the source's value; 11 the reverse.
+        const std::int32_t k0 = Mode == BlendValue ? d0 : s0, k1 = Mode == BlendValue ? d1 : s1, k2 = Mode == BlendValue ? d2 : s2;
+        const std::int32_t v0 = Mode == BlendValue ? s0 : d0, v1 = Mode == BlendValue ? s1 : d1, v2 = Mode == BlendValue ? s2 : d2;
+        const std::uint32_t key = std::uint32_t(k0) | std::uint32_t(k1) << 8 | std::uint32_t(k2) << 16;
+        if (key != lastKey) {
+            colour = RgbToHsvOf(k0, k1, k2);
+            lastKey = key;
+        }
+        h = {colour.hue, colour.saturation, float(std::max(v0, std::max(v1, v2)))};
+        c[0] = v0;
+        c[1] = v1;
+        c[2] = v2;
+        HsvToRgbOf(h, c);
+        dp[0] = std::uint8_t(c[0]);
+        dp[1] = std::uint8_t(c[1]);
+        dp[2] = std::uint8_t(c[2]);
+    }
+    g.HsvHue = h.hue;
+    g.HsvSaturation = h.saturation;
+    g.HsvValue = h.value;
+    g.HsvChannel0 = c[0];
+    g.HsvChannel1 = c[1];
+    g.HsvChannel2 = c[2];
+}
+
+// Blends `count` pixels of one row.
 template <std::uint32_t Mode>
 void BlendSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
-    const auto& ramp = g.BlendRamp;
-    if constexpr (Mode <= BlendDarken) {
-        // At full strength the ramp is the identity: a plain byte loop that the compiler
-        // vectorises, alpha bytes passed through.
-        if (g.BlendAmount >= 255) {
-            const std::int32_t bytes = 4 * count;
-            for (std::int32_t i = 0; i < bytes; ++i) {
-                const int d = dp[i];
-                const int v = BlendChannel<Mode>(g, sp[i], d);
-                dp[i] = std::uint8_t((i & 3) == 3 ? d : v);
+    if constexpr (Mode == BlendValue || Mode == BlendColour) {
+        BlendHsvSpan<Mode>(g, dp, sp, count);
+    } else {
+        std::int32_t i = 0;
+#if defined(__SSE2__)
+        if constexpr (Mode <= BlendDarken) {
+            const SimdBlend<Mode> simd(g.BlendRamp[255]);
+            const bool ramped = g.BlendRamp[255] != 255;
+            for (; i + 4 <= count; i += 4) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
+                __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + 4 * i));
+                if (ramped) s = simd.Ramp(s);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i), simd.Blend(d, s));
             }
-            return;
         }
-    }
-    for (std::int32_t i = 0; i < count; ++i, dp += 4, sp += 4) {
-        const int s[3] = {ramp[sp[0]], ramp[sp[1]], ramp[sp[2]]};
-        if constexpr (Mode == BlendValue || Mode == BlendColour) {
-            BlendHsv(g, dp, s, Mode == BlendValue);
-        } else {
-            dp[0] = std::uint8_t(BlendChannel<Mode>(g, s[0], dp[0]));
-            dp[1] = std::uint8_t(BlendChannel<Mode>(g, s[1], dp[1]));
-            dp[2] = std::uint8_t(BlendChannel<Mode>(g, s[2], dp[2]));
-        }
+#endif
+        BlendPixels<Mode>(g, dp + 4 * i, sp + 4 * i, count - i);
     }
 }
 

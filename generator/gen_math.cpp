@@ -6,6 +6,7 @@
 //
 // [SECTION] double-double arithmetic   [SECTION] tables (generator/gen_math.py prints them)
 // [SECTION] rounding test   [SECTION] exp, log, pow   [SECTION] sin, cos, tan   [SECTION] atan, atan2
+// [SECTION] bounded approximations
 #include "generator/gen_math.h"
 
 #include <cstdint>
@@ -1004,6 +1005,39 @@ double Cos(double x) {
     return SinOrCos(x, Trig::kCos);
 }
 
+void SinCos(double x, double& sine, double& cosine) {
+    // Outside the shared path (tiny, infinite or not a number) each takes its own special case.
+    if (Abs(x) < 0x1p-26 || x - x != 0.0) {
+        sine = Sin(x);
+        cosine = Cos(x);
+        return;
+    }
+    DD r;
+    const int q = ReducePiOver2(x, r);
+    const SinCosSplit s = SplitSinCos(r);
+    // As SinOrCos for each: sin takes quadrant q, cos quadrant q + 1.
+    double result[2];
+    bool settled[2];
+    for (int f = 0; f < 2; ++f) {
+        const int k = (q + f) & 3;
+        const double sign = (k & 2) ? -1.0 : 1.0;
+        double y = 0.0;
+        settled[f] = RoundsSafely(SinCosFast(s, (k & 1) != 0), y);
+        result[f] = sign * y;
+    }
+    if (!settled[0] || !settled[1]) {
+        DD sinD, cosD;
+        SinCosAccurate(s, sinD, cosD);
+        for (int f = 0; f < 2; ++f) {
+            if (settled[f]) continue;
+            const int k = (q + f) & 3;
+            result[f] = ((k & 2) ? -1.0 : 1.0) * Round((k & 1) != 0 ? cosD : sinD);
+        }
+    }
+    sine = result[0];
+    cosine = result[1];
+}
+
 double Tan(double x) {
     if (Abs(x) < 0x1p-27) return x;
     if (x - x != 0.0) return kNaN;
@@ -1145,6 +1179,64 @@ double Atan2(double y, double x) {
         return CopySign(Round(a), y);
     }
     return CopySign(AtanOctant(Quotient(n, d), steep, left), y);
+}
+
+}  // namespace orvane::gen::math
+
+// ---- [SECTION] bounded approximations ----
+// Plain double arithmetic with short argument reductions and series. The bounds stated in
+// gen_math.h hold with room to spare: each result below comes within about 2^-50 (relative where
+// stated) of the exact value; the tests check 2^-49 over sweeps of the ranges.
+namespace orvane::gen::math {
+
+bool SinCosApprox(double x, double& sine, double& cosine) {
+    if (!(Abs(x) <= 1048576.0)) return false;
+    // x = k pi/2 + r, |r| <= pi/4 (and a hair): k * hi is exact for |k| < 2^20 and x - k * hi
+    // is exact; the rest of pi/2 costs under 2^-53 (the low part, under 2^20 * 2^-88, is left).
+    const double kd = RoundToInt(x * kTwoOverPi);
+    const double r = (x - kd * kPiOver2Hi) - kd * kPiOver2Mid;
+    const double r2 = r * r;
+    // Series to r^17 and r^16: their next terms are below 2^-54 for |r| <= 0.79.
+    const double s = r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 +
+                                  r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0 +
+                                  r2 * (1.0 / 355687428096000.0))))))));
+    const double c = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
+                                  r2 * (1.0 / 479001600.0 + r2 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0))))))));
+    switch (std::int64_t(kd) & 3) {
+        case 0: sine = s, cosine = c; break;
+        case 1: sine = c, cosine = -s; break;
+        case 2: sine = -s, cosine = -c; break;
+        default: sine = -c, cosine = s; break;
+    }
+    return true;
+}
+
+bool PowApprox(double x, double y, double& power) {
+    if (!(x >= 0x1p-60 && x <= 1.0) || y != y) return false;
+    // log x = k ln 2 + log m, m in (sqrt(1/2), sqrt 2], log m = 2 atanh t with t = (m - 1)/(m + 1),
+    // |t| <= 0.172: the series to t^21 leaves under 2^-56 of it.
+    const std::uint64_t bits = BitsOf(x);
+    int k = int(bits >> 52) - 1023;
+    double m = FromBits((bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1023) << 52));
+    if (m > 0x1.6a09e667f3bcdp+0) {
+        m *= 0.5;
+        k += 1;
+    }
+    const double t = (m - 1.0) / (m + 1.0);
+    const double t2 = t * t;
+    const double atanh = t + t * t2 * (1.0 / 3 + t2 * (1.0 / 5 + t2 * (1.0 / 7 + t2 * (1.0 / 9 + t2 * (1.0 / 11 +
+                             t2 * (1.0 / 13 + t2 * (1.0 / 15 + t2 * (1.0 / 17 + t2 * (1.0 / 19 + t2 * (1.0 / 21))))))))));
+    const double lg = double(k) * kLn2Hi + (double(k) * kLn2Mid + 2.0 * atanh);
+    const double z = y * lg;
+    if (!(Abs(z) <= 700.0)) return false;
+    // exp z = 2^j e^r, z = j ln 2 + r, |r| <= 0.35: the series to r^14 leaves under 2^-60.
+    const double jd = RoundToInt(z * 0x1.71547652b82fep+0);
+    const double r = (z - jd * kLn2Hi) - jd * kLn2Mid;
+    const double e = 1.0 + r * (1.0 + r * (1.0 / 2 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720 +
+                         r * (1.0 / 5040 + r * (1.0 / 40320 + r * (1.0 / 362880 + r * (1.0 / 3628800 +
+                         r * (1.0 / 39916800 + r * (1.0 / 479001600.0 + r * (1.0 / 6227020800.0 + r * (1.0 / 87178291200.0))))))))))))));
+    power = e * Pow2(int(jd));
+    return true;
 }
 
 }  // namespace orvane::gen::math

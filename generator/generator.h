@@ -11,8 +11,9 @@
 // Pixel layout, everywhere: 4 bytes per pixel, byte 0 blue, 1 green, 2 red, 3 alpha;
 // pixel (x, y) starts at RowOffsets[y] + 4*x; row 0 is the top of the image.
 //
-// The struct is large (tables of several hundred KiB): create it on the heap
-// (std::make_unique<Generator>()).
+// The struct is large (buffers of several hundred KiB): create it on the heap
+// (std::make_unique<Generator>()), or as an object of static storage, which the compiler sets up
+// without a constructor run (its zero pages cost nothing until used).
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include "generator/op_args.h"
+#include "generator/tables.h"
 #include "generator/work.h"
 
 namespace orvane::gen {
@@ -52,13 +54,14 @@ constexpr std::int32_t kMaxCanvasSize = 1024;
 struct Generator {
     // ---- [SECTION] canvas and shared tables (canvas.cpp) ----
     Canvas canvas;
-    std::array<std::uint8_t, 256> LumaBlue{};   // floor(i * 0.122)
-    std::array<std::uint8_t, 256> LumaGreen{};  // floor(i * 0.632)
-    std::array<std::uint8_t, 256> LumaRed{};    // floor(i * 0.246)
-    std::array<std::uint8_t, 65536> OverlayTable{};  // index a * 256 + b
-    std::array<std::uint8_t, 65536> ScaleTable{};    // floor(b * (255 - a) / 255)
-    std::array<std::uint8_t, 256 * 256 * 4> SpotImage{};  // grey radial light spot, 1024 bytes a row
-    bool TablesBuilt = false;  // the tables above never change once AllocateCanvas built them
+    // The tables that never change are the compiler's (tables.h), shared by every generator.
+    const std::array<std::uint8_t, 256>& LumaBlue = tables::kLumaBlue;           // floor(i * 0.122)
+    const std::array<std::uint8_t, 256>& LumaGreen = tables::kLumaGreen;         // floor(i * 0.632)
+    const std::array<std::uint8_t, 256>& LumaRed = tables::kLumaRed;             // floor(i * 0.246)
+    const std::array<std::uint8_t, 65536>& OverlayTable = tables::kOverlayTable;  // index a * 256 + b
+    const std::array<std::uint8_t, 65536>& ScaleTable = tables::kScaleTable;      // floor(b * (255 - a) / 255)
+    std::array<std::uint8_t, 256 * 256 * 4> SpotImage{};  // grey radial light spot, 1024 bytes a row; EnsureSpotImage
+    bool SpotImageBuilt = false;  // set by EnsureSpotImage, which builds SpotImage on first use
 
     // ---- [SECTION] driver registers (program.cpp) ----
     std::int32_t CurrentOpcode = 0;    // payload word 0 of the record being executed
@@ -149,6 +152,8 @@ struct Generator {
 bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height);
 // Frees the three buffers (the saver's exit path).
 void FreeCanvas(Generator& g);
+// Builds SpotImage unless it is built already; every reader of SpotImage calls it first.
+void EnsureSpotImage(Generator& g);
 
 // ---- helpers.cpp ----
 void GenSeed(Generator& g, std::int32_t seed);

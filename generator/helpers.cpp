@@ -5,6 +5,7 @@
 
 #include "generator/gen_math.h"
 #include "generator/generator.h"
+#include "generator/hsv.h"
 
 namespace orvane::gen {
 
@@ -25,66 +26,22 @@ std::int16_t GenRandom(Generator& g, std::int32_t range) {
 }
 
 void RgbToHsv(Generator& g) {
-    const std::int32_t c0 = g.HsvChannel0, c1 = g.HsvChannel1, c2 = g.HsvChannel2;
-    const std::int32_t mx = std::max({c0, c1, c2});
-    const std::int32_t mn = std::min({c0, c1, c2});
-    g.HsvSaturation = 0.0f;
-    g.HsvValue = float(mx);
-    if (mx != 0) g.HsvSaturation = float(double(mx - mn) / double(mx));
-    if (g.HsvSaturation == 0.0f) {
-        g.HsvHue = -1.0f;
-        return;
-    }
-    const double delta = double(mx - mn);
-    double h;
-    if (c0 == mx)
-        h = double(c1 - c2) / delta;
-    else if (c1 == mx)
-        h = 2.0 + double(c2 - c0) / delta;
-    else
-        h = 4.0 + double(c0 - c1) / delta;
-    double hue = h * 60.0;
-    while (hue < 0.0) hue += 360.0;
-    while (hue >= 360.0) hue -= 360.0;
-    g.HsvHue = float(hue);
+    const HsvColour h = RgbToHsvOf(g.HsvChannel0, g.HsvChannel1, g.HsvChannel2);
+    g.HsvHue = h.hue;
+    g.HsvSaturation = h.saturation;
+    g.HsvValue = h.value;
 }
-
-namespace {
-// Float-to-int conversion that truncates toward zero and stays defined for any input.
-std::int32_t Truncate(double v) {
-    if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
-    if (v >= 2147483647.0) return INT32_MAX;
-    return std::int32_t(v);
-}
-}  // namespace
 
 void HsvToRgb(Generator& g) {
-    if (g.HsvSaturation > 1.0f) g.HsvSaturation = 1.0f;
-    if (g.HsvSaturation == 0.0f) {
-        g.HsvChannel0 = g.HsvChannel1 = g.HsvChannel2 = Truncate(g.HsvValue);
-    } else {
-        g.HsvHue = float(double(g.HsvHue) * (1.0 / 60.0));
-        const std::int32_t i = Truncate(g.HsvHue);
-        const double f = double(g.HsvHue) - i;
-        const double s = g.HsvSaturation;
-        const double value = g.HsvValue;
-        const std::int32_t p = Truncate((1.0 - s) * value);
-        const std::int32_t q = Truncate((1.0 - s * f) * value);
-        const std::int32_t t = Truncate((1.0 - s * (1.0 - f)) * value);
-        const std::int32_t v = Truncate(value);
-        switch (std::uint32_t(i)) {
-            case 0: g.HsvChannel0 = v; g.HsvChannel1 = t; g.HsvChannel2 = p; break;
-            case 1: g.HsvChannel0 = q; g.HsvChannel1 = v; g.HsvChannel2 = p; break;
-            case 2: g.HsvChannel0 = p; g.HsvChannel1 = v; g.HsvChannel2 = t; break;
-            case 3: g.HsvChannel0 = p; g.HsvChannel1 = q; g.HsvChannel2 = v; break;
-            case 4: g.HsvChannel0 = t; g.HsvChannel1 = p; g.HsvChannel2 = v; break;
-            case 5: g.HsvChannel0 = v; g.HsvChannel1 = p; g.HsvChannel2 = q; break;
-            default: break;  // outside the six sectors the channels stay as they were
-        }
-    }
-    g.HsvChannel0 = std::min(g.HsvChannel0, 255);
-    g.HsvChannel1 = std::min(g.HsvChannel1, 255);
-    g.HsvChannel2 = std::min(g.HsvChannel2, 255);
+    HsvColour h{g.HsvHue, g.HsvSaturation, g.HsvValue};
+    std::int32_t c[3] = {g.HsvChannel0, g.HsvChannel1, g.HsvChannel2};
+    HsvToRgbOf(h, c);
+    g.HsvHue = h.hue;
+    g.HsvSaturation = h.saturation;
+    g.HsvValue = h.value;
+    g.HsvChannel0 = c[0];
+    g.HsvChannel1 = c[1];
+    g.HsvChannel2 = c[2];
 }
 
 void ClearLayer(Generator& g) {

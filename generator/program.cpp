@@ -3,6 +3,8 @@
 // Fullness into the first record. ValidateProgram checks a program's framing.
 #include "generator/program.h"
 
+#include <cstring>
+
 #include "generator/generator.h"
 #include "generator/ops/ops.h"
 
@@ -54,7 +56,13 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
     // Every pixel's alpha ends at 64, whatever the operators wrote there.
     std::uint8_t* image = g.canvas.ImageBuffer.get();
     if (image == nullptr) return;
-    for (std::int32_t i = 3; i < g.canvas.ByteCount; i += 4) image[i] = 64;
+    // A pixel at a time as a 32-bit word (alpha is its top byte), which compilers vectorise.
+    for (std::int32_t i = 0; i < g.canvas.ByteCount; i += 4) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, image + i, 4);
+        pixel = (pixel & 0x00FFFFFFu) | 0x40000000u;
+        std::memcpy(image + i, &pixel, 4);
+    }
 }
 
 void PatchProgram(std::uint8_t* program, std::size_t size, const ProgramPatch& patch) {

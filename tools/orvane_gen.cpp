@@ -157,7 +157,10 @@ int Run(int argc, char** argv) {
                                                         opt.maxWork, " (--max-work raises it)");
     if (!bad.empty()) return Fail(bad);
 
-    auto g = std::make_unique<orvane::gen::Generator>();
+    // Static storage: the compiler lays the generator out as zero pages, which cost nothing
+    // until touched (a heap one would be written through, all of its megabyte and more).
+    static orvane::gen::Generator generator;
+    orvane::gen::Generator* g = &generator;
     orvane::gen::GenSeed(*g, 0);
     if (orvane::gen::AllocateCanvas(*g, opt.width, opt.height)) return Fail("Not enough memory.");
     g->canvas.WrapEdges = opt.wrap;

@@ -320,12 +320,15 @@ void Sharpen(Generator& g, const OpArgs& args) {
         const double v = d * double(factor);
         gain[d] = std::uint8_t(v >= 255.0 ? 255 : int(v));
     }
+    // Without branches: on a busy image whether a byte changes is a coin toss for the predictor.
+    // gain[0] is 0, so a darker byte (d <= 0) takes p + 0; a byte below the threshold keeps p.
     const std::int32_t count = g.canvas.ByteCount;
     for (std::int32_t i = 0; i < count; ++i) {
         const int p = img[i];
         const int d = p - soft[i];
         const int magnitude = d < 0 ? -d : d;
-        if (2 * magnitude > threshold) img[i] = std::uint8_t(std::min(255, p + (d > 0 ? gain[d] : 0)));
+        const int sharpened = std::min(255, p + gain[d > 0 ? d : 0]);
+        img[i] = std::uint8_t(2 * magnitude > threshold ? sharpened : p);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -192,9 +193,9 @@ void WalkBrushLine(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t 
     stamp(x, y);
 }
 
-}  // namespace
-
-void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y) {
+// The stamps, leaving out mask rows skipFrom .. skipTo - 1 (none when equal): FillRectangle
+// works those rows of its end stamps out itself.
+void StampWrapped(Generator& g, std::int32_t x, std::int32_t y, std::int32_t skipFrom, std::int32_t skipTo) {
     if (!CanvasReady(g)) return;
     Canvas& c = g.canvas;
     std::uint8_t* layer = c.LayerBuffer.get();
@@ -206,7 +207,8 @@ void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y) {
     const std::int32_t side = 2 * n;
     const std::int32_t firstColumn = WrapCoordinate(std::int64_t(x) - n, c.Width);
     std::int32_t ry = WrapCoordinate(std::int64_t(y) - n, c.Height);
-    for (std::int32_t r = 0; r < side; ++r) {
+    for (std::int32_t r = 0; r < side; ++r, ry = ry + 1 == c.Height ? 0 : ry + 1) {
+        if (r >= skipFrom && r < skipTo) continue;
         std::uint8_t* row = layer + c.RowOffsets[ry];
         const std::uint8_t* mask = &g.BrushMask[std::size_t(r) * side];
         const std::uint8_t* coloured = &g.ColouredBrush[std::size_t(r) * side * 4];
@@ -217,11 +219,10 @@ void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y) {
             BlendBrushRun(g, row + 4 * cx, mask + q, coloured + 4 * q, run);
             q += run;
         }
-        if (++ry == c.Height) ry = 0;
     }
 }
 
-void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y) {
+void StampClipped(Generator& g, std::int32_t x, std::int32_t y, std::int32_t skipFrom, std::int32_t skipTo) {
     if (!CanvasReady(g)) return;
     Canvas& c = g.canvas;
     std::uint8_t* layer = c.LayerBuffer.get();
@@ -240,17 +241,374 @@ void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y) {
     const std::int32_t r1 = std::int32_t(std::clamp<std::int64_t>(c.Height - top, 0, side));
     if (q0 >= q1 || r0 >= r1) return;
     for (std::int32_t r = r0; r < r1; ++r) {
+        if (r >= skipFrom && r < skipTo) continue;
         std::uint8_t* row = layer + c.RowOffsets[std::size_t(top + r)] + 4 * (left + q0);
         const std::size_t entry = std::size_t(r) * side + q0;
         BlendBrushRun(g, row, &g.BrushMask[entry], &g.ColouredBrush[entry * 4], q1 - q0);
     }
 }
 
+// ---- runs of stamps along a row ----
+// A horizontal brush line that stamps every point (BrushSpacing 1) blends each pixel of a mask row
+// with consecutive mask entries, one from each stamp that reaches it, in the order of the stamps.
+// A blend touches only its own pixel, so the pixels can be taken one after another, each through
+// its whole sequence of entries: the same blends in the same order per pixel, the same bytes.
+// With wrapping this needs the canvas at least as wide and high as the brush, so that neither two
+// mask rows nor two stamps' reaches of one pixel come round onto each other out of order.
+
+// The mask entries of one row that blend anything (weight above 0) in the order a pixel meets
+// them: entries q from high to low when the stamps move right, low to high when they move left.
+struct MaskRowSteps {
+    std::int32_t count = 0;
+    std::uint8_t q[256];
+#if defined(__SSE2__)
+    __m128i factor[256];  // 16-bit lanes: 257 * (255 - w) + 1 (see BlendStepsBlock); alpha lanes 0
+    __m128i colour[256];  // 16-bit lanes: the coloured brush bytes, 0 for alpha
+#endif
+};
+
+void BuildMaskRowSteps(const Generator& g, std::int32_t r, std::int32_t side, bool rightward, MaskRowSteps& steps) {
+    steps.count = 0;
+    for (std::int32_t k = 0; k < side; ++k) {
+        const std::int32_t q = rightward ? side - 1 - k : k;
+        const std::size_t entry = std::size_t(r) * side + q;
+        const std::uint8_t w = g.BrushMask[entry];
+        if (w == 0) continue;  // a zero weight leaves every byte (ScaleTable row 0 is the identity)
+        const std::int32_t i = steps.count++;
+        steps.q[i] = std::uint8_t(q);
+#if defined(__SSE2__)
+        const std::uint8_t* c = &g.ColouredBrush[entry * 4];
+        const auto f = std::int16_t(257 * (255 - w) + 1);
+        steps.factor[i] = _mm_set_epi16(0, f, f, f, 0, f, f, f);
+        steps.colour[i] = _mm_set_epi16(0, c[2], c[1], c[0], 0, c[2], c[1], c[0]);
+#endif
+    }
+}
+
+// One pixel through the entries q = qFirst .. qLast of the row's steps (in step order).
+inline void BlendStepsPixel(const Generator& g, std::uint8_t* p, const MaskRowSteps& steps, std::int32_t r,
+                            std::int32_t side, std::int32_t qMin, std::int32_t qMax) {
+    for (std::int32_t i = 0; i < steps.count; ++i) {
+        const std::int32_t q = steps.q[i];
+        if (q < qMin || q > qMax) continue;
+        const std::size_t entry = std::size_t(r) * side + q;
+        BlendBrushPixel(g, p, g.BrushMask[entry], &g.ColouredBrush[entry * 4]);
+    }
+}
+
+#if defined(__SSE2__)
+// Four neighbouring pixels, u0 .. u0 + 3 of the row, through the row's steps. For a weight w > 0
+// (f = 255 - w <= 254) and a byte p, floor(p * f / 255) = (p * (257 f + 1)) >> 16 exactly: the
+// second exceeds the first by p (65535 - 257 f) / (65536 * 65535) < 1/255, less than the gap
+// from any p * f / 255 to the next integer. So one high-half multiply gives the ScaleTable's
+// byte. Alpha lanes are not worked out; the pixels' alpha bytes are put back at the end. With
+// `partial`, a lane takes only the entries q from max(0, u - points + 1) to min(side - 1, u) of
+// its own pixel u, and lanes outside u = activeFrom .. activeTo - 1 none; the others leave it as
+// it is.
+inline void BlendStepsBlock(std::uint8_t* at, const MaskRowSteps& steps, bool partial, std::int64_t u0,
+                            std::int64_t points, std::int64_t activeFrom, std::int64_t activeTo) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+    if (!partial) {
+        for (std::int32_t i = 0; i < steps.count; ++i) {
+            lo = _mm_add_epi16(_mm_mulhi_epu16(lo, steps.factor[i]), steps.colour[i]);
+            hi = _mm_add_epi16(_mm_mulhi_epu16(hi, steps.factor[i]), steps.colour[i]);
+        }
+    } else {
+        // Per 16-bit lane (four a pixel) the highest and lowest entry its pixel takes, clamped
+        // to the 16-bit range (entries are 0..255).
+        auto bound = [](std::int64_t v) { return std::int16_t(std::clamp<std::int64_t>(v, -32768, 32767)); };
+        std::int16_t top[4], bottom[4];
+        for (int j = 0; j < 4; ++j) {
+            const bool active = u0 + j >= activeFrom && u0 + j < activeTo;
+            top[j] = active ? bound(u0 + j) : -1;
+            bottom[j] = active ? bound(u0 + j - points + 1) : 0;
+        }
+        const __m128i topLo = _mm_set_epi16(top[1], top[1], top[1], top[1], top[0], top[0], top[0], top[0]);
+        const __m128i topHi = _mm_set_epi16(top[3], top[3], top[3], top[3], top[2], top[2], top[2], top[2]);
+        const __m128i botLo = _mm_set_epi16(bottom[1], bottom[1], bottom[1], bottom[1], bottom[0], bottom[0], bottom[0], bottom[0]);
+        const __m128i botHi = _mm_set_epi16(bottom[3], bottom[3], bottom[3], bottom[3], bottom[2], bottom[2], bottom[2], bottom[2]);
+        for (std::int32_t i = 0; i < steps.count; ++i) {
+            const __m128i q = _mm_set1_epi16(steps.q[i]);
+            const __m128i outLo = _mm_or_si128(_mm_cmpgt_epi16(q, topLo), _mm_cmpgt_epi16(botLo, q));
+            const __m128i outHi = _mm_or_si128(_mm_cmpgt_epi16(q, topHi), _mm_cmpgt_epi16(botHi, q));
+            const __m128i newLo = _mm_add_epi16(_mm_mulhi_epu16(lo, steps.factor[i]), steps.colour[i]);
+            const __m128i newHi = _mm_add_epi16(_mm_mulhi_epu16(hi, steps.factor[i]), steps.colour[i]);
+            lo = _mm_or_si128(_mm_and_si128(outLo, lo), _mm_andnot_si128(outLo, newLo));
+            hi = _mm_or_si128(_mm_and_si128(outHi, hi), _mm_andnot_si128(outHi, newHi));
+        }
+    }
+    const __m128i alpha = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    const __m128i out = _mm_packus_epi16(lo, hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, px)));
+}
+#endif
+
+// Whether StampRun may stand in for stamping a run one point at a time.
+bool RunFits(const Generator& g, bool wrap) {
+    if (!CanvasReady(g) || g.BrushSize <= 1) return false;
+    const std::int32_t side = 2 * StampRadius(g);
+    return !wrap || (side <= g.canvas.Width && side <= g.canvas.Height);
+}
+
+// Pixels of some mask rows that a caller works out itself (FillRectangle: the rectangle's inside).
+struct RunSkip {
+    std::int32_t rowFrom, rowTo;    // mask rows r = rowFrom .. rowTo - 1
+    std::int64_t pixelFrom, pixelTo;  // pixels u = pixelFrom .. pixelTo - 1 of those rows
+};
+
+// Stamps centred on (x0, y), (x0 +- 1, y), ..., (x1, y), one at every point, in that order,
+// leaving out the pixels `skip` names.
+void StampRun(Generator& g, std::int32_t x0, std::int32_t x1, std::int32_t y, bool wrap, const RunSkip* skip = nullptr) {
+    const Canvas& c = g.canvas;
+    std::uint8_t* layer = c.LayerBuffer.get();
+    const std::int32_t n = StampRadius(g);
+    const std::int32_t side = 2 * n;
+    const bool rightward = x1 >= x0;
+    const std::int64_t points = rightward ? std::int64_t(x1) - x0 + 1 : std::int64_t(x0) - x1 + 1;
+    // Pixel u of a mask row lies at left + u; the stamps reaching it, taken in order, bring the
+    // entries from min(u, side - 1) down to max(0, u - points + 1) (rightward), or the same range
+    // upward (leftward).
+    const std::int64_t left = std::int64_t(rightward ? x0 : x1) - n;
+    const std::int64_t pixels = points + side - 1;
+    auto qRange = [&](std::int64_t u, std::int32_t& qMin, std::int32_t& qMax) {
+        qMin = std::int32_t(std::max<std::int64_t>(0, u - points + 1));
+        qMax = std::int32_t(std::min<std::int64_t>(side - 1, u));
+    };
+    auto canvasX = [&](std::int64_t u) { return WrapCoordinate(left + u, c.Width); };
+    MaskRowSteps steps;
+    for (std::int32_t r = 0; r < side; ++r) {
+        const std::int64_t rowY = std::int64_t(y) - n + r;
+        if (!wrap && (rowY < 0 || rowY >= c.Height)) continue;
+        BuildMaskRowSteps(g, r, side, rightward, steps);
+        if (steps.count == 0) continue;
+        std::uint8_t* row = layer + c.RowOffsets[std::size_t(WrapCoordinate(rowY, c.Height))];
+        // Visible pixels only when clipping; with wrapping every u, in the order of the stamps
+        // (rightward: u upward, leftward: downward) so that a pixel reached again after a whole
+        // canvas width gets its later blends later.
+        const std::int64_t uBegin = wrap ? 0 : std::max<std::int64_t>(0, -left);
+        const std::int64_t uEnd = wrap ? pixels : std::min<std::int64_t>(pixels, c.Width - left);
+        auto single = [&](std::int64_t u) {
+            std::int32_t qMin, qMax;
+            qRange(u, qMin, qMax);
+            BlendStepsPixel(g, row + 4 * canvasX(u), steps, r, side, qMin, qMax);
+        };
+        // Pixels u0 .. u0 + 3 of the range from .. to - 1 at once when they lie side by side on
+        // the canvas (lanes outside the range, or before the first pixel or after the last,
+        // take no entry and stay), else one by one.
+        auto block = [&](std::int64_t u0, std::int64_t from, std::int64_t to) {
+#if defined(__SSE2__)
+            const std::int64_t x = wrap ? WrapCoordinate(left + u0, c.Width) : left + u0;
+            if (x >= 0 && x + 4 <= c.Width) {
+                // Pixels side - 1 .. points - 1 take every entry of the row; others only some.
+                const bool partial = u0 < side - 1 || u0 + 4 > points || u0 < from || u0 + 4 > to;
+                BlendStepsBlock(row + 4 * x, steps, partial, u0, points, from, to);
+                return;
+            }
+#endif
+            const std::int64_t a = std::max(u0, from), b = std::min(u0 + 4, to);
+            if (rightward)
+                for (std::int64_t u = a; u < b; ++u) single(u);
+            else
+                for (std::int64_t u = b - 1; u >= a; --u) single(u);
+        };
+        auto range = [&](std::int64_t from, std::int64_t to) {
+            if (rightward)
+                for (std::int64_t u = from; u < to; u += 4) block(u, from, to);
+            else
+                for (std::int64_t u = to - 4; u > from - 4; u -= 4) block(u, from, to);
+        };
+        if (skip != nullptr && r >= skip->rowFrom && r < skip->rowTo) {
+            const std::int64_t cut = std::clamp(skip->pixelFrom, uBegin, uEnd);
+            const std::int64_t resume = std::clamp(skip->pixelTo, cut, uEnd);
+            if (rightward) {
+                range(uBegin, cut);
+                range(resume, uEnd);
+            } else {
+                range(resume, uEnd);
+                range(uBegin, cut);
+            }
+        } else {
+            range(uBegin, uEnd);
+        }
+    }
+}
+
+// ---- filled rectangles ----
+// Row j of a filled rectangle (j = 0 .. h - 1) is the line from (x, y + j) to (x + w, y + j)
+// stamping every point, then its end point again. Take a pixel at offsets u, v from (x - n, y - n)
+// with side - 1 <= v <= h - 1 (an inside row): every line j = v - r for r = side - 1 .. 0 reaches
+// it, each with its mask row r, entries q from min(side - 1, u) down to max(0, u - w), then with
+// its end stamp's entry u - w when u >= w. That sequence depends on u alone, and is the same for
+// every u from side - 1 to w - 1: so the inside rows are worked out as tables of 256 bytes per
+// channel, one for each different sequence, and the lines and end stamps leave those rows out.
+// The rows above and below are stamped as the lines run. Every pixel ends with the bytes of the
+// lines stamped point by point. With wrapping the rectangle and the brush must fit the canvas (no
+// pixel reached from two places), as the runs need anyway.
+
+bool FillRectangleFits(const Generator& g, std::int32_t w, std::int32_t h, bool wrap) {
+    if (!RunFits(g, wrap) || g.BrushSpacing != 1 || w < 1 || h < 2 * StampRadius(g)) return false;
+    const std::int64_t side = 2 * StampRadius(g);
+    return !wrap || (w + side <= g.canvas.Width && h + side <= g.canvas.Height);
+}
+
+// The bytes that the blends of mask entries `entries` (in order) make of each value, per channel.
+void BuildBlendTable(const Generator& g, const std::vector<std::size_t>& entries, std::uint8_t table[3][256]) {
+#if defined(__SSE2__)
+    // Eight values of a channel in 16-bit lanes, the blend as in BlendStepsBlock.
+    __m128i values[3][32];
+    for (int v0 = 0; v0 < 256; v0 += 8) {
+        const __m128i v = _mm_add_epi16(_mm_set1_epi16(std::int16_t(v0)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+        for (int ch = 0; ch < 3; ++ch) values[ch][v0 / 8] = v;
+    }
+    for (const std::size_t e : entries) {
+        const __m128i factor = _mm_set1_epi16(std::int16_t(257 * (255 - g.BrushMask[e]) + 1));
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m128i add = _mm_set1_epi16(g.ColouredBrush[e * 4 + std::size_t(ch)]);
+            for (__m128i& x : values[ch]) x = _mm_add_epi16(_mm_mulhi_epu16(x, factor), add);
+        }
+    }
+    for (int ch = 0; ch < 3; ++ch)
+        for (int k = 0; k < 32; k += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&table[ch][8 * k]), _mm_packus_epi16(values[ch][k], values[ch][k + 1]));
+    return;
+#endif
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 256; ++v) table[ch][v] = std::uint8_t(v);
+    for (const std::size_t e : entries) {
+        const std::uint8_t* scale = &g.ScaleTable[std::size_t(g.BrushMask[e]) * 256];
+        for (int ch = 0; ch < 3; ++ch) {
+            const std::uint8_t add = g.ColouredBrush[e * 4 + std::size_t(ch)];
+            std::uint8_t* t = table[ch];
+            for (int v = 0; v < 256; ++v) t[v] = std::uint8_t(scale[t[v]] + add);
+        }
+    }
+}
+
+// The blends of mask entries `entries` (in order) on the pixels at byte `column` of the given
+// rows.
+void BlendColumn(const Generator& g, const std::vector<std::size_t>& entries, std::uint8_t* const* rows,
+                 std::int32_t count, std::int64_t column) {
+    std::int32_t k = 0;
+#if defined(__SSE2__)
+    // Four rows at a time in 16-bit lanes, the blend as in BlendStepsBlock; alpha put back.
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    struct Step {
+        __m128i factor, colour;
+    };
+    std::vector<Step> steps(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t e = entries[i];
+        const auto f = std::int16_t(257 * (255 - g.BrushMask[e]) + 1);
+        const std::uint8_t* c = &g.ColouredBrush[e * 4];
+        steps[i] = {_mm_set_epi16(0, f, f, f, 0, f, f, f), _mm_set_epi16(0, c[2], c[1], c[0], 0, c[2], c[1], c[0])};
+    }
+    for (; k + 4 <= count; k += 4) {
+        std::int32_t v[4];
+        for (int j = 0; j < 4; ++j) std::memcpy(&v[j], rows[k + j] + column, 4);
+        const __m128i px = _mm_set_epi32(v[3], v[2], v[1], v[0]);
+        __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+        for (const Step& step : steps) {
+            lo = _mm_add_epi16(_mm_mulhi_epu16(lo, step.factor), step.colour);
+            hi = _mm_add_epi16(_mm_mulhi_epu16(hi, step.factor), step.colour);
+        }
+        const __m128i out = _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(lo, hi)), _mm_and_si128(alpha, px));
+        alignas(16) std::int32_t o[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(o), out);
+        for (int j = 0; j < 4; ++j) std::memcpy(rows[k + j] + column, &o[j], 4);
+    }
+#endif
+    for (; k < count; ++k)
+        for (const std::size_t e : entries) BlendBrushPixel(g, rows[k] + column, g.BrushMask[e], &g.ColouredBrush[e * 4]);
+}
+
+void FillRectangle(Generator& g, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool wrap) {
+    const Canvas& c = g.canvas;
+    const std::int32_t n = StampRadius(g);
+    const std::int32_t side = 2 * n;
+    // Lines and end stamps leave out their mask rows that fall on inside rows (v = j + r).
+    for (std::int32_t j = 0; j < h; ++j) {
+        const RunSkip skip{side - 1 - j, h - j, INT64_MIN, INT64_MAX};
+        StampRun(g, x, x + w, y + j, wrap, &skip);
+        if (wrap)
+            StampWrapped(g, x + w, y + j, skip.rowFrom, skip.rowTo);
+        else
+            StampClipped(g, x + w, y + j, skip.rowFrom, skip.rowTo);
+    }
+    g.SpacingCounter = 0;
+
+    // The inside rows on the canvas.
+    std::vector<std::uint8_t*> rows;
+    std::uint8_t* layer = c.LayerBuffer.get();
+    for (std::int64_t v = side - 1; v < h; ++v) {
+        const std::int64_t rowY = std::int64_t(y) - n + v;
+        if (wrap || (rowY >= 0 && rowY < c.Height))
+            rows.push_back(layer + c.RowOffsets[std::size_t(WrapCoordinate(rowY, c.Height))]);
+    }
+    if (rows.empty()) return;
+    // Pixels u < side - 1 and u >= w have sequences of their own (u below w: no end stamp), worked
+    // a column at a time; u from side - 1 to w - 1 share one, worked through a table.
+    const std::int64_t pixels = std::int64_t(w) + side;
+    const std::int64_t sharedFrom = side - 1, sharedTo = std::max<std::int64_t>(w, side - 1);
+    std::vector<std::size_t> entries;
+    for (std::int64_t u = 0; u < pixels; u = u == sharedFrom && sharedTo > sharedFrom ? sharedTo : u + 1) {
+        entries.clear();
+        for (std::int32_t r = side - 1; r >= 0; --r) {
+            const std::size_t rowEntry = std::size_t(r) * side;
+            for (std::int64_t q = std::min<std::int64_t>(side - 1, u); q >= std::max<std::int64_t>(0, u - w); --q)
+                if (g.BrushMask[rowEntry + std::size_t(q)] != 0) entries.push_back(rowEntry + std::size_t(q));
+            if (u >= w && g.BrushMask[rowEntry + std::size_t(u - w)] != 0) entries.push_back(rowEntry + std::size_t(u - w));
+        }
+        if (entries.empty()) continue;
+        auto canvasX = [&](std::int64_t at) -> std::int64_t {
+            const std::int64_t px = std::int64_t(x) - n + at;
+            return wrap ? WrapCoordinate(px, c.Width) : px;
+        };
+        if (u != sharedFrom || sharedTo == sharedFrom) {
+            const std::int64_t px = canvasX(u);
+            if (px >= 0 && px < c.Width) BlendColumn(g, entries, rows.data(), std::int32_t(rows.size()), 4 * px);
+            continue;
+        }
+        std::uint8_t table[3][256];
+        BuildBlendTable(g, entries, table);
+        for (std::uint8_t* row : rows)
+            for (std::int64_t at = sharedFrom; at < sharedTo; ++at) {
+                const std::int64_t px = canvasX(at);
+                if (px < 0 || px >= c.Width) continue;
+                std::uint8_t* p = row + 4 * px;
+                p[0] = table[0][p[0]];
+                p[1] = table[1][p[1]];
+                p[2] = table[2][p[2]];
+            }
+    }
+}
+
+}  // namespace
+
+void BrushStampWrapped(Generator& g, std::int32_t x, std::int32_t y) { StampWrapped(g, x, y, 0, 0); }
+
+void BrushStampClipped(Generator& g, std::int32_t x, std::int32_t y) { StampClipped(g, x, y, 0, 0); }
+
+// A horizontal line that stamps every point (the rows of filled rectangles and circles) goes
+// through StampRun; its walk leaves SpacingCounter at 0, and the end point is stamped once more.
 void BrushLineWrapped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    if (y0 == y1 && x0 != x1 && g.BrushSpacing == 1 && RunFits(g, true)) {
+        g.SpacingCounter = 0;
+        StampRun(g, x0, x1, y0, true);
+        BrushStampWrapped(g, x1, y1);
+        return;
+    }
     WalkBrushLine<false>(g, x0, y0, x1, y1, [&g](std::int32_t x, std::int32_t y) { BrushStampWrapped(g, x, y); });
 }
 
 void BrushLineClipped(Generator& g, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    if (y0 == y1 && x0 != x1 && g.BrushSpacing == 1 && RunFits(g, false)) {
+        g.SpacingCounter = 0;
+        StampRun(g, x0, x1, y0, false);
+        BrushStampClipped(g, x1, y1);
+        return;
+    }
     WalkBrushLine<true>(g, x0, y0, x1, y1, [&g](std::int32_t x, std::int32_t y) { BrushStampClipped(g, x, y); });
 }
 
@@ -370,7 +728,9 @@ void BrushRectangles(Generator& g, const OpArgs& args) {
             y = SubWrapping(GenRandom(g, AddWrapping(h, height)), h);
         }
         SetBrushColour(g, colour);
-        if (filled) {
+        if (filled && FillRectangleFits(g, w, h, wrap)) {
+            FillRectangle(g, x, y, w, h, wrap);
+        } else if (filled) {
             for (std::int32_t j = 0; j < h; ++j) BrushLine(g, x, y + j, x + w, y + j);
         } else {
             BrushLine(g, x, y, x, y + h);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "generator/hsv.h"
 #include "generator/ops/filter.h"
 #include "generator/ops/ops.h"
 
@@ -88,8 +89,9 @@ void Contrast(Generator& g, const OpArgs& args) {
 //   word 2  hue factor in 1/180 (180 unchanged), 0..180
 //   word 3  saturation factor in percent (100 unchanged), >= 0
 //   word 4  value factor in percent (100 unchanged), >= 0
-// Through RgbToHsv and HsvToRgb and their registers, once per pixel. A scaled hue of 360 or more
-// falls outside HsvToRgb's six sectors and leaves the pixel as it was.
+// The arithmetic of RgbToHsv and HsvToRgb on locals, once per pixel (a run of one colour is
+// converted once); the HSV registers end as the last pixel leaves them. A scaled hue of 360 or
+// more falls outside HsvToRgb's six sectors and leaves the pixel as it was.
 void HsvScale(Generator& g, const OpArgs& args) {
     // Negative factors are outside the domain: channels that come out below 0 are stored as 0.
     const double hueFactor = args.Word(2);
@@ -99,19 +101,63 @@ void HsvScale(Generator& g, const OpArgs& args) {
     const double toFraction100 = double(0.0099999998f);
     Canvas& cv = g.canvas;
     std::uint8_t* p = cv.ImageBuffer.get();
-    for (std::int32_t i = 0; i < cv.ByteCount; i += 4, p += 4) {
-        g.HsvChannel0 = p[0];
-        g.HsvChannel1 = p[1];
-        g.HsvChannel2 = p[2];
-        RgbToHsv(g);
-        g.HsvHue = float(hueFactor * double(g.HsvHue) * toFraction180);
-        g.HsvSaturation = float(saturationFactor * double(g.HsvSaturation) * toFraction100);
-        g.HsvValue = float(valueFactor * double(g.HsvValue) * toFraction100);
-        HsvToRgb(g);
-        p[0] = std::uint8_t(std::max(g.HsvChannel0, 0));
-        p[1] = std::uint8_t(std::max(g.HsvChannel1, 0));
-        p[2] = std::uint8_t(std::max(g.HsvChannel2, 0));
+    if (p == nullptr || cv.ByteCount <= 0) return;
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    // Eight pixels at a time; the last pixel is left to the scalar loop, which sets the registers.
+    const __m128d scaleHue = _mm_set1_pd(hueFactor), scaleSaturation = _mm_set1_pd(saturationFactor);
+    const __m128d scaleValue = _mm_set1_pd(valueFactor);
+    for (; i + 32 < cv.ByteCount; i += 32, p += 32) {
+        const __m128i px[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))};
+        const Channels4 ch[2] = {Channels4(px[0]), Channels4(px[1])};
+        HsvCandidates2 k[4];
+        for (int quad = 0; quad < 2; ++quad) {
+            const Hsv4 h = RgbToHsv4(ch[quad]);
+            for (int half = 0; half < 2; ++half) {
+                const __m128d hue = RoundToFloat(_mm_mul_pd(_mm_mul_pd(scaleHue, h.hue[half]), _mm_set1_pd(toFraction180)));
+                const __m128d saturation = RoundToFloat(
+                    _mm_mul_pd(_mm_mul_pd(scaleSaturation, h.saturation[half]), _mm_set1_pd(toFraction100)));
+                const __m128d value =
+                    RoundToFloat(_mm_mul_pd(_mm_mul_pd(scaleValue, h.value[half]), _mm_set1_pd(toFraction100)));
+                k[2 * quad + half] = HsvCandidates(hue, saturation, value);
+            }
+        }
+        const __m128i keep[3] = {Narrow(ch[0].c[0], ch[1].c[0]), Narrow(ch[0].c[1], ch[1].c[1]),
+                                 Narrow(ch[0].c[2], ch[1].c[2])};
+        __m128i out[3];
+        HsvToRgb8(k, keep, out);
+        StorePixels8(p, out, px);  // channels below 0 (negative factors) are stored as 0
     }
+#endif
+    std::uint32_t lastKey = 0xFFFFFFFFu;
+    HsvColour h{};
+    std::int32_t c[3] = {0, 0, 0};
+    std::uint8_t out[3] = {0, 0, 0};
+    for (; i < cv.ByteCount; i += 4, p += 4) {
+        const std::uint32_t key = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+        if (key != lastKey) {
+            lastKey = key;
+            h = RgbToHsvOf(p[0], p[1], p[2]);
+            h.hue = float(hueFactor * double(h.hue) * toFraction180);
+            h.saturation = float(saturationFactor * double(h.saturation) * toFraction100);
+            h.value = float(valueFactor * double(h.value) * toFraction100);
+            c[0] = p[0];
+            c[1] = p[1];
+            c[2] = p[2];
+            HsvToRgbOf(h, c);
+            for (int k = 0; k < 3; ++k) out[k] = std::uint8_t(std::max(c[k], 0));
+        }
+        p[0] = out[0];
+        p[1] = out[1];
+        p[2] = out[2];
+    }
+    g.HsvHue = h.hue;
+    g.HsvSaturation = h.saturation;
+    g.HsvValue = h.value;
+    g.HsvChannel0 = c[0];
+    g.HsvChannel1 = c[1];
+    g.HsvChannel2 = c[2];
 }
 
 // Pixel-wise adjustments: one pass over the canvas (HsvScale converts each pixel to HSV and

@@ -6,11 +6,90 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
 namespace {
+
+#if defined(__SSE2__)
+// The serial part of a pass over `pixels` neighbouring pixels at p: each channel becomes
+// combine(b, (left + rest) >> 2) with left its new value in the pixel before (p - 4 is settled).
+// A pixel's four channels go at once in 16-bit lanes, and the span in two halves at once, the
+// first in lanes 0-3, the second in lanes 4-7. The second half needs the first half's last
+// value, not known until its end: it starts instead kWarm pixels earlier from a guess, those
+// pixels worked out but not stored. Each step takes a chain's dependence on its start down about
+// eightfold (fourfold for the average pass), so by the half's start the guessed chain has nearly
+// always met the true one; they are compared at the end, and where they differ the second half
+// is done again from the true value. Returns whether any byte changed.
+template <typename Combine>
+bool ChainPixels(std::uint8_t* p, const std::uint16_t* rest, std::int32_t pixels, Combine combine) {
+    const __m128i zero = _mm_setzero_si128();
+    auto load4 = [](const std::uint8_t* at) {
+        std::int32_t v;
+        std::memcpy(&v, at, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+    };
+    auto rest4 = [rest](std::int32_t pixel) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rest + 4 * std::size_t(pixel)));
+    };
+    __m128i differ = zero;
+    // One chain over pixels [from, to) starting from `left`; stores when `store`.
+    auto single = [&](__m128i left, std::int32_t from, std::int32_t to, bool store) {
+        for (std::int32_t i = from; i < to; ++i) {
+            const __m128i b = load4(p + 4 * i);
+            const __m128i v = combine.Vector(b, _mm_srli_epi16(_mm_add_epi16(left, rest4(i)), 2));
+            if (store) {
+                differ = _mm_or_si128(differ, _mm_xor_si128(v, b));
+                const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+                std::memcpy(p + 4 * i, &out, 4);
+            }
+            left = v;
+        }
+        return left;
+    };
+    constexpr std::int32_t kWarm = 12;
+    const __m128i start = load4(p - 4);
+    if (pixels < 4 * kWarm) {
+        single(start, 0, pixels, true);
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(differ, zero)) != 0xFFFF;
+    }
+    const std::int32_t half = pixels / 2;
+    std::uint8_t saved[4 * (2048 / 4)];
+    std::memcpy(saved, p + 4 * half, std::size_t(4 * (pixels - half)));
+    const __m128i guess = single(load4(p + 4 * (half - kWarm - 1)), half - kWarm, half, false);
+    __m128i chains = _mm_unpacklo_epi64(start, guess);
+    for (std::int32_t i = 0; i < half; ++i) {
+        std::int32_t bytes[2];
+        std::memcpy(&bytes[0], p + 4 * i, 4);
+        std::memcpy(&bytes[1], p + 4 * (half + i), 4);
+        const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(bytes[0]), _mm_cvtsi32_si128(bytes[1])), zero);
+        const __m128i r = _mm_unpacklo_epi64(rest4(i), rest4(half + i));
+        const __m128i v = combine.Vector(b, _mm_srli_epi16(_mm_add_epi16(chains, r), 2));
+        differ = _mm_or_si128(differ, _mm_xor_si128(v, b));
+        const __m128i packed = _mm_packus_epi16(v, v);
+        const std::int32_t outA = _mm_cvtsi128_si32(packed), outB = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
+        std::memcpy(p + 4 * i, &outA, 4);
+        std::memcpy(p + 4 * (half + i), &outB, 4);
+        chains = v;
+    }
+    // The first half's true last value (lanes 0-3 now) against the guessed chain's value there.
+    const __m128i trueLast = _mm_unpacklo_epi64(load4(p + 4 * (half - 1)), zero);
+    const bool met = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_unpacklo_epi64(trueLast, trueLast),
+                                                       _mm_unpacklo_epi64(trueLast, guess))) == 0xFFFF;
+    if (!met) {
+        std::memcpy(p + 4 * half, saved, std::size_t(4 * (pixels - half)));
+        single(trueLast, half, pixels, true);
+    } else if (pixels - half > half) {
+        single(_mm_srli_si128(chains, 8), 2 * half, pixels, true);  // the odd last pixel
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(differ, zero)) != 0xFFFF;
+}
+#endif
 
 // One in-place pass over every byte of the buffer, rows top to bottom, bytes left to right.
 // Each byte is replaced by Combine(byte, avg), avg = floor((left + right + up + down) / 4) of
@@ -43,12 +122,15 @@ bool NeighbourPass(const Canvas& c, std::uint8_t* buf, bool wrap, Combine combin
         // chunk is rewritten (the right one is still old, the rows above and below are settled),
         // so their sums are made in one sweep; the serial part then carries each channel's new
         // left value in a register.
-        constexpr std::int32_t kChunk = 512;
+        constexpr std::int32_t kChunk = 2048;
         std::uint16_t rest[kChunk];
         for (std::int32_t start = 4; start < last; start += kChunk) {
             const std::int32_t end = std::min(start + kChunk, last);
             for (std::int32_t i = start; i < end; ++i)
                 rest[i - start] = std::uint16_t(row[i + 4] + up[i] + down[i]);
+#if defined(__SSE2__)
+            changed |= ChainPixels(row + start, rest, (end - start) / 4, combine);
+#else
             int left[4] = {row[start - 4], row[start - 3], row[start - 2], row[start - 1]};
             for (std::int32_t i = start; i < end; i += 4) {
                 for (int k = 0; k < 4; ++k) {
@@ -59,6 +141,7 @@ bool NeighbourPass(const Canvas& c, std::uint8_t* buf, bool wrap, Combine combin
                     left[k] = v;
                 }
             }
+#endif
         }
         if (last > 0)
             for (std::int32_t i = last; i < stride; ++i) apply(i, i - 4, wrap ? i - last : i);
@@ -76,17 +159,42 @@ void RunPasses(Generator& g, std::uint8_t* buf, std::int32_t passes, Combine com
         if (!NeighbourPass(c, buf, wrap, combine)) break;
 }
 
-// Replaces every canvas byte of the image by its entry in `table`.
+// Replaces every canvas byte of the image by its entry in `table`, eight bytes to a 64-bit word
+// (independent look-ups, one load and one store a word).
 void MapAllBytes(Generator& g, const std::array<std::uint8_t, 256>& table) {
     std::uint8_t* img = g.canvas.ImageBuffer.get();
     if (img == nullptr) return;
-    for (std::int32_t i = 0; i < g.canvas.ByteCount; ++i) img[i] = table[img[i]];
+    const std::uint8_t* t = table.data();
+    const std::int32_t count = g.canvas.ByteCount;
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t v, out = 0;
+        std::memcpy(&v, img + i, 8);
+        for (int k = 0; k < 8; ++k) out |= std::uint64_t(t[(v >> (8 * k)) & 0xFF]) << (8 * k);
+        std::memcpy(img + i, &out, 8);
+    }
+    for (; i < count; ++i) img[i] = t[img[i]];
 }
+
+// The two passes' combinations of a byte b with its neighbours' mean avg, for one byte and for
+// 16-bit lanes.
+struct SoftenCombine {
+    int operator()(int b, int avg) const { return (b + avg) >> 1; }
+#if defined(__SSE2__)
+    __m128i Vector(__m128i b, __m128i avg) const { return _mm_srli_epi16(_mm_add_epi16(b, avg), 1); }
+#endif
+};
+struct AverageCombine {
+    int operator()(int, int avg) const { return avg; }
+#if defined(__SSE2__)
+    __m128i Vector(__m128i, __m128i avg) const { return avg; }
+#endif
+};
 
 }  // namespace
 
 void SoftenBuffer(Generator& g, std::uint8_t* buffer, std::int32_t passes) {
-    RunPasses(g, buffer, passes, [](int b, int avg) { return (b + avg) >> 1; });
+    RunPasses(g, buffer, passes, SoftenCombine{});
 }
 
 // Soften (7)
@@ -97,7 +205,7 @@ void Soften(Generator& g, const OpArgs& args) {
     const std::int32_t averagePasses = args.Word(3);  // negative: no passes
     std::uint8_t* img = g.canvas.ImageBuffer.get();
     if (softenPasses > 0) SoftenBuffer(g, img, softenPasses);
-    if (averagePasses > 0) RunPasses(g, img, averagePasses, [](int, int avg) { return avg; });
+    if (averagePasses > 0) RunPasses(g, img, averagePasses, AverageCombine{});
 }
 
 Work SoftenWork(const OpArgs& args, const WorkCanvas& c) {

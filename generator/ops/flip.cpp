@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
@@ -54,6 +58,41 @@ void ShiftBytes(const Canvas& c, const std::uint8_t* src, std::uint8_t* dst, std
 
 bool HaveBuffers(const Canvas& c) { return c.ImageBuffer && c.LayerBuffer && c.Width > 0 && c.Height > 0; }
 
+// Row by row: the colour bytes of dst pixel x from src pixel width - 1 - x, its alpha from src
+// pixel x (src and dst distinct).
+void MirrorRows(const Canvas& c, const std::uint8_t* src, std::uint8_t* dst) {
+    const std::int32_t w = c.Width;
+    for (std::int32_t y = 0; y < c.Height; ++y) {
+        const std::uint8_t* s = src + c.RowOffsets[std::size_t(y)];
+        std::uint8_t* d = dst + c.RowOffsets[std::size_t(y)];
+        std::int32_t x = 0;
+#if defined(__SSE2__)
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        for (; x + 4 <= w; x += 4) {
+            const __m128i far = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (w - 4 - x)));
+            const __m128i near = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+            const __m128i turned = _mm_shuffle_epi32(far, _MM_SHUFFLE(0, 1, 2, 3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x),
+                             _mm_or_si128(_mm_and_si128(turned, colour), _mm_andnot_si128(colour, near)));
+        }
+#endif
+        for (; x < w; ++x) {
+            const std::uint8_t* from = s + 4 * (w - 1 - x);
+            d[4 * x] = from[0];
+            d[4 * x + 1] = from[1];
+            d[4 * x + 2] = from[2];
+            d[4 * x + 3] = s[4 * x + 3];
+        }
+    }
+}
+
+// Row y of dst from row height - 1 - y of src, whole rows.
+void FlipRows(const Canvas& c, const std::uint8_t* src, std::uint8_t* dst) {
+    for (std::int32_t y = 0; y < c.Height; ++y)
+        std::memcpy(dst + c.RowOffsets[std::size_t(y)], src + c.RowOffsets[std::size_t(c.Height - 1 - y)],
+                    std::size_t(c.Stride));
+}
+
 }  // namespace
 
 // FlipImage (41)
@@ -66,24 +105,16 @@ void FlipImage(Generator& g, const OpArgs& args) {
     if (!HaveBuffers(c)) return;
     std::uint8_t* img = c.ImageBuffer.get();
     std::uint8_t* layer = c.LayerBuffer.get();
-    if (mirror) {
-        std::memcpy(layer, img, std::size_t(c.ByteCount));
-        for (std::int32_t y = 0; y < c.Height; ++y) {
-            const std::uint8_t* s = layer + c.RowOffsets[std::size_t(y)] + 4 * (c.Width - 1);
-            std::uint8_t* d = img + c.RowOffsets[std::size_t(y)];
-            for (std::int32_t x = 0; x < c.Width; ++x, d += 4, s -= 4) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
-        }
+    if (mirror && flip) {
+        // The mirrored image goes straight into the LayerBuffer, where the flip would copy it,
+        // and the flip takes it back from there.
+        MirrorRows(c, img, layer);
+        FlipRows(c, layer, img);
+        return;
     }
-    if (flip) {
-        std::memcpy(layer, img, std::size_t(c.ByteCount));
-        for (std::int32_t y = 0; y < c.Height; ++y)
-            std::memcpy(img + c.RowOffsets[std::size_t(y)], layer + c.RowOffsets[std::size_t(c.Height - 1 - y)],
-                        std::size_t(c.Stride));
-    }
+    if (mirror || flip) std::memcpy(layer, img, std::size_t(c.ByteCount));
+    if (mirror) MirrorRows(c, layer, img);
+    if (flip) FlipRows(c, layer, img);
 }
 
 // ShiftImage (38)

@@ -76,6 +76,7 @@ void SpotSpray(Generator& g, const OpArgs& args) {
     SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
     ClearLayer(g);
     GenSeed(g, seed);
+    EnsureSpotImage(g);
     const bool wrap = c.WrapEdges == 1;
     for (std::int32_t n = 0; n < count; ++n) {
         std::int64_t size = std::int64_t(GenRandom(g, sizeRange)) + sizeBase + 1;

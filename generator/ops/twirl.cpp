@@ -5,8 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "generator/gen_math.h"
+#include "generator/ops/bilinear.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
@@ -47,26 +54,88 @@ inline void Bilinear(const Canvas& c, float sx, float sy, std::int32_t x, std::i
     }
 }
 
+// Whether every double within `bound` of z rounds to the same single-precision value as z.
+inline bool RoundsToFloatAlike(double z, double bound) { return float(z - bound) == float(z + bound); }
+
 // v / scale; a scale of 1 divides exactly, so skipping it changes no bit.
 inline double Unscale(double v, float scale) { return scale == 1.0f ? v : v / scale; }
 
+// The source points of a row's pixels from their table values (a, b):
+//   sx = cx + (dx a - dy b) / ex,  sy = cy + (dy a + dx b) / ey
+// in double precision, then rounded to single precision. A table value may be an approximation
+// near enough to the exact one that the point moves by less than `bound`: when no rounding to
+// single precision changes within that distance, the rounded point is the exact one's; otherwise
+// exact(dx, dy) gives the pixel's exact value and the point is worked out again.
+template <typename Value, typename Exact>
+void PlaceRow(const TileShape& t, const Value* const* values, const double* dx, double dy, float* sx, float* sy,
+              std::int32_t count, double bound, Exact exact) {
+    auto point = [&t, dy, bound](const Value& v, double x, float& px, float& py) {
+        const double zx = t.cx + Unscale(x * v.a - dy * v.b, t.ex);
+        const double zy = t.cy + Unscale(dy * v.a + x * v.b, t.ey);
+        px = float(zx);
+        py = float(zy);
+        return RoundsToFloatAlike(zx, bound) && RoundsToFloatAlike(zy, bound);
+    };
+    std::int32_t k = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time: the same operations in double lanes, the roundings tested at once.
+    const __m128d spread = _mm_set1_pd(bound), y = _mm_set1_pd(dy);
+    const __m128d cx = _mm_set1_pd(t.cx), cy = _mm_set1_pd(t.cy), ex = _mm_set1_pd(t.ex), ey = _mm_set1_pd(t.ey);
+    for (; k + 2 <= count; k += 2) {
+        const Value& v0 = *values[k];
+        const Value& v1 = *values[k + 1];
+        const __m128d a = _mm_set_pd(v1.a, v0.a), b = _mm_set_pd(v1.b, v0.b), x = _mm_loadu_pd(dx + k);
+        __m128d u = _mm_sub_pd(_mm_mul_pd(x, a), _mm_mul_pd(y, b));
+        __m128d w = _mm_add_pd(_mm_mul_pd(y, a), _mm_mul_pd(x, b));
+        if (t.ex != 1.0f) u = _mm_div_pd(u, ex);
+        if (t.ey != 1.0f) w = _mm_div_pd(w, ey);
+        const __m128d zx = _mm_add_pd(cx, u), zy = _mm_add_pd(cy, w);
+        _mm_storel_pi(reinterpret_cast<__m64*>(sx + k), _mm_cvtpd_ps(zx));
+        _mm_storel_pi(reinterpret_cast<__m64*>(sy + k), _mm_cvtpd_ps(zy));
+        const __m128 same = _mm_and_ps(
+            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zx, spread)), _mm_cvtpd_ps(_mm_add_pd(zx, spread))),
+            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zy, spread)), _mm_cvtpd_ps(_mm_add_pd(zy, spread))));
+        const int settled = _mm_movemask_ps(same) & 3;
+        if (settled == 3) continue;
+        for (int j = 0; j < 2; ++j)
+            if (((settled >> j) & 1) == 0) point(exact(dx[k + j], dy), dx[k + j], sx[k + j], sy[k + j]);
+    }
+#endif
+    for (; k < count; ++k)
+        if (!point(*values[k], dx[k], sx[k], sy[k])) point(exact(dx[k], dy), dx[k], sx[k], sy[k]);
+}
+
 // Walks the tile grid of a TwirlTiles or BulgeTiles record. chooseStrength() runs once per tile,
 // also for tiles whose working rectangle is empty, so the random draws depend only on the grid.
-// A pixel at (dx, dy) from the centre (scaled) inside the circle takes its colour from
-// place(tile, warp(tile, strength, d2), dx, dy); warp() depends on the distance alone.
+// A pixel at (dx, dy) from the centre (scaled) inside the circle takes its colour from a source
+// point worked out from warp(tile, strength, d2), which depends on the distance alone:
+// place(tile, strength, values, dx, dy, sx, sy, count) gives the points of a row's pixels, each
+// from its own value.
 // The working rectangle is symmetric about its centre: the pixels at (+-dx, +-dy) have exactly
 // the same d2, and in a square one so have those at (+-dy, +-dx). warp() (the transcendental
-// part) therefore runs once for the four, or eight, of them; every pixel's bytes are those of
-// the plain per-pixel walk.
+// part) therefore runs once for the four, or eight, of them, into a table by the pixels' steps
+// from the edges. The rows are then placed and sampled from the table, each row's span inside
+// the circle at once; every pixel's bytes are those of the plain per-pixel walk.
 template <typename Strength, typename ChooseStrength, typename Warp, typename Place>
 void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_t seed, ChooseStrength chooseStrength,
               Warp warp, Place place) {
+    using WarpValue = decltype(warp(std::declval<const TileShape&>(), std::declval<Strength>(), 0.0));
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.LayerBuffer) return;
     std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
     const std::int32_t tw = c.Width / columns;
     const std::int32_t th = c.Height / rows;
     GenSeed(g, seed);
+    const SampleView view(g);
+    // Positions outside the run sampler's range (only a bulge's can be) take the tile rule.
+    auto outside = [&c](float sx, float sy, std::int32_t at) {
+        Bilinear(c, sx, sy, (at % c.Stride) / 4, at / c.Stride);
+    };
+    std::vector<WarpValue> table;
+    std::vector<std::int32_t> firstInside;
+    std::vector<float> sxs, sys;
+    std::vector<double> dxs;
+    std::vector<const WarpValue*> entries;
     for (std::int32_t j = 0; j * th < c.Height; ++j) {
         for (std::int32_t i = 0; i * tw < c.Width; ++i) {
             // A 4-pixel margin left and top of every tile and right and bottom of the canvas.
@@ -83,51 +152,53 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
             t.r = std::max(hw, hh);
             const double r2 = double(t.r) * t.r;
 
-            // Pixel (x, y) at (dx, dy) and its mirrors x0 + x1 - 1 - x, y0 + y1 - 1 - y, which
-            // lie at exactly -dx and -dy.
-            auto emitMirrored = [&](std::int32_t x, std::int32_t y, double dx, double dy, const auto& w) {
-                const std::int32_t xm = x0 + x1 - 1 - x, ym = y0 + y1 - 1 - y;
-                float sx, sy;
-                place(t, w, dx, dy, sx, sy);
-                Bilinear(c, sx, sy, x, y);
-                if (xm != x) {
-                    place(t, w, -dx, dy, sx, sy);
-                    Bilinear(c, sx, sy, xm, y);
-                }
-                if (ym != y) {
-                    place(t, w, dx, -dy, sx, sy);
-                    Bilinear(c, sx, sy, x, ym);
-                    if (xm != x) {
-                        place(t, w, -dx, -dy, sx, sy);
-                        Bilinear(c, sx, sy, xm, ym);
-                    }
-                }
+            // Steps from the nearer edge: column x0 + a and x1 - 1 - a are step a, both at the
+            // same |dx|; steps run 0 .. halfW (the centre column or the pair next to it).
+            const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;
+            const bool square = x1 - x0 == y1 - y0;
+            auto dxOf = [&](std::int32_t a) { return ((x0 + a) - double(t.cx)) * t.ex; };
+            auto dyOf = [&](std::int32_t b) { return ((y0 + b) - double(t.cy)) * t.ey; };
+            // The values by (a, b): the quadrant row after row, or in a square tile the triangle
+            // a <= b only ((b, a) lies at the same distance), row b from b (b + 1) / 2 on.
+            const std::size_t rowLength = std::size_t(halfW + 1);
+            auto index = [square, rowLength](std::int32_t a, std::int32_t b) {
+                if (!square) return std::size_t(b) * rowLength + std::size_t(a);
+                if (a > b) std::swap(a, b);
+                return std::size_t(b) * std::size_t(b + 1) / 2 + std::size_t(a);
             };
-            const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;  // last offset up to the centre
-            if (x1 - x0 == y1 - y0) {
-                // Square: both scales are 1, and pixel (x0 + v, y0 + u) lies at (dy, dx) from the
-                // centre when (x0 + u, y0 + v) lies at (dx, dy).
-                for (std::int32_t v = 0; v <= halfH; ++v) {
-                    const double dy = (y0 + v) - double(t.cy);
-                    for (std::int32_t u = 0; u <= v; ++u) {
-                        const double dx = (x0 + u) - double(t.cx);
-                        const double d2 = dx * dx + dy * dy;
-                        if (!(d2 < r2)) continue;
-                        const auto w = warp(t, strength, d2);
-                        emitMirrored(x0 + u, y0 + v, dx, dy, w);
-                        if (u != v) emitMirrored(x0 + v, y0 + u, dy, dx, w);
-                    }
-                }
-                continue;
-            }
-            for (std::int32_t y = y0; y <= y0 + halfH; ++y) {
-                const double dy = (y - double(t.cy)) * t.ey;
-                for (std::int32_t x = x0; x <= x0 + halfW; ++x) {
-                    const double dx = (x - double(t.cx)) * t.ex;
+            table.resize(index(halfW, halfH) + 1);
+            firstInside.assign(std::size_t(halfH + 1), halfW + 1);
+            for (std::int32_t b = 0; b <= halfH; ++b) {
+                const double dy = dyOf(b);
+                for (std::int32_t a = 0; a <= halfW; ++a) {
+                    const double dx = dxOf(a);
                     const double d2 = dx * dx + dy * dy;
                     if (!(d2 < r2)) continue;
-                    emitMirrored(x, y, dx, dy, warp(t, strength, d2));
+                    if (firstInside[std::size_t(b)] > a) firstInside[std::size_t(b)] = a;  // |dx| falls with a
+                    if (!square || a <= b) table[index(a, b)] = warp(t, strength, d2);
                 }
+            }
+
+            const std::int32_t width = x1 - x0;
+            sxs.resize(std::size_t(width));
+            sys.resize(std::size_t(width));
+            dxs.resize(std::size_t(width));
+            entries.resize(std::size_t(width));
+            for (std::int32_t y = y0; y < y1; ++y) {
+                const std::int32_t b = std::min(y - y0, y1 - 1 - y);
+                const std::int32_t from = firstInside[std::size_t(b)];
+                if (from > halfW) continue;  // the row misses the circle
+                const double dy = (y - double(t.cy)) * t.ey;
+                // Columns x0 + from .. x1 - 1 - from lie inside.
+                const std::int32_t count = width - 2 * from;
+                for (std::int32_t k = 0; k < count; ++k) {
+                    const std::int32_t x = x0 + from + k;
+                    entries[std::size_t(k)] = &table[index(std::min(x - x0, x1 - 1 - x), b)];
+                    dxs[std::size_t(k)] = (x - double(t.cx)) * t.ex;
+                }
+                place(t, strength, entries.data(), dxs.data(), dy, sxs.data(), sys.data(), count);
+                SampleRun<true>(view, sxs.data(), sys.data(), count, c.RowOffsets[std::size_t(y)] + 4 * (x0 + from),
+                                outside);
             }
         }
     }
@@ -179,17 +250,33 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
         }
         return float(double(a) * math::kPi / 120.0);
     };
+    // A turn: a = cos theta, b = sin theta.
     struct Turn {
-        double cs, sn;
+        double a, b;
     };
-    auto warp = [](const TileShape& t, float angle, double d2) {
+    auto theta = [](const TileShape& t, float angle, double d2) {
         const double k = 1.0 - math::Sqrt(d2) / t.r;
-        const double theta = k * k * angle;
-        return Turn{math::Cos(theta), math::Sin(theta)};
+        return k * k * angle;
     };
-    auto place = [](const TileShape& t, const Turn& w, double dx, double dy, float& sx, float& sy) {
-        sx = float(t.cx + Unscale(dx * w.cs - dy * w.sn, t.ex));
-        sy = float(t.cy + Unscale(dy * w.cs + dx * w.sn, t.ey));
+    auto exact = [&theta](const TileShape& t, float angle, double d2) {
+        Turn turn;
+        math::SinCos(theta(t, angle, d2), turn.b, turn.a);
+        return turn;
+    };
+    // By the bounded approximation, or exactly beyond its range.
+    auto warp = [&](const TileShape& t, float angle, double d2) {
+        Turn turn;
+        if (!math::SinCosApprox(theta(t, angle, d2), turn.b, turn.a)) turn = exact(t, angle, d2);
+        return turn;
+    };
+    auto place = [&exact](const TileShape& t, float angle, const Turn* const* w, const double* dx, double dy, float* sx,
+                          float* sy, std::int32_t count) {
+        // The approximate cosine and sine lie within 2^-48 of the exact ones and the correctly
+        // rounded ones within 2^-53, |dx| and |dy| are at most R: the two points differ by less
+        // than 2 R 2^-47.4 plus their own roundings, 2^-51 of (|c| + 2 R). The bound is four
+        // times that. A pixel's distance is dx^2 + dy^2, as the table's was.
+        const double bound = 2.0 * t.r * 0x1p-46 + (std::max(t.cx, t.cy) + 2.0 * t.r) * 0x1p-49;
+        PlaceRow(t, w, dx, dy, sx, sy, count, bound, [&](double x, double y) { return exact(t, angle, x * x + y * y); });
     };
     TileWalk<float>(g, columns, rows, seed, chooseAngle, warp, place);
 }
@@ -216,13 +303,35 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
         const float e = float(double(rs.value) * perStep);
         return rs.negate ? -e : e;
     };
-    auto warp = [](const TileShape& t, float e, double d2) {
-        // The centre samples itself: f = 0 there (0 to a negative power has no value).
-        return d2 == 0.0 ? 0.0 : math::Pow(math::Sin(1.57 * math::Sqrt(d2) / t.r), e);
+    // The factor of a distance: a = f and b = 0, so that dx a - dy b and dy a + dx b are exactly
+    // f dx and f dy (up to the sign of a zero, which adding the centre takes away).
+    struct Factor {
+        double a, b;
     };
-    auto place = [](const TileShape& t, double f, double dx, double dy, float& sx, float& sy) {
-        sx = float(t.cx + Unscale(f * dx, t.ex));
-        sy = float(t.cy + Unscale(f * dy, t.ey));
+    // The centre samples itself: f = 0 there (0 to a negative power has no value).
+    auto exact = [](const TileShape& t, float e, double d2) {
+        return Factor{d2 == 0.0 ? 0.0 : math::Pow(math::Sin(1.57 * math::Sqrt(d2) / t.r), e), 0.0};
+    };
+    // By the bounded approximations, or exactly outside their ranges.
+    auto warp = [&exact](const TileShape& t, float e, double d2) {
+        Factor w{0.0, 0.0};
+        double s, c;
+        if (d2 == 0.0 || !math::SinCosApprox(1.57 * math::Sqrt(d2) / t.r, s, c) || !math::PowApprox(s, e, w.a))
+            w = exact(t, e, d2);
+        return w;
+    };
+    auto place = [&exact](const TileShape& t, float e, const Factor* const* w, const double* dx, double dy, float* sx,
+                          float* sy, std::int32_t count) {
+        // 1.57 d / R lies in 0 .. pi/2: the approximate sine is within 2^-47.5 of the exact one
+        // relatively (absolutely past pi/4, where the sine is over 0.7), the correctly rounded one
+        // within 2^-53, and |e| < 1.2; with the power's own 2^-48 the factor is within 2^-46.6 of
+        // the exact one. The points then differ by less than (|f dx| + |f dy|) 2^-46.5 plus
+        // their roundings; the bound is four times that, with the row's largest |f|.
+        double largest = 0.0;
+        for (std::int32_t k = 0; k < count; ++k) largest = std::max(largest, math::Fabs(w[k]->a));
+        const double reach = largest * 2.0 * t.r;
+        const double bound = reach * 0x1p-44 + (std::max(t.cx, t.cy) + reach) * 0x1p-49;
+        PlaceRow(t, w, dx, dy, sx, sy, count, bound, [&](double x, double y) { return exact(t, e, x * x + y * y); });
     };
     TileWalk<float>(g, columns, rows, seed, chooseExponent, warp, place);
 }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "generator/gen_math.h"
+#include "generator/ops/bilinear.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
@@ -58,54 +60,6 @@ inline std::int32_t ClampIndex(std::int64_t i, std::int32_t size) {
     return i < 0 ? 0 : std::int32_t(i);
 }
 
-// Colour bytes of the bilinear blend of four pixels (p00 the sample's own, p01 below, p10 to the
-// right, p11 diagonal): per channel left = p00 + fy (p01 - p00), right = p10 + fy (p11 - p10),
-// value = left + fx (right - left), in double precision; the low 8 bits of trunc(value) are
-// stored. |value| < 1024 even when extrapolating (fractions lie in -1..1), so the cast is defined.
-// Bytes as doubles: a table load instead of a conversion, which keeps the shuffle port free.
-struct ByteDoubles {
-    double value[256];
-    constexpr ByteDoubles() : value() {
-        for (int i = 0; i < 256; ++i) value[i] = i;
-    }
-};
-constexpr ByteDoubles kByteDoubles;
-
-inline void Blend(const std::uint8_t* p00, const std::uint8_t* p01, const std::uint8_t* p10, const std::uint8_t* p11,
-                  double fx, double fy, std::uint8_t* out) {
-    std::uint32_t q00, q01, q10, q11;
-    std::memcpy(&q00, p00, 4);
-    std::memcpy(&q01, p01, 4);
-    std::memcpy(&q10, p10, 4);
-    std::memcpy(&q11, p11, 4);
-    const double* d = kByteDoubles.value;
-    for (int ch = 0; ch < 3; ++ch) {
-        const int shift = 8 * ch;
-        const double l00 = d[(q00 >> shift) & 0xFF], l01 = d[(q01 >> shift) & 0xFF];
-        const double l10 = d[(q10 >> shift) & 0xFF], l11 = d[(q11 >> shift) & 0xFF];
-        const double left = l00 + fy * (l01 - l00);
-        const double right = l10 + fy * (l11 - l10);
-        out[ch] = std::uint8_t(std::int32_t(left + fx * (right - left)));
-    }
-}
-
-// The canvas as the samplers see it, copied out of the Generator once per loop: the byte stores
-// of the samples could otherwise alias every field and force a reload per pixel.
-struct SampleView {
-    const std::uint8_t* layer;
-    std::uint8_t* image;
-    std::int32_t width, height, stride, byteCount;
-
-    explicit SampleView(const Generator& g)
-        : layer(g.canvas.LayerBuffer.get()),
-          image(g.canvas.ImageBuffer.get()),
-          width(g.canvas.Width),
-          height(g.canvas.Height),
-          stride(g.canvas.Stride),
-          byteCount(g.canvas.ByteCount) {}
-    bool Valid() const { return layer != nullptr && image != nullptr && byteCount > 0; }
-};
-
 // One sample written at byte `at` of the image, which the caller keeps on the canvas. Rows are
 // found as row * Stride, the value RowOffsets holds.
 template <bool kWrapped>
@@ -119,7 +73,7 @@ inline void SampleAt(const SampleView& v, float sx, float sy, std::int32_t at) {
     const std::int32_t iy1 = iy + 1 == v.height ? iy : iy + 1;
     const std::uint8_t* top = v.layer + std::size_t(iy) * std::size_t(v.stride);
     const std::uint8_t* bottom = v.layer + std::size_t(iy1) * std::size_t(v.stride);
-    Blend(top + 4 * ix, bottom + 4 * ix, top + 4 * ix1, bottom + 4 * ix1, ax.fraction, ay.fraction, v.image + at);
+    BlendCorners(top + 4 * ix, bottom + 4 * ix, top + 4 * ix1, bottom + 4 * ix1, ax.fraction, ay.fraction, v.image + at);
 }
 
 // The public samplers: at g.SampleCursor, which advances by 4 whether or not it was on the canvas.
@@ -142,13 +96,20 @@ bool CopyImageToLayer(Generator& g) {
 }
 
 // Calls body with the sampler that SampleMode selects (1 wrapped, anything else clamped), as
-// sample(view, sx, sy, byte offset).
+// run(view, sx, sy, count, byte offset): count samples into neighbouring pixels.
 template <typename Body>
 void WithSampler(std::int32_t sampleMode, Body&& body) {
+    auto run = [](auto wrapped) {
+        return [](const SampleView& v, const float* sx, const float* sy, std::int32_t count, std::int32_t at) {
+            SampleRun<decltype(wrapped)::value>(v, sx, sy, count, at, [&v](float x, float y, std::int32_t to) {
+                SampleAt<decltype(wrapped)::value>(v, x, y, to);
+            });
+        };
+    };
     if (sampleMode == 1)
-        body([](const SampleView& v, float sx, float sy, std::int32_t at) { SampleAt<true>(v, sx, sy, at); });
+        body(run(std::true_type{}));
     else
-        body([](const SampleView& v, float sx, float sy, std::int32_t at) { SampleAt<false>(v, sx, sy, at); });
+        body(run(std::false_type{}));
 }
 
 }  // namespace
@@ -186,22 +147,24 @@ void SineWarp(Generator& g, const OpArgs& args) {
         return (double(pos) * math::kPi) / (size / (2.0 * double(periods)));
     };
 
-    double colShift[kBlock];
+    double colShift[kBlock], columnX[kBlock];
+    float sxs[kBlock], sys[kBlock];
     const SampleView view(g);
-    WithSampler(sampleMode, [&](auto sample) {
+    WithSampler(sampleMode, [&](auto run) {
         for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
             const std::int32_t count = std::min(kBlock, width - x0);
-            for (std::int32_t k = 0; k < count; ++k)
+            for (std::int32_t k = 0; k < count; ++k) {
                 colShift[k] = math::Cos(angle(std::int64_t(x0 + k) + phaseX, width, periodsX)) * ampY;
+                columnX[k] = double(std::int64_t(x0 + k) + ampX);
+            }
             for (std::int32_t y = 0; y < height; ++y) {
                 const double rowShift = math::Sin(angle(std::int64_t(y) + phaseY, height, periodsY)) * ampX;
                 const double sy0 = double(std::int64_t(y) + ampY);
-                const std::int32_t rowStart = y * view.stride + 4 * x0;
                 for (std::int32_t k = 0; k < count; ++k) {
-                    const double sx = rowShift + double(std::int64_t(x0 + k) + ampX);
-                    const double sy = colShift[k] + sy0;
-                    sample(view, float(sx), float(sy), rowStart + 4 * k);
+                    sxs[k] = float(rowShift + columnX[k]);
+                    sys[k] = float(colShift[k] + sy0);
                 }
+                run(view, sxs, sys, count, y * view.stride + 4 * x0);
             }
         }
     });
@@ -243,16 +206,20 @@ void LumaWarp(Generator& g, const OpArgs& args) {
     const std::int32_t width = g.canvas.Width;
     const std::int32_t height = g.canvas.Height;
     const SampleView view(g);
-    WithSampler(sampleMode, [&](auto sample) {
-        std::int32_t at = 0;
+    float sxs[kBlock], sys[kBlock];
+    WithSampler(sampleMode, [&](auto run) {
         for (std::int32_t y = 0; y < height; ++y) {
             const double sy0 = double(std::int64_t(y) + ampY);
-            for (std::int32_t x = 0; x < width; ++x, at += 4) {
-                const std::uint8_t* s = store + at;
-                const int luma = lumaBlue[s[0]] + lumaGreen[s[1]] + lumaRed[s[2]];
-                const double sx = shiftX[luma] + double(std::int64_t(x) + ampX);
-                const double sy = shiftY[luma] + sy0;
-                sample(view, float(sx), float(sy), at);
+            for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
+                const std::int32_t count = std::min(kBlock, width - x0);
+                const std::int32_t at = y * view.stride + 4 * x0;
+                for (std::int32_t k = 0; k < count; ++k) {
+                    const std::uint8_t* s = store + at + 4 * k;
+                    const int luma = lumaBlue[s[0]] + lumaGreen[s[1]] + lumaRed[s[2]];
+                    sxs[k] = float(shiftX[luma] + double(std::int64_t(x0 + k) + ampX));
+                    sys[k] = float(shiftY[luma] + sy0);
+                }
+                run(view, sxs, sys, count, at);
             }
         }
     });
@@ -292,17 +259,23 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     const std::int32_t maxDy = std::max(cy, height - 1 - cy);
     const std::int32_t tabled = std::min(maxDx + 1, kBlock);
     const SampleView view(g);
-    WithSampler(sampleMode, [&](auto sample) {
+    float sxs[kBlock], sys[kBlock];
+    WithSampler(sampleMode, [&](auto run) {
         for (std::int32_t ady = 0; ady <= maxDy; ++ady) {
             for (std::int32_t k = 0; k < tabled; ++k) swingByDx[k] = swing(k, ady);
             for (const std::int32_t y : {cy - ady, cy + ady}) {
                 if (y < 0 || y >= height) continue;
                 const double sy0 = double(std::int64_t(y) + shift);
-                const std::int32_t rowStart = y * view.stride;
-                for (std::int32_t x = 0; x < width; ++x) {
-                    const std::int32_t adx = x < cx ? cx - x : x - cx;
-                    const double v = adx < tabled ? swingByDx[adx] : swing(adx, ady);
-                    sample(view, float(double(std::int64_t(x) + shift) + v), float(sy0 + v), rowStart + 4 * x);
+                for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
+                    const std::int32_t count = std::min(kBlock, width - x0);
+                    for (std::int32_t k = 0; k < count; ++k) {
+                        const std::int32_t x = x0 + k;
+                        const std::int32_t adx = x < cx ? cx - x : x - cx;
+                        const double v = adx < tabled ? swingByDx[adx] : swing(adx, ady);
+                        sxs[k] = float(double(std::int64_t(x) + shift) + v);
+                        sys[k] = float(sy0 + v);
+                    }
+                    run(view, sxs, sys, count, y * view.stride + 4 * x0);
                 }
                 if (ady == 0) break;  // cy - 0 and cy + 0 are the same row
             }

@@ -13,6 +13,7 @@
 #include "generator/ops/brush.h"
 #include "tests/generator/brush_points.h"
 #include "tests/generator/test_util.h"
+#include "tests/reference/reference.h"
 
 namespace orvane::gen::test {
 namespace {
@@ -24,63 +25,6 @@ void PrepareBrush(Generator& g, int size, float hardness, int blue, int green, i
     g.BrushHardness = hardness;
     BrushMask(g);
     ColouredBrush(g, blue, green, red);
-}
-
-// The stamp written straight from its definition: every mask entry in order, coordinates wrapped
-// by whole canvas sizes or clipped, no entry skipped.
-void ReferenceStamp(Generator& g, std::int64_t x, std::int64_t y, bool wrap) {
-    const Canvas& c = g.canvas;
-    auto bring = [](std::int64_t v, std::int64_t size) { return ((v % size) + size) % size; };
-    auto at = [&](std::int64_t tx, std::int64_t ty) -> std::uint8_t* {
-        if (wrap) return LayerPx(g, int(bring(tx, c.Width)), int(bring(ty, c.Height)));
-        if (tx < 0 || ty < 0 || tx >= c.Width || ty >= c.Height) return nullptr;
-        return LayerPx(g, int(tx), int(ty));
-    };
-    if (g.BrushSize <= 1) {
-        if (std::uint8_t* p = at(x, y))
-            for (int ch = 0; ch < 3; ++ch) p[ch] = g.BrushColour[ch];
-        return;
-    }
-    const int n = g.BrushSize, side = 2 * n;
-    for (int r = 0; r < side; ++r)
-        for (int q = 0; q < side; ++q) {
-            std::uint8_t* p = at(x - n + q, y - n + r);
-            if (p == nullptr) continue;
-            const int w = g.BrushMask[r * side + q];
-            for (int ch = 0; ch < 3; ++ch)
-                p[ch] = std::uint8_t(g.ScaleTable[w * 256 + p[ch]] + g.ColouredBrush[(r * side + q) * 4 + ch]);
-        }
-}
-
-// The line walk written straight from its definition, stamping with ReferenceStamp.
-void ReferenceLine(Generator& g, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, bool wrap) {
-    const std::int64_t ax = 2 * std::abs(x1 - x0), ay = 2 * std::abs(y1 - y0);
-    const std::int64_t sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-    const std::int64_t spacing = g.BrushSpacing;
-    std::int64_t k = spacing - 1, x = x0, y = y0;
-    auto count = [&] {
-        if (++k == spacing) {
-            ReferenceStamp(g, x, y, wrap);
-            k = 0;
-        }
-    };
-    if (ax > ay) {
-        for (std::int64_t err = ay - ax / 2;;) {
-            count();
-            if (x == x1) break;
-            if (err >= 0) y += sy, err -= ax;
-            x += sx, err += ay;
-        }
-    } else {
-        for (std::int64_t err = ax - ay / 2;;) {
-            count();
-            if (y == y1) break;
-            if (err >= 0) x += sx, err -= ay;
-            y += sy, err += ax;
-        }
-    }
-    ReferenceStamp(g, x, y, wrap);
-    g.SpacingCounter = std::int32_t(k);
 }
 
 bool SameLayer(Generator& a, Generator& b) {
@@ -113,7 +57,7 @@ TEST(BrushStamp, MatchesTheMaskEntryByEntryDefinition) {
             BrushStampWrapped(*g, c.x, c.y);
         else
             BrushStampClipped(*g, c.x, c.y);
-        ReferenceStamp(*ref, c.x, c.y, c.wrap == 1);
+        ref::Stamp(*ref, c.x, c.y, c.wrap == 1);
         EXPECT_TRUE(SameLayer(*g, *ref));
     }
 }
@@ -165,7 +109,7 @@ TEST(BrushLine, StampsStartEverySpacingThPointAndEndTwice) {
                 p->BrushSpacing = c.spacing;
             }
             BrushLine(*g, c.x0 + 5, c.y0 + 5, c.x1 + 5, c.y1 + 5);
-            for (auto [x, y] : c.stamps) ReferenceStamp(*ref, x + 5, y + 5, wrap == 1);
+            for (auto [x, y] : c.stamps) ref::Stamp(*ref, x + 5, y + 5, wrap == 1);
             EXPECT_TRUE(SameLayer(*g, *ref));
             EXPECT_EQ(g->SpacingCounter, c.counter);
         }
@@ -194,11 +138,39 @@ TEST(BrushLine, ClippedLineMatchesTheFullWalkAnywhere) {
             SCOPED_TRACE(::testing::Message() << "(" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ") spacing "
                                               << spacing << " size " << size);
             BrushLineClipped(*g, x0, y0, x1, y1);
-            ReferenceLine(*ref, x0, y0, x1, y1, false);
+            ref::Line(*ref, x0, y0, x1, y1, false);
             ASSERT_EQ(g->SpacingCounter, ref->SpacingCounter);
             ASSERT_TRUE(SameLayer(*g, *ref));
         }
     }
+}
+
+// Rows that stamp every point are blended pixel by pixel instead of stamp by stamp: both ways,
+// brushes up to the canvas size (and beyond, which stamps one by one), lines longer than the
+// canvas that wrap onto themselves, and lines partly off a clipped canvas.
+TEST(BrushLine, RowsStampingEveryPointMatchTheStampByStampWalk) {
+    struct Case { int w, h, size, x0, x1, y; };
+    const Case cases[] = {
+        {37, 20, 3, 5, 30, 10},  {37, 20, 3, 30, 5, 10},   {37, 20, 2, -4, 40, 0},   {37, 20, 8, 50, -20, 19},
+        {16, 16, 8, 0, 100, 3},  {16, 16, 8, 100, -3, 15}, {16, 16, 9, 2, 40, 7},    {37, 20, 3, 36, 37, 5},
+        {37, 20, 6, -30, -2, 4}, {37, 20, 3, 1000, -900, 8},
+    };
+    for (int wrap : {1, 0})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " size " << c.size << " " << c.x0 << ".." << c.x1
+                                              << " row " << c.y << " wrap " << wrap);
+            auto g = MakeGenerator(c.w, c.h, wrap);
+            auto ref = MakeGenerator(c.w, c.h, wrap);
+            for (Generator* p : {g.get(), ref.get()}) {
+                FillPattern(*p, p->canvas.LayerBuffer.get(), 21);
+                PrepareBrush(*p, c.size, 0.4f, 230, 70, 160);
+                p->BrushSpacing = 1;
+            }
+            BrushLine(*g, c.x0, c.y, c.x1, c.y);
+            ref::Line(*ref, c.x0, c.y, c.x1, c.y, wrap == 1);
+            EXPECT_TRUE(SameLayer(*g, *ref));
+            EXPECT_EQ(g->SpacingCounter, ref->SpacingCounter);
+        }
 }
 
 TEST(StrokeColour, DrawsThreeTimesAndBoundsEachChannelByItsWord) {
@@ -326,8 +298,8 @@ TEST(BrushRectangles, ZeroWidthRowsAreStampedTwice) {
     const int x = GenRandom(*ref, 37), y = GenRandom(*ref, 20);
     PrepareBrush(*ref, 2, 0.5f, 250, 180, 90);
     for (int j = 0; j < 3; ++j) {
-        ReferenceStamp(*ref, x, y + j, true);
-        ReferenceStamp(*ref, x, y + j, true);
+        ref::Stamp(*ref, x, y + j, true);
+        ref::Stamp(*ref, x, y + j, true);
     }
     EXPECT_TRUE(SameLayer(*g, *ref));
 }
@@ -379,8 +351,8 @@ TEST(BrushLines, ZeroLengthStampsEachStartTwice) {
         for (int d = 0; d < 3; ++d) GenRandom(*ref, 255);
         const int x = GenRandom(*ref, 37), y = GenRandom(*ref, 20);
         GenRandom(*ref, 360);  // the angle, unused at length 0
-        ReferenceStamp(*ref, x, y, true);
-        ReferenceStamp(*ref, x, y, true);
+        ref::Stamp(*ref, x, y, true);
+        ref::Stamp(*ref, x, y, true);
     }
     EXPECT_TRUE(SameLayer(*g, *ref));
     EXPECT_EQ(g->RandomState, ref->RandomState);
@@ -457,7 +429,7 @@ TEST(BrushCircles, RadiusZeroStampsCentreEightTimesThenCornersTwice) {
     const auto [x, y] = CircleCentre(8, 37, 20);
     auto ref = MakeGenerator(37, 20, 1);
     PrepareBrush(*ref, 2, 0.5f, 210, 140, 70);
-    for (auto [px, py] : Mirrors(x, y, {{0, 0}, {2, -2}})) ReferenceStamp(*ref, px, py, true);
+    for (auto [px, py] : Mirrors(x, y, {{0, 0}, {2, -2}})) ref::Stamp(*ref, px, py, true);
     EXPECT_TRUE(SameLayer(*g, *ref));
 }
 
@@ -506,7 +478,7 @@ TEST(BrushCurves, OnePointDrawsZeroLengthLinesAtTheStart) {
     EXPECT_EQ(g->RandomState, c.state);
     auto ref = MakeGenerator(37, 20, 1);
     PrepareBrush(*ref, 2, 0.5f, 200, 150, 100);
-    for (int i = 0; i < 2 * 3; ++i) ReferenceStamp(*ref, c.x, c.y, true);  // m - 1 lines, two stamps each
+    for (int i = 0; i < 2 * 3; ++i) ref::Stamp(*ref, c.x, c.y, true);  // m - 1 lines, two stamps each
     EXPECT_TRUE(SameLayer(*g, *ref));
 }
 

@@ -1,6 +1,8 @@
 // Canvas allocation and the shared lookup tables.
+#include <algorithm>
 #include <cstring>
 
+#include "generator/gen_math.h"
 #include "tests/generator/test_util.h"
 
 namespace orvane::gen::test {
@@ -19,13 +21,13 @@ TEST(Canvas, AllocatesZeroedBuffersAndDimensions) {
 
 TEST(Canvas, ReallocationGivesIdenticalTablesAndFreshBuffers) {
     auto g = MakeGenerator();
-    auto tables = std::make_unique<Generator>();
-    tables->OverlayTable = g->OverlayTable;
-    tables->SpotImage = g->SpotImage;
+    EnsureSpotImage(*g);
+    auto spot = std::make_unique<std::array<std::uint8_t, 256 * 256 * 4>>(g->SpotImage);
     FillPattern(*g, g->canvas.ImageBuffer.get());
     ASSERT_FALSE(AllocateCanvas(*g, 256, 256));
-    EXPECT_EQ(g->OverlayTable, tables->OverlayTable);
-    EXPECT_EQ(g->SpotImage, tables->SpotImage);
+    EnsureSpotImage(*g);
+    EXPECT_EQ(g->SpotImage, *spot);
+    EXPECT_EQ(&g->OverlayTable, &MakeGenerator()->OverlayTable);  // one table for every generator
     EXPECT_EQ(Hash(*g, g->canvas.ImageBuffer.get()), Hash(*MakeGenerator(), MakeGenerator()->canvas.ImageBuffer.get()));
 }
 
@@ -62,8 +64,43 @@ TEST(Canvas, OverlayAndScaleTables) {
     EXPECT_EQ(g->ScaleTable[128 * 256 + 255], 127);
 }
 
+// The compiler's tables against the formulas evaluated at run time (the volatile factor keeps the
+// compiler from folding these too).
+TEST(Canvas, CompiledTablesMatchTheFormulasAtRunTime) {
+    auto g = MakeGenerator(16, 16);
+    volatile double one = 1.0;
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(g->LumaBlue[i], int(i * (0.122 * one))) << i;
+        ASSERT_EQ(g->LumaGreen[i], int(i * (0.632 * one))) << i;
+        ASSERT_EQ(g->LumaRed[i], int(i * (0.246 * one))) << i;
+    }
+    const double k = double(float(one) / 127.0f);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const double v = a <= 128 ? a * (one / 128.0) * b : a + ((255 - a) * k) * (b - 128);
+            ASSERT_EQ(g->OverlayTable[std::size_t(a * 256 + b)], int(v)) << a << "," << b;
+            ASSERT_EQ(g->ScaleTable[std::size_t(a * 256 + b)], b * (255 - a) / (255 * int(one))) << a << "," << b;
+        }
+}
+
+// Built on first use, pixels sharing a distance share one evaluation: every pixel as the formula.
+TEST(Canvas, SpotImageIsBuiltOnFirstUseByTheFormula) {
+    auto g = MakeGenerator(16, 16);
+    EXPECT_FALSE(g->SpotImageBuilt);
+    EnsureSpotImage(*g);
+    EXPECT_TRUE(g->SpotImageBuilt);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const double dx = x - 128, dy = 128 - y;
+            const double d = 2.0 * math::Sqrt(dx * dx + dy * dy);
+            const double s = std::min(1.0, 0.075 * math::Exp(-0.002 * d * d) + 0.925 * math::Exp(-0.02 * d));
+            ASSERT_EQ(g->SpotImage[std::size_t(y * 1024 + x * 4)], int(s * 255.0)) << x << "," << y;
+        }
+}
+
 TEST(Canvas, SpotImage) {
     auto g = MakeGenerator();
+    EnsureSpotImage(*g);
     auto spot = [&](int x, int y) { return &g->SpotImage[std::size_t(y) * 1024 + std::size_t(x) * 4]; };
     const struct { int x, y, v; } cases[] = {
         {128, 128, 255}, {129, 128, 245}, {130, 128, 236}, {128, 64, 18}, {0, 128, 1},

@@ -6,29 +6,14 @@
 
 #include "generator/ops/filter.h"
 #include "test_util.h"
+#include "tests/reference/reference.h"
 
 namespace orvane::gen::test {
 namespace {
 
 
-// Straightforward neighbour pass written from the edge table, byte by byte with index
-// arithmetic, as an oracle for the optimised pass. mode 0 softens, 1 averages.
-void ReferencePass(Generator& g, std::uint8_t* buf, int mode) {
-    const Canvas& c = g.canvas;
-    const bool wrap = c.WrapEdges == 1;
-    for (int y = 0; y < c.Height; ++y) {
-        for (int i = 0; i < c.Stride; ++i) {
-            auto at = [&](int yy, int ii) -> int { return buf[c.RowOffsets[yy] + ii]; };
-            const int left = i < 4 ? (wrap ? at(y, i + c.Stride - 4) : at(y, i)) : at(y, i - 4);
-            const int right = i >= c.Stride - 4 ? (wrap ? at(y, i + 4 - c.Stride) : at(y, i)) : at(y, i + 4);
-            const int up = y == 0 ? (wrap ? at(c.Height - 1, i) : at(y, i)) : at(y - 1, i);
-            const int down = y == c.Height - 1 ? (wrap ? at(0, i) : at(y, i)) : at(y + 1, i);
-            const int avg = (left + right + up + down) / 4;
-            std::uint8_t& b = buf[c.RowOffsets[y] + i];
-            b = std::uint8_t(mode == 0 ? (b + avg) / 2 : avg);
-        }
-    }
-}
+// The plain neighbour pass (tests/reference): mode 0 softens, 1 averages.
+void ReferencePass(Generator& g, std::uint8_t* buf, int mode) { ref::NeighbourPass(g, buf, mode == 0); }
 
 std::vector<std::uint8_t> ImageCopy(Generator& g) {
     const std::uint8_t* p = g.canvas.ImageBuffer.get();
@@ -46,6 +31,44 @@ TEST(SoftenBuffer, MatchesEdgeTableOnOddCanvases) {
         SoftenBuffer(*g, g->canvas.LayerBuffer.get(), k.passes);
         for (int p = 0; p < k.passes; ++p) ReferencePass(*g, g->canvas.ImageBuffer.get(), 0);
         EXPECT_EQ(0, std::memcmp(g->canvas.ImageBuffer.get(), g->canvas.LayerBuffer.get(), g->canvas.ByteCount));
+    }
+}
+
+// The pass runs the second half of each row from a guessed start and checks the guess at the end.
+// Here row 1 is built so that no guess can be right: its old bytes (channel 0) are all 255, and the
+// row below is chosen so that every step keeps a chain that starts above the true one above it.
+// Both passes must still match the plain one, through the path that redoes the half.
+TEST(Soften, RowWhereNoGuessedChainMeetsTheTrueOne) {
+    for (const bool soften : {true, false}) {
+        for (int wrap : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (soften ? "soften" : "average") << " wrap " << wrap);
+            const int w = 128, h = 16;
+            auto g = MakeGenerator(w, h, wrap);
+            std::uint8_t* img = g->canvas.ImageBuffer.get();
+            FillPattern(*g, img, 17);
+            auto at = [&](int x, int y) -> std::uint8_t& { return img[g->canvas.RowOffsets[y] + 4 * x]; };
+            for (int x = 0; x < w; ++x) at(x, 1) = 255;
+            // Row 0's new bytes (the upper neighbours of row 1) do not depend on row 2.
+            auto copy = MakeGenerator(w, h, wrap);
+            std::memcpy(copy->canvas.ImageBuffer.get(), img, std::size_t(g->canvas.ByteCount));
+            ReferencePass(*copy, copy->canvas.ImageBuffer.get(), soften ? 0 : 1);
+            auto up = [&](int x) { return int(copy->canvas.ImageBuffer.get()[4 * x]); };
+            auto step = [&](int v, int r) { return soften ? (255 + ((v + r) >> 2)) >> 1 : (v + r) >> 2; };
+            int t = copy->canvas.ImageBuffer.get()[g->canvas.RowOffsets[1]];  // pixel 0 of row 1, new
+            for (int x = 1; x < w - 1; ++x) {
+                // right (old, 255) + up + down, with down picked so that one above stays above.
+                int down = 0;
+                while (down < 15 && !(step(t + 1, 255 + up(x) + down) > step(t, 255 + up(x) + down))) ++down;
+                at(x, 2) = std::uint8_t(down);
+                t = step(t, 255 + up(x) + down);
+                ASSERT_LT(t, 255);
+            }
+            auto ref = MakeGenerator(w, h, wrap);
+            std::memcpy(ref->canvas.ImageBuffer.get(), img, std::size_t(g->canvas.ByteCount));
+            RunOp(*g, Op::Soften, soften ? std::vector<std::int32_t>{1, 0} : std::vector<std::int32_t>{0, 1});
+            ReferencePass(*ref, ref->canvas.ImageBuffer.get(), soften ? 0 : 1);
+            EXPECT_EQ(0, std::memcmp(img, ref->canvas.ImageBuffer.get(), std::size_t(g->canvas.ByteCount)));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "generator/gen_math.h"
 
@@ -183,6 +184,21 @@ TEST(GenMath, CloseToTheHostLibrary) {
         check("Atan2", Atan2(x, 7.0 - x), std::atan2(x, 7.0 - x), x);
     }
     EXPECT_LT(differing, total / 500);
+}
+
+// SinCos shares the argument reduction of Sin and Cos and must give their bits exactly: tiny,
+// huge, special and ordinary arguments, and a sweep wide enough to cross every quadrant often.
+TEST(GenMath, SinCosGivesTheBitsOfSinAndCos) {
+    std::vector<double> xs = {0.0, -0.0, 1e-30, -3e-9, 0x1p-26, 0x1p-27, 1.0, -2.0, 3.141592653589793, 1e6, -1e22,
+                              1.7e308, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (int i = 0; i < 40000; ++i) xs.push_back(-400.0 + i * 0.0200037);
+    auto same = [](double a, double b) { return std::isnan(b) ? std::isnan(a) : Bits(a) == Bits(b); };
+    for (double x : xs) {
+        double s = 0.0, c = 0.0;
+        SinCos(x, s, c);
+        ASSERT_TRUE(same(s, Sin(x))) << x;
+        ASSERT_TRUE(same(c, Cos(x))) << x;
+    }
 }
 
 // FNV-1a over the bits of many results. Any change to any result of these sweeps changes it;

@@ -42,6 +42,7 @@ TEST(SpotSpray, SizeOneSpotsAddTheSpotImagesCornerTimesTheColourWhereTheyWereDra
     for (std::int32_t wrap : {0, 1}) {
         auto g = MakeGenerator(37, 20, wrap);
         // A distinct corner so that each channel shows which byte it was taken from.
+        EnsureSpotImage(*g);
         std::uint8_t* corner = &g->SpotImage[0];
         corner[0] = 200, corner[1] = 100, corner[2] = 40;
         RunOp(*g, Op::SpotSpray, SpotWords(21, 5, 1, 0, 1, 64, 128, 255));

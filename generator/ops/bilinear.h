@@ -1,0 +1,227 @@
+// Bilinear samples of the LayerBuffer in runs, for the operators that resample every pixel (the
+// warps, the tile twirl and bulge): positions of neighbouring destination pixels in, colour bytes
+// out, alpha untouched. The same bytes as the one-sample samplers.
+//
+//   SampleView              the canvas as the samplers read it (copied out of the Generator)
+//   BlendCorners(...)       the blend of four pixels at the fractions (fx, fy)
+//   SampleRun<kWrapped>(v, sx, sy, count, out, outside)
+//                           count samples into the pixels at out, out + 4, ...; positions
+//                           outside 0 .. 2^24 go to outside(sx, sy, pixel)
+//
+// Positions: the integer part (truncated toward zero) picks the pixel, the rest is the fraction.
+// Columns (rows) at or beyond the far edge are reduced by whole widths (heights) when wrapped,
+// else take the last one; the last column (row) is its own right (lower) neighbour. Each channel
+// is left = p00 + fy (p01 - p00), right = p10 + fy (p11 - p10), value = left + fx (right - left)
+// in double precision, truncated; the low 8 bits are stored. Four equal neighbours give their own
+// colour (every difference is 0), which the runs take without the arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "generator/generator.h"
+
+namespace orvane::gen {
+
+// The canvas as the samplers see it, copied out of the Generator once per loop: the byte stores
+// of the samples could otherwise alias every field and force a reload per pixel.
+struct SampleView {
+    const std::uint8_t* layer;
+    std::uint8_t* image;
+    std::int32_t width, height, stride, byteCount;
+
+    explicit SampleView(const Generator& g)
+        : layer(g.canvas.LayerBuffer.get()),
+          image(g.canvas.ImageBuffer.get()),
+          width(g.canvas.Width),
+          height(g.canvas.Height),
+          stride(g.canvas.Stride),
+          byteCount(g.canvas.ByteCount) {}
+    bool Valid() const { return layer != nullptr && image != nullptr && byteCount > 0; }
+};
+
+namespace bilinear {
+
+// Bytes as doubles: a table load instead of a conversion.
+struct ByteDoubles {
+    double value[256];
+    constexpr ByteDoubles() : value() {
+        for (int i = 0; i < 256; ++i) value[i] = i;
+    }
+};
+inline constexpr ByteDoubles kByteDoubles;
+
+// The colour bytes of pixel q (blue, green, red) as a 24-bit number.
+inline std::uint32_t Colour(std::uint32_t q) { return q & 0x00FFFFFFu; }
+
+}  // namespace bilinear
+
+// Colour bytes of the bilinear blend of four pixels (p00 the sample's own, p01 below, p10 to the
+// right, p11 diagonal) into out[0..2]. |value| < 1024 even when extrapolating (fractions lie in
+// -1..1), so the conversion is defined.
+inline void BlendCorners(const std::uint8_t* p00, const std::uint8_t* p01, const std::uint8_t* p10,
+                         const std::uint8_t* p11, double fx, double fy, std::uint8_t* out) {
+    std::uint32_t q00, q01, q10, q11;
+    std::memcpy(&q00, p00, 4);
+    std::memcpy(&q01, p01, 4);
+    std::memcpy(&q10, p10, 4);
+    std::memcpy(&q11, p11, 4);
+    if (((q00 ^ q01) | (q00 ^ q10) | (q00 ^ q11)) << 8 == 0) {
+        std::memcpy(out, &q00, 3);  // four equal colours: every difference is 0
+        return;
+    }
+    const double* d = bilinear::kByteDoubles.value;
+    for (int ch = 0; ch < 3; ++ch) {
+        const int shift = 8 * ch;
+        const double l00 = d[(q00 >> shift) & 0xFF], l01 = d[(q01 >> shift) & 0xFF];
+        const double l10 = d[(q10 >> shift) & 0xFF], l11 = d[(q11 >> shift) & 0xFF];
+        const double left = l00 + fy * (l01 - l00);
+        const double right = l10 + fy * (l11 - l10);
+        out[ch] = std::uint8_t(std::int32_t(left + fx * (right - left)));
+    }
+}
+
+// count samples at (sx[k], sy[k]) into the ImageBuffer pixels at byte offsets out, out + 4, ...
+// (which the caller keeps on the canvas). Positions with a coordinate outside 0 .. 2^24 (or not a
+// number) are handed to outside(sx, sy, byte offset), the caller's rule for them.
+template <bool kWrapped, typename Outside>
+void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32_t count, std::int32_t out,
+               Outside&& outside) {
+    constexpr float kLimit = 16777216.0f;  // below 2^24 the fraction sx - trunc(sx) is exact in float
+    // One sample in the domain: index reduced once (wrapped, twice the size at most) or clamped.
+    auto one = [&](float fsx, float fsy, std::int32_t at) {
+        if (!(fsx >= 0.0f && fsx < kLimit && fsy >= 0.0f && fsy < kLimit)) return outside(fsx, fsy, at);
+        std::int32_t ix = std::int32_t(fsx), iy = std::int32_t(fsy);
+        const double fx = double(fsx) - ix, fy = double(fsy) - iy;
+        if (kWrapped) {
+            ix %= v.width;
+            iy %= v.height;
+        } else {
+            ix = ix < v.width ? ix : v.width - 1;
+            iy = iy < v.height ? iy : v.height - 1;
+        }
+        const std::int32_t dx = ix + 1 == v.width ? 0 : 4;
+        const std::uint8_t* top = v.layer + std::size_t(iy) * std::size_t(v.stride) + 4 * std::size_t(ix);
+        const std::uint8_t* bottom = iy + 1 == v.height ? top : top + v.stride;
+        BlendCorners(top, bottom, top + dx, bottom + dx, fx, fy, v.image + at);
+    };
+    std::int32_t k = 0;
+#if defined(__SSE2__)
+    const __m128 zeroPs = _mm_setzero_ps(), limit = _mm_set1_ps(kLimit);
+    const __m128i lastX = _mm_set1_epi32(v.width - 1), lastY = _mm_set1_epi32(v.height - 1);
+    const __m128i widthV = _mm_set1_epi32(v.width), heightV = _mm_set1_epi32(v.height);
+    const __m128i strideV = _mm_set1_epi32(v.stride);
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF), low = _mm_set1_epi32(0xFF);
+    // Blocks of four samples waiting for the blend, and the blend: the fractions, exact in float
+    // below 2^24, as doubles for samples 0-1 and 2-3, every channel in double lanes.
+    struct Pending {
+        __m128i q00, q10, q01, q11, alpha;
+        __m128 fsx, fsy;
+        std::uint8_t* at;
+    };
+    constexpr int kQueue = 32;
+    Pending pending[kQueue];
+    int queued = 0;
+    auto blendQueued = [&] {
+        for (int i = 0; i < queued; ++i) {
+            const Pending& p = pending[i];
+            const __m128 fxs = _mm_sub_ps(p.fsx, _mm_cvtepi32_ps(_mm_cvttps_epi32(p.fsx)));
+            const __m128 fys = _mm_sub_ps(p.fsy, _mm_cvtepi32_ps(_mm_cvttps_epi32(p.fsy)));
+            const __m128d fx[2] = {_mm_cvtps_pd(fxs), _mm_cvtps_pd(_mm_movehl_ps(fxs, fxs))};
+            const __m128d fy[2] = {_mm_cvtps_pd(fys), _mm_cvtps_pd(_mm_movehl_ps(fys, fys))};
+            __m128i result = p.alpha;
+            for (int ch = 0; ch < 3; ++ch) {
+                const __m128i a = _mm_and_si128(_mm_srli_epi32(p.q00, 8 * ch), low);
+                const __m128i b = _mm_and_si128(_mm_srli_epi32(p.q10, 8 * ch), low);
+                const __m128i d0 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(p.q01, 8 * ch), low), a);
+                const __m128i d1 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(p.q11, 8 * ch), low), b);
+                __m128i value[2];
+                for (int half = 0; half < 2; ++half) {
+                    auto lanes = [half](__m128i x) {
+                        return _mm_cvtepi32_pd(half == 0 ? x : _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 2, 3, 2)));
+                    };
+                    const __m128d left = _mm_add_pd(lanes(a), _mm_mul_pd(fy[half], lanes(d0)));
+                    const __m128d right = _mm_add_pd(lanes(b), _mm_mul_pd(fy[half], lanes(d1)));
+                    value[half] = _mm_cvttpd_epi32(_mm_add_pd(left, _mm_mul_pd(fx[half], _mm_sub_pd(right, left))));
+                }
+                // Fractions in 0..1 keep every value in 0..255.
+                result = _mm_or_si128(result, _mm_slli_epi32(_mm_unpacklo_epi64(value[0], value[1]), 8 * ch));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p.at), result);
+        }
+        queued = 0;
+    };
+    for (; k + 4 <= count; k += 4) {
+        const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
+        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
+                                         _mm_and_ps(_mm_cmpge_ps(fsy, zeroPs), _mm_cmplt_ps(fsy, limit)));
+        __m128i ix = _mm_cvttps_epi32(fsx), iy = _mm_cvttps_epi32(fsy);
+        if (kWrapped) {
+            // One width (height) off when at or beyond the edge; twice beyond takes the scalar way.
+            ix = _mm_sub_epi32(ix, _mm_and_si128(_mm_cmpgt_epi32(ix, lastX), widthV));
+            iy = _mm_sub_epi32(iy, _mm_and_si128(_mm_cmpgt_epi32(iy, lastY), heightV));
+        } else {
+            // Clamped to the last column (row), which the edge test below hands to the scalar way.
+            const __m128i overX = _mm_cmpgt_epi32(ix, lastX), overY = _mm_cmpgt_epi32(iy, lastY);
+            ix = _mm_or_si128(_mm_and_si128(overX, lastX), _mm_andnot_si128(overX, ix));
+            iy = _mm_or_si128(_mm_and_si128(overY, lastY), _mm_andnot_si128(overY, iy));
+        }
+        // Blocks beyond twice the size (wrapped) or outside 0 .. 2^24 take the scalar way.
+        const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(ix, lastX), _mm_cmpgt_epi32(iy, lastY));
+        if (_mm_movemask_ps(inside) != 0xF || _mm_movemask_epi8(beyond) != 0) {
+            for (int j = 0; j < 4; ++j) one(sx[k + j], sy[k + j], out + 4 * (k + j));
+            continue;
+        }
+        // Byte offsets iy * stride + 4 * ix, and of the row below (the same row on the last one).
+        // Eight bytes there are the pixel and its right neighbour; in the last column the right
+        // neighbour is the pixel itself (the byte after the row is read, then not used; the
+        // buffers have slack after the canvas).
+        const __m128i rowEven = _mm_mul_epu32(iy, strideV);
+        const __m128i rowOdd = _mm_mul_epu32(_mm_srli_si128(iy, 4), strideV);
+        const __m128i rows = _mm_unpacklo_epi32(_mm_shuffle_epi32(rowEven, _MM_SHUFFLE(3, 1, 2, 0)),
+                                                _mm_shuffle_epi32(rowOdd, _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m128i at00 = _mm_add_epi32(rows, _mm_slli_epi32(ix, 2));
+        alignas(16) std::int32_t o[4], ob[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(o), at00);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ob),
+                        _mm_add_epi32(at00, _mm_andnot_si128(_mm_cmpeq_epi32(iy, lastY), strideV)));
+        auto pair = [&](std::int32_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.layer + at)); };
+        // [p00, p10] of samples 0, 1 and 2, 3, then the corners sorted into four vectors.
+        const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[0]), pair(o[1])));
+        const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[2]), pair(o[3])));
+        const __m128 bot01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[0]), pair(ob[1])));
+        const __m128 bot23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[2]), pair(ob[3])));
+        const __m128i lastColumn = _mm_cmpeq_epi32(ix, lastX);
+        auto select = [](__m128i mask, __m128i a, __m128i b) {
+            return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+        };
+        const __m128i q00 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i q01 = _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i q10 = select(lastColumn, q00, _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1))));
+        const __m128i q11 = select(lastColumn, q01, _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(3, 1, 3, 1))));
+        std::uint8_t* at = v.image + out + 4 * k;
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i alpha = _mm_andnot_si128(colourMask, dst);
+        const __m128i differ = _mm_and_si128(
+            _mm_or_si128(_mm_or_si128(_mm_xor_si128(q00, q10), _mm_xor_si128(q00, q01)), _mm_xor_si128(q00, q11)),
+            colourMask);
+        // Four equal neighbours give their colour: stored for every block without a branch (whether
+        // a block is flat follows the picture, which a branch predictor cannot), and the blocks
+        // with a sample to blend queued for the second pass, which overwrites them.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
+        Pending& p = pending[queued];
+        p.q00 = q00, p.q10 = q10, p.q01 = q01, p.q11 = q11, p.alpha = alpha;
+        p.fsx = fsx, p.fsy = fsy, p.at = at;
+        queued += _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF;
+        if (queued == kQueue) blendQueued();
+    }
+    blendQueued();
+#endif
+    for (; k < count; ++k) one(sx[k], sy[k], out + 4 * k);
+}
+
+}  // namespace orvane::gen
