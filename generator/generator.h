@@ -158,6 +158,12 @@ void EnsureSpotImage(Generator& g);
 // ---- helpers.cpp ----
 void GenSeed(Generator& g, std::int32_t seed);
 std::int16_t GenRandom(Generator& g, std::int32_t range);
+// The random state after one more draw (GenRandom's step, for loops that keep it in a register).
+inline std::uint32_t GenRandomStep(std::uint32_t state) {
+    const std::uint32_t t = state * 3141592621u + 2718282829u;
+    // t % (2^32 - 5): t is below twice that, so at most one subtraction.
+    return t >= 0xFFFFFFFBu ? t - 0xFFFFFFFBu : t;
+}
 void RgbToHsv(Generator& g);
 void HsvToRgb(Generator& g);
 void ClearLayer(Generator& g);
