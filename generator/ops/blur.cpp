@@ -440,9 +440,16 @@ void NoiseWarp(Generator& g, const OpArgs& args) {
         // less than high / 2^32 < 2^-16, while the fraction of high / r stays 1/r > 2^-15 below
         // the next whole number (high < 2^16, r < 2^15), so q is the exact quotient.
         const std::uint64_t m = ((std::uint64_t(1) << 32) + std::uint64_t(r) - 1) / std::uint64_t(r);
+        // The state's chain shortened: the reduction subtracts 2^32 - 5, that is adds 5 modulo
+        // 2^32, so the next product is t * multiplier plus 5 * multiplier when t was reduced, and
+        // the multiply need not wait for the comparison.
+        constexpr std::uint32_t reducedIncrement = kRandomIncrement + 5u * kRandomMultiplier;
         std::uint32_t state = g.RandomState;
-        const auto draw = [&state, m, r]() {
-            state = GenRandomStep(state);
+        std::uint32_t t = state * kRandomMultiplier + kRandomIncrement;  // the next state unreduced
+        const auto draw = [&state, &t, m, r]() {
+            const bool over = t >= kRandomModulus;
+            state = over ? t + 5u : t;
+            t = t * kRandomMultiplier + (over ? reducedIncrement : kRandomIncrement);
             const std::uint32_t high = state >> 16;
             const auto q = std::uint32_t((high * m) >> 32);
             return std::int32_t(high - q * std::uint32_t(r));
