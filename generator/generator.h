@@ -158,6 +158,16 @@ void EnsureSpotImage(Generator& g);
 // ---- helpers.cpp ----
 void GenSeed(Generator& g, std::int32_t seed);
 std::int16_t GenRandom(Generator& g, std::int32_t range);
+// GenRandom's step: state * multiplier + increment (mod 2^32), reduced modulo 2^32 - 5.
+constexpr std::uint32_t kRandomMultiplier = 3141592621u;
+constexpr std::uint32_t kRandomIncrement = 2718282829u;
+constexpr std::uint32_t kRandomModulus = 0xFFFFFFFBu;
+// The random state after one more draw (GenRandom's step, for loops that keep it in a register).
+inline std::uint32_t GenRandomStep(std::uint32_t state) {
+    const std::uint32_t t = state * kRandomMultiplier + kRandomIncrement;
+    // t % (2^32 - 5): t is below twice that, so at most one subtraction.
+    return t >= kRandomModulus ? t - kRandomModulus : t;
+}
 void RgbToHsv(Generator& g);
 void HsvToRgb(Generator& g);
 void ClearLayer(Generator& g);

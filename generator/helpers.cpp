@@ -14,8 +14,7 @@ void GenSeed(Generator& g, std::int32_t seed) {
 }
 
 std::int16_t GenRandom(Generator& g, std::int32_t range) {
-    const std::uint32_t t = g.RandomState * 3141592621u + 2718282829u;
-    g.RandomState = t % 0xFFFFFFFBu;
+    g.RandomState = GenRandomStep(g.RandomState);
     const auto r = std::int16_t(std::uint16_t(range));
     const std::uint32_t high = g.RandomState >> 16;
     if (r > 0) return std::int16_t(high % std::uint32_t(r));

@@ -344,6 +344,16 @@ TEST(NoiseWarp, MatchesTheReferenceAndAdvancesTheRandomState) {
     } cases[] = {
         {256, 256, 1, 99, 20, 2}, {37, 20, 0, 5, 20, 0}, {37, 20, 1, 70000, 9, 1}, {200, 130, 1, 1, 255, 3},
         {40, 30, 0, 3, 255, 40}, {37, 20, 1, 8, 6, 500},
+        // Ranges at the ends of the inlined draws' exact quotient, and those GenRandom reads as
+        // 0 or negative (the low 16 bits), which take the plain calls. Without wrapping: the
+        // reference corrects a wrapped offset by one size only.
+        {33, 9, 1, 11, 2, 1}, {33, 9, 0, 12, 3, 1}, {33, 9, 1, 13, 3, 2}, {33, 9, 0, 14, 127, 1},
+        {33, 9, 0, 15, 128, 1}, {33, 9, 0, 16, 32767, 1}, {33, 9, 0, 17, 32768, 1}, {33, 9, 0, 18, 65535, 1},
+        {33, 9, 0, 19, 65536, 1}, {33, 9, 0, 20, 65536 + 200, 1}, {33, 9, 0, 21, -7, 1},
+        // Rows and columns of one and two cells: the smoothing's edge cells read themselves or
+        // wrap onto each other (offsets of one at most on the wrapped ones).
+        {1, 1, 1, 22, 3, 3}, {1, 7, 0, 23, 40, 3}, {1, 7, 1, 24, 3, 3}, {7, 1, 0, 25, 40, 3},
+        {7, 1, 1, 26, 3, 3}, {2, 2, 1, 27, 3, 3}, {2, 3, 0, 28, 40, 3},
     };
     for (const Case& k : cases) {
         Twin t(k.w, k.h, k.wrap, 41);
