@@ -180,12 +180,7 @@ void BlendHsvSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::i
         dp[1] = std::uint8_t(c[1]);
         dp[2] = std::uint8_t(c[2]);
     }
-    g.HsvHue = h.hue;
-    g.HsvSaturation = h.saturation;
-    g.HsvValue = h.value;
-    g.HsvChannel0 = c[0];
-    g.HsvChannel1 = c[1];
-    g.HsvChannel2 = c[2];
+    StoreHsvRegisters(g, h, c);
 }
 
 // Blends `count` pixels of one row.

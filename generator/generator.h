@@ -170,6 +170,10 @@ inline std::uint32_t GenRandomStep(std::uint32_t state) {
 }
 void RgbToHsv(Generator& g);
 void HsvToRgb(Generator& g);
+// The HSV registers as HsvToRgb leaves them, from a conversion made on local values (hsv.h), for
+// loops that convert many pixels and leave the registers as the last one would.
+struct HsvColour;
+void StoreHsvRegisters(Generator& g, const HsvColour& h, const std::int32_t c[3]);
 void ClearLayer(Generator& g);
 // Builds BrushProfile and BrushMask from BrushSize and BrushHardness.
 void BrushMask(Generator& g);

@@ -35,6 +35,10 @@ void HsvToRgb(Generator& g) {
     HsvColour h{g.HsvHue, g.HsvSaturation, g.HsvValue};
     std::int32_t c[3] = {g.HsvChannel0, g.HsvChannel1, g.HsvChannel2};
     HsvToRgbOf(h, c);
+    StoreHsvRegisters(g, h, c);
+}
+
+void StoreHsvRegisters(Generator& g, const HsvColour& h, const std::int32_t c[3]) {
     g.HsvHue = h.hue;
     g.HsvSaturation = h.saturation;
     g.HsvValue = h.value;

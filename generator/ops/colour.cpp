@@ -152,12 +152,7 @@ void HsvScale(Generator& g, const OpArgs& args) {
         p[1] = out[1];
         p[2] = out[2];
     }
-    g.HsvHue = h.hue;
-    g.HsvSaturation = h.saturation;
-    g.HsvValue = h.value;
-    g.HsvChannel0 = c[0];
-    g.HsvChannel1 = c[1];
-    g.HsvChannel2 = c[2];
+    StoreHsvRegisters(g, h, c);
 }
 
 // Pixel-wise adjustments: one pass over the canvas (HsvScale converts each pixel to HSV and
