@@ -62,7 +62,10 @@ run_bench() {  # benchmark program -> "name cpu_ms" lines (medians; one repetiti
 }
 after_file=$(mktemp)
 before_file=$(mktemp)
-trap 'cleanup; rm -f "$after_file" "$before_file"' EXIT
+# The timed runs write their image here, never to a device: an earlier revision's tools (--before)
+# may replace what they are told to write.
+image_file=$(mktemp)
+trap 'cleanup; rm -f "$after_file" "$before_file" "$image_file"' EXIT
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 run_bench "$root/build/release/bench/orvane_bench" > "$after_file"
 if [ -n "$before" ]; then run_bench "$scratch/build/bench/orvane_bench" > "$before_file"; fi
@@ -88,12 +91,12 @@ awk -v hasBefore="$([ -n "$before" ] && echo 1 || echo 0)" '
 # orvane-gen for the embedded program, the whole process.
 time_process() {  # program -> "mean min" in ms
     if command -v hyperfine >/dev/null; then
-        hyperfine -N --warmup 10 --runs 100 --export-json /dev/stdout "$1 --tick 388 --dump-image /dev/null" 2>/dev/null |
+        hyperfine -N --warmup 10 --runs 100 --export-json /dev/stdout "$1 --tick 388 --dump-image $image_file" 2>/dev/null |
             awk '/"mean"/ { gsub(/[,]/, ""); mean = $2 } /"min"/ { gsub(/[,]/, ""); min = $2 } END { printf "%.2f %.2f\n", mean * 1000, min * 1000 }'
     else
         local best=999999 total=0 n=50 start end t
         for _ in $(seq $n); do
-            start=$(date +%s%N); "$1" --tick 388 --dump-image /dev/null; end=$(date +%s%N)
+            start=$(date +%s%N); "$1" --tick 388 --dump-image "$image_file"; end=$(date +%s%N)
             t=$(((end - start) / 1000)); total=$((total + t)); [ $t -lt $best ] && best=$t
         done
         awk -v total=$total -v n=$n -v best=$best 'BEGIN { printf "%.2f %.2f\n", total / n / 1000, best / 1000 }'
