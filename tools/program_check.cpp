@@ -6,10 +6,14 @@ namespace orvane::tools {
 std::string CheckProgram(const std::string& source, const std::uint8_t* bytes, std::size_t size, int width, int height,
                          gen::Work workBudget, const std::string& budgetHint) {
     const auto err = gen::ValidateProgram(bytes, size, width, height, workBudget);
-    if (!err) return {};
-    const std::string what = err->record == 0 ? "header" : "record " + std::to_string(err->record);
-    return source + ": " + what + " at byte offset " + std::to_string(err->offset) + ": " + err->message +
-           (err->overBudget ? budgetHint : std::string());
+    return err ? DescribeProgramError(source, *err, budgetHint) : std::string();
+}
+
+std::string DescribeProgramError(const std::string& source, const gen::ProgramError& err,
+                                 const std::string& budgetHint) {
+    const std::string what = err.record == 0 ? "header" : "record " + std::to_string(err.record);
+    return source + ": " + what + " at byte offset " + std::to_string(err.offset) + ": " + err.message +
+           (err.overBudget ? budgetHint : std::string());
 }
 
 }  // namespace orvane::tools

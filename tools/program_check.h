@@ -15,5 +15,8 @@ namespace orvane::tools {
 // `budgetHint` is appended when only the work estimate is over budget (how this caller lifts it).
 std::string CheckProgram(const std::string& source, const std::uint8_t* bytes, std::size_t size, int width, int height,
                          gen::Work workBudget = gen::kDefaultWorkBudget, const std::string& budgetHint = "");
+// That line for a fault ValidateProgram has found already.
+std::string DescribeProgramError(const std::string& source, const gen::ProgramError& err,
+                                 const std::string& budgetHint = "");
 
 }  // namespace orvane::tools

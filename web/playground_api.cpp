@@ -104,8 +104,8 @@ EMSCRIPTEN_KEEPALIVE const char* orv_check_program(const char* name, const std::
     Playground& p = State();
     std::vector<std::uint8_t> copy(program, program + size);
     if (patch != 0) orvane::gen::PatchProgram(copy.data(), copy.size(), orvane::gen::ProgramPatch{tick, fullness});
-    p.text = orvane::tools::CheckProgram(name, copy.data(), copy.size(), width, height);
     const auto err = orvane::gen::ValidateProgram(copy.data(), copy.size(), width, height);
+    p.text = err ? orvane::tools::DescribeProgramError(name, *err) : std::string();
     p.checkedRecord = err ? int(err->record) : -1;
     return p.text.c_str();
 }
