@@ -12,8 +12,11 @@
 namespace orvane::gen {
 namespace {
 
-bool AllocateBuffer(PixelBuffer& buf, std::size_t bytes) {
-    buf.ptr.reset(new (std::nothrow) std::uint8_t[bytes]);
+bool AllocateBuffer(PixelBuffer& buf, std::size_t bytes, const BufferSource& source) {
+    if (source.allocate != nullptr && source.release != nullptr)
+        buf.ptr = {source.allocate(source.context, bytes), BufferRelease{source}};
+    else
+        buf.ptr.reset(new (std::nothrow) std::uint8_t[bytes]);
     buf.size = buf.ptr ? bytes : 0;
     return buf.ptr != nullptr;
 }
@@ -43,7 +46,7 @@ void EnsureSpotImage(Generator& g) {
     g.SpotImageBuilt = true;
 }
 
-bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height) {
+bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height, const BufferSource& source) {
     Canvas& c = g.canvas;
     c.ImageBuffer = PixelBuffer{};
     c.LayerBuffer = PixelBuffer{};
@@ -54,8 +57,8 @@ bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height) {
         std::int64_t(width + 4) * (height + 4) * 4 > INT32_MAX)
         return true;
     const std::size_t bytes = std::size_t(width + 4) * std::size_t(height + 4) * 4;
-    if (!AllocateBuffer(c.ImageBuffer, bytes) || !AllocateBuffer(c.LayerBuffer, bytes) ||
-        !AllocateBuffer(c.StoreBuffer, bytes))
+    if (!AllocateBuffer(c.ImageBuffer, bytes, source) || !AllocateBuffer(c.LayerBuffer, bytes, source) ||
+        !AllocateBuffer(c.StoreBuffer, bytes, source))
         return true;
 
     c.Height = height;

@@ -2,7 +2,7 @@
 // that each routine receives as `Generator& g`. No globals: two generators can run side by side.
 //
 // Entry points (core):
-//   AllocateCanvas(g, w, h)          (re)create buffers and tables           canvas.cpp
+//   AllocateCanvas(g, w, h[, src])   (re)create buffers and tables           canvas.cpp
 //   RunGenerator(g, program, patch)  walk a program, then alpha 64 everywhere program.cpp
 //   ExecuteOp(g, args)               run one record's operator              program.cpp
 //   CompositeLayer(g, source)        blend a buffer onto the image or store  composite.cpp
@@ -27,9 +27,29 @@
 
 namespace orvane::gen {
 
+// Where a canvas's buffers come from: the heap unless a caller hands out memory of its own (a
+// tool that runs one program and exits may take all three from one mapping, fewer page faults).
+// allocate returns null when it has no room; release takes back what allocate gave.
+struct BufferSource {
+    void* context = nullptr;
+    std::uint8_t* (*allocate)(void* context, std::size_t bytes) = nullptr;
+    void (*release)(void* context, std::uint8_t* p) = nullptr;
+};
+
+// Gives a buffer back to the source it came from.
+struct BufferRelease {
+    BufferSource source;
+    void operator()(std::uint8_t* p) const {
+        if (source.release != nullptr)
+            source.release(source.context, p);
+        else
+            delete[] p;
+    }
+};
+
 // A canvas pixel buffer; absent when ptr is null.
 struct PixelBuffer {
-    std::unique_ptr<std::uint8_t[]> ptr;
+    std::unique_ptr<std::uint8_t[], BufferRelease> ptr;
     std::size_t size = 0;  // allocated bytes: (Width + 4) * (Height + 4) * 4
     std::uint8_t* get() const { return ptr.get(); }
     explicit operator bool() const { return ptr != nullptr; }
@@ -147,9 +167,10 @@ struct Generator {
 };
 
 // ---- canvas.cpp ----
-// (Re)creates the three zeroed buffers and the tables. Returns true on failure (out of memory),
-// leaving earlier buffers recorded; the caller reports it. Sizes outside 1..32767 fail.
-bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height);
+// (Re)creates the three zeroed buffers and the tables, the buffers from `source` when it has an
+// allocator (the heap otherwise). Returns true on failure (out of memory); the caller reports it.
+// Sizes outside 1..32767 fail. A source must outlive the buffers it gave (FreeCanvas before it goes).
+bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height, const BufferSource& source = {});
 // Frees the three buffers (the saver's exit path).
 void FreeCanvas(Generator& g);
 // Builds SpotImage unless it is built already; every reader of SpotImage calls it first.

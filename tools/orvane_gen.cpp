@@ -13,6 +13,7 @@
 #include "generator/generator.h"
 #include "generator/program.h"
 #include "shell/scene.h"
+#include "tools/canvas_arena.h"
 #include "tools/image_writer.h"
 #include "tools/program_file.h"
 #include "tools/program_check.h"
@@ -162,7 +163,13 @@ int Run(int argc, char** argv) {
     static orvane::gen::Generator generator;
     orvane::gen::Generator* g = &generator;
     orvane::gen::GenSeed(*g, 0);
-    if (orvane::gen::AllocateCanvas(*g, opt.width, opt.height)) return Fail("Not enough memory.");
+    orvane::tools::CanvasArena arena(opt.width, opt.height);
+    // The buffers go back before the arena does, on every path out of here.
+    struct FreeBeforeArena {
+        orvane::gen::Generator* g;
+        ~FreeBeforeArena() { orvane::gen::FreeCanvas(*g); }
+    } freeBeforeArena{g};
+    if (orvane::gen::AllocateCanvas(*g, opt.width, opt.height, arena.Source())) return Fail("Not enough memory.");
     g->canvas.WrapEdges = opt.wrap;
     if (!opt.program)
         orvane::shell::RunSceneProgram(*g, program, tick, fullness);  // as a saver scene runs it: the same patch

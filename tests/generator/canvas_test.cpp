@@ -1,6 +1,7 @@
 // Canvas allocation and the shared lookup tables.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "generator/gen_math.h"
 #include "tests/generator/test_util.h"
@@ -123,6 +124,40 @@ TEST(Canvas, TwoGeneratorsAreIndependent) {
     GenSeed(*a, 5);
     GenSeed(*b, 9);
     EXPECT_EQ(a->RandomState, 5u);
+}
+
+// A source's allocator serves all three buffers, each goes back to its release, and a source that
+// runs out fails the allocation as the heap would.
+TEST(Canvas, BuffersComeFromAndGoBackToTheGivenSource) {
+    struct Pool {
+        std::vector<std::vector<std::uint8_t>> blocks;
+        int allocated = 0, released = 0, room = 3;
+    } pool;
+    BufferSource source;
+    source.context = &pool;
+    source.allocate = [](void* p, std::size_t bytes) -> std::uint8_t* {
+        auto* pool = static_cast<Pool*>(p);
+        if (pool->room-- <= 0) return nullptr;
+        ++pool->allocated;
+        // Filled with junk: the canvas must come out zeroed anyway.
+        return pool->blocks.emplace_back(bytes, std::uint8_t(0xA5)).data();
+    };
+    source.release = [](void* p, std::uint8_t*) { ++static_cast<Pool*>(p)->released; };
+
+    auto g = MakeGenerator();
+    ASSERT_FALSE(AllocateCanvas(*g, 20, 10, source));
+    EXPECT_EQ(pool.allocated, 3);
+    for (const PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.LayerBuffer, &g->canvas.StoreBuffer}) {
+        ASSERT_EQ(b->size, std::size_t(24 * 14 * 4));
+        EXPECT_TRUE(std::all_of(b->get(), b->get() + b->size, [](std::uint8_t v) { return v == 0; }));
+    }
+    FreeCanvas(*g);
+    EXPECT_EQ(pool.released, 3);
+
+    pool.room = 2;  // the third buffer finds no room
+    EXPECT_TRUE(AllocateCanvas(*g, 20, 10, source));
+    FreeCanvas(*g);
+    EXPECT_EQ(pool.allocated, pool.released);
 }
 
 }  // namespace
