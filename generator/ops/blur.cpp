@@ -332,6 +332,61 @@ std::int32_t SmoothPass(std::int8_t* dx, std::int8_t* dy, std::int32_t width, st
     return changed;
 }
 
+#if defined(__SSE2__)
+// A 24-bit m with min(255, d * m >> 16) == min(255, trunc(d * factor)) for every byte d (the
+// exact gains of Sharpen's table), or -1 when there is none. floor(factor * 2^16) or one more
+// serves every amount up to 30000 percent; larger factors give 255 for every d > 0, as m's cap does.
+std::int32_t GainMultiplier(const std::uint8_t* gain, float factor) {
+    const double scaled = double(factor) * 65536.0;
+    const std::int64_t base = scaled >= double(0xFFFFFF) ? 0xFFFFFF : std::int64_t(scaled);
+    for (std::int64_t m : {base, base + 1}) {
+        if (m > 0xFFFFFF) break;
+        bool exact = true;
+        for (std::int64_t d = 0; d < 256 && exact; ++d) exact = std::min<std::int64_t>(255, d * m >> 16) == gain[d];
+        if (exact) return std::int32_t(m);
+    }
+    return -1;
+}
+
+// Sharpen's last step on 16 bytes at a time while they last; returns how many bytes it did (the
+// rest, and every byte when there is no multiplier, go through the scalar loop). d * m >> 16 in
+// 16-bit lanes: d * m2 + ((d * m1 + (d * m0 >> 8)) >> 8) for m's three bytes, which is exact.
+std::int32_t SharpenRun(std::uint8_t* img, const std::uint8_t* soft, std::int32_t count, std::int32_t m,
+                        std::int32_t threshold) {
+    if (m < 0) return 0;
+    // 2|d| > threshold is |d| > threshold / 2 (rounded down) for threshold >= 0; every |d| for a
+    // negative one; none beyond 254.
+    const std::int32_t half = threshold < 0 ? -1 : threshold / 2;
+    if (half > 254) return count;  // nothing changes
+    const __m128i above = _mm_set1_epi8(char(half + 1));  // |d| >= above: the byte changes
+    const __m128i m0 = _mm_set1_epi16(std::int16_t(m & 0xFF));
+    const __m128i m1 = _mm_set1_epi16(std::int16_t((m >> 8) & 0xFF));
+    const __m128i m2 = _mm_set1_epi16(std::int16_t((m >> 16) & 0xFF));
+    const __m128i cap = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
+    auto gain16 = [&](__m128i d) {
+        __m128i v = _mm_srli_epi16(_mm_mullo_epi16(d, m0), 8);
+        v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, m1), v), 8);
+        v = _mm_add_epi16(_mm_mullo_epi16(d, m2), v);  // at most 255 * 255 + 254: no wrap
+        return _mm_sub_epi16(v, _mm_subs_epu16(v, cap));  // min(v, 255)
+    };
+    std::int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(img + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(soft + i));
+        const __m128i brighter = _mm_subs_epu8(p, s);  // max(d, 0)
+        const __m128i magnitude = _mm_or_si128(brighter, _mm_subs_epu8(s, p));
+        const __m128i change = _mm_cmpeq_epi8(_mm_max_epu8(magnitude, above), magnitude);
+        const __m128i gain = _mm_packus_epi16(gain16(_mm_unpacklo_epi8(brighter, zero)),
+                                              gain16(_mm_unpackhi_epi8(brighter, zero)));
+        const __m128i sharpened = _mm_adds_epu8(p, gain);  // min(255, p + gain)
+        const __m128i out = _mm_or_si128(_mm_and_si128(change, sharpened), _mm_andnot_si128(change, p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(img + i), out);
+    }
+    return i;
+}
+#endif
+
 }  // namespace
 
 // Sharpen (35):
@@ -359,7 +414,11 @@ void Sharpen(Generator& g, const OpArgs& args) {
     // Without branches: on a busy image whether a byte changes is a coin toss for the predictor.
     // gain[0] is 0, so a darker byte (d <= 0) takes p + 0; a byte below the threshold keeps p.
     const std::int32_t count = g.canvas.ByteCount;
-    for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    i = SharpenRun(img, soft, count, GainMultiplier(gain, factor), threshold);
+#endif
+    for (; i < count; ++i) {
         const int p = img[i];
         const int d = p - soft[i];
         const int magnitude = d < 0 ? -d : d;

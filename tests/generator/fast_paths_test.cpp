@@ -237,6 +237,11 @@ TEST(FastPaths, ColourAndNeighbourhoodOperators) {
         {Op::Sharpen, {37, 1, 10}, 37},
         {Op::Sharpen, {999, 4, 0}, 37},
         {Op::Sharpen, {100, 0, 300}, 37},  // no passes, no difference above the threshold
+        {Op::Sharpen, {7, 1, 3}, 37},       // amounts whose gains need the multiplier one up
+        {Op::Sharpen, {17, 2, -5}, 0},      // every byte passes a negative threshold
+        {Op::Sharpen, {30000, 1, 509}, 37}, // only differences of 255 pass
+        {Op::Sharpen, {-1, 1, 1}, 37},      // the largest unsigned amount: every gain 255
+        {Op::Sharpen, {150, 1, 510}, 37},   // nothing passes
         {Op::MotionBlur, {8, 30}, 0},
         {Op::MotionBlur, {64, 30}, 256, 64},  // wrapping, n may not exceed the canvas
         {Op::MotionBlur, {13, -135}, 37},
