@@ -34,7 +34,9 @@ CanvasArena::CanvasArena(std::int32_t width, std::int32_t height) {
     used_ = std::size_t(start - reinterpret_cast<std::uintptr_t>(base_));
     capacity_ += used_;
 #if defined(MADV_HUGEPAGE)
-    madvise(base_ + used_, capacity_ - used_, MADV_HUGEPAGE);  // advice only: failure changes nothing
+    // Whole huge pages: a smaller advised range would be a mapping of its own, too small for one.
+    // Advice only: failure changes nothing.
+    madvise(base_ + used_, RoundUp(capacity_ - used_, kHugePage), MADV_HUGEPAGE);
 #endif
 #else
     (void)width;
