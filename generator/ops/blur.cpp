@@ -14,6 +14,7 @@
 
 #include "generator/gen_math.h"
 #include "generator/ops/filter.h"
+#include "generator/ops/motion_blur.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
@@ -570,8 +571,9 @@ void MotionBlur(Generator& g, const OpArgs& args) {
     BlurLineOffsets(n, angle, offX, offY);
 
     // The same sums as sample by sample, in another order: running sums for exactly vertical or
-    // horizontal lines (angles 0, 90, 180, ... whose other offset truncates to a constant), else a
-    // row at a time with each distinct offset adding a whole source row at once.
+    // horizontal lines (angles 0, 90, 180, ... whose other offset truncates to a constant), prefix
+    // sums along the line while 16-bit sums hold every total (BlurAlongLine), else a row at a time
+    // with each distinct offset adding a whole source row at once.
     const bool narrow = samples * 255 <= 0xFFFF;  // 16-bit sums hold every total
     const std::int32_t last = samples - 1;
     if (IsStraightRun(offY, offX, samples)) {
@@ -582,9 +584,7 @@ void MotionBlur(Generator& g, const OpArgs& args) {
             BlurColumnsRunning<std::uint32_t>(g, offX[0], lo, hi, samples);
     } else if (IsStraightRun(offX, offY, samples)) {
         BlurRowsRunning(g, offY[0], std::min(offX[0], offX[last]), std::max(offX[0], offX[last]), samples);
-    } else if (narrow) {
-        BlurRows<std::uint16_t>(g, samples);
-    } else {
+    } else if (!BlurAlongLine(g, samples)) {
         BlurRows<std::uint32_t>(g, samples);
     }
 }

@@ -12,6 +12,7 @@
 
 #include "generator/gen_math.h"
 #include "generator/ops/filter.h"
+#include "generator/ops/motion_blur.h"
 #include "tests/generator/test_util.h"
 
 namespace {
@@ -305,6 +306,16 @@ TEST(MotionBlur, MatchesTheSampleBySampleReference) {
         RunOp(*t.op, Op::MotionBlur, {k.n, k.angle});
         ReferenceMotionBlur(*t.ref, k.n, k.angle);
         EXPECT_TRUE(t.Same()) << k.w << "x" << k.h << " wrap " << k.wrap << " n " << k.n << " angle " << k.angle;
+    }
+}
+
+// The 16-bit division of the prefix-sum path, for every count and every sum it can meet.
+TEST(MotionBlur, LineMeanDividerIsExact) {
+    for (std::int32_t samples = 2; samples <= kLineSumMaxSamples; samples += 2) {
+        const LineMeanDivider divide(samples);
+        ASSERT_LE(divide.magic, 0xFFFFu) << samples;  // one 16-bit lane
+        for (std::uint32_t v = 0; v <= 255u * std::uint32_t(samples); ++v)
+            ASSERT_EQ(divide(v), v / std::uint32_t(samples)) << v << " / " << samples;
     }
 }
 

@@ -247,10 +247,29 @@ TEST(FastPaths, ColourAndNeighbourhoodOperators) {
         {Op::MotionBlur, {13, -135}, 37},
         {Op::MotionBlur, {16, 90}, 37},
         {Op::MotionBlur, {5, 0}, 37},
+        // Prefix sums along the line (half lengths up to 128): each angle's step, both edge
+        // rules, lines as long as the canvas.
+        {Op::MotionBlur, {1, 30}, 0},  // one offset taken twice
+        {Op::MotionBlur, {3, 80}, 0},
+        {Op::MotionBlur, {2, 10}, 37},
+        {Op::MotionBlur, {7, 135}, 37},
+        {Op::MotionBlur, {16, -45}, 256},       // wrapping round the whole 16 x 16 canvas
+        {Op::MotionBlur, {20, 200}, 256, 20},   // the height of 37 x 20
+        {Op::MotionBlur, {40, 88}, 256, 40},    // nearly horizontal: the step runs along the row
+        {Op::MotionBlur, {128, 30}, 256, 128},  // the longest line of 16-bit sums
         {Op::NoiseWarp, {42, 20, 3}, 0},
         {Op::NoiseWarp, {7, 9, 0}, 37},
         {Op::NoiseWarp, {99, 255, 2}, 0, 256},  // displacements up to 128: one wrap needs 129 pixels
     });
+}
+
+// Without wrapping a line may be longer than the canvas: offsets beyond an edge land on it.
+TEST(FastPaths, MotionBlurBeyondTheCanvas) {
+    const struct {
+        std::vector<std::int32_t> words;
+        Size size;
+    } cases[] = {{{100, 30}, {37, 20}}, {{128, -45}, {16, 16}}, {{120, 170}, {37, 20}}, {{300, 63}, {37, 20}}};
+    for (const auto& k : cases) CheckRecord(Op::MotionBlur, k.words, k.size, 0);
 }
 
 }  // namespace
