@@ -158,9 +158,10 @@ void PlaceFactorRow(const TileShape& t, const double* f, const double* dx, doubl
 // dx, dy, sx, sy, count) the points of a row's pixels, each from its own value.
 // The working rectangle is symmetric about its centre: the pixels at (+-dx, +-dy) have exactly
 // the same d2, and in a square one so have those at (+-dy, +-dx). warp() (the transcendental
-// part) therefore runs once for the four, or eight, of them, into a table by the pixels' steps
-// from the edges. The rows are then placed and sampled from the table, each row's span inside
-// the circle at once; every pixel's bytes are those of the plain per-pixel walk.
+// part) therefore runs once for the four, or eight, of them, by the pixels' steps from the edges:
+// a row of values serves the two rows b steps from the top and bottom edges, and in a square tile
+// a table of the triangle a <= b serves all rows. Each row's span inside the circle is placed and
+// sampled at once; every pixel's bytes are those of the plain per-pixel walk.
 template <typename WarpValue, typename Strength, typename ChooseStrength, typename Warp, typename Place>
 void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_t seed, ChooseStrength chooseStrength,
               Warp warp, Place place) {
@@ -175,11 +176,10 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
     auto outside = [&c](float sx, float sy, std::int32_t at) {
         Bilinear(c, sx, sy, (at % c.Stride) / 4, at / c.Stride);
     };
-    std::vector<WarpValue> table;
+    std::vector<WarpValue> table, rowValues;
     std::vector<std::int32_t> firstInside;
     std::vector<float> sxs, sys;
     std::vector<double> dxs, d2s;
-    std::vector<WarpValue> rowValues;
     for (std::int32_t j = 0; j * th < c.Height; ++j) {
         for (std::int32_t i = 0; i * tw < c.Width; ++i) {
             // A 4-pixel margin left and top of every tile and right and bottom of the canvas.
@@ -199,23 +199,19 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
             // Steps from the nearer edge: column x0 + a and x1 - 1 - a are step a, both at the
             // same |dx|; steps run 0 .. halfW (the centre column or the pair next to it).
             const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;
-            const bool square = x1 - x0 == y1 - y0;
+            const std::int32_t width = x1 - x0;
             auto dxOf = [&](std::int32_t a) { return ((x0 + a) - double(t.cx)) * t.ex; };
             auto dyOf = [&](std::int32_t b) { return ((y0 + b) - double(t.cy)) * t.ey; };
-            // The values by (a, b): the quadrant row after row, or in a square tile the triangle
-            // a <= b only ((b, a) lies at the same distance), row b from b (b + 1) / 2 on.
-            const std::size_t rowLength = std::size_t(halfW + 1);
-            auto index = [square, rowLength](std::int32_t a, std::int32_t b) {
-                if (!square) return std::size_t(b) * rowLength + std::size_t(a);
-                if (a > b) std::swap(a, b);
-                return std::size_t(b) * std::size_t(b + 1) / 2 + std::size_t(a);
-            };
-            table.resize(index(halfW, halfH) + 1);
-            firstInside.resize(std::size_t(halfH + 1));
-            d2s.resize(rowLength);
-            for (std::int32_t b = 0; b <= halfH; ++b) {
-                // Row b of the table: the steps from the first inside (|dx| falls with a, so all
-                // after it are inside too) to the row's last one.
+            dxs.resize(std::size_t(width));
+            for (std::int32_t a = 0; a < width; ++a) dxs[std::size_t(a)] = dxOf(a);
+            d2s.resize(std::size_t(halfW + 1));
+            sxs.resize(std::size_t(width));
+            sys.resize(std::size_t(width));
+            rowValues.resize(std::size_t(width));
+
+            // The values of steps b (row) and a = from .. last into into[a], from the first step
+            // inside (|dx| falls with a, so all after it are inside too); returns from.
+            auto warpRow = [&](std::int32_t b, std::int32_t last, WarpValue* into) {
                 const double dy = dyOf(b);
                 auto d2Of = [&](std::int32_t a) {
                     const double dx = dxOf(a);
@@ -223,36 +219,48 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
                 };
                 std::int32_t from = 0;
                 while (from <= halfW && !(d2Of(from) < r2)) ++from;
-                firstInside[std::size_t(b)] = from;
-                const std::int32_t last = square ? std::min(b, halfW) : halfW;
-                if (from > last) continue;
+                if (from > last) return from;
                 for (std::int32_t a = from; a <= last; ++a) d2s[std::size_t(a - from)] = d2Of(a);
-                warp(t, strength, d2s.data(), last + 1 - from, &table[index(from, b)]);
-            }
-
-            // Each row's values in its pixels' order: steps from .. halfW, then mirrored back.
-            const std::int32_t width = x1 - x0;
-            sxs.resize(std::size_t(width));
-            sys.resize(std::size_t(width));
-            rowValues.resize(std::size_t(width));
-            dxs.resize(std::size_t(width));
-            for (std::int32_t a = 0; a < width; ++a) dxs[std::size_t(a)] = dxOf(a);
-            for (std::int32_t y = y0; y < y1; ++y) {
-                const std::int32_t b = std::min(y - y0, y1 - 1 - y);
-                const std::int32_t from = firstInside[std::size_t(b)];
-                if (from > halfW) continue;  // the row misses the circle
-                const double dy = (y - double(t.cy)) * t.ey;
-                // Columns x0 + from .. x1 - 1 - from lie inside; the first half .. halfW are the
-                // steps themselves, the rest (less an odd width's middle column) mirror them.
+                warp(t, strength, d2s.data(), last + 1 - from, into + from);
+                return from;
+            };
+            // Row y, b steps from its nearer edge: columns x0 + from .. x1 - 1 - from lie inside,
+            // the first half of them at steps from .. halfW (valueOf(a)), the rest (less an odd
+            // width's middle column) mirroring them.
+            auto sampleRow = [&](std::int32_t y, std::int32_t from, auto valueOf) {
+                if (from > halfW) return;  // the row misses the circle
                 const std::int32_t count = width - 2 * from, half = halfW + 1 - from;
                 WarpValue* values = rowValues.data();
-                const std::int32_t own = square ? std::max(from, std::min(b + 1, halfW + 1)) : halfW + 1;
-                std::copy(&table[index(from, b)], &table[index(from, b)] + (own - from), values);
-                for (std::int32_t a = own; a <= halfW; ++a) values[a - from] = table[index(a, b)];
+                for (std::int32_t a = from; a <= halfW; ++a) values[a - from] = valueOf(a);
                 for (std::int32_t k = half; k < count; ++k) values[k] = values[count - 1 - k];
-                place(t, strength, values, dxs.data() + from, dy, sxs.data(), sys.data(), count);
+                place(t, strength, values, dxs.data() + from, (y - double(t.cy)) * t.ey, sxs.data(), sys.data(), count);
                 SampleRun<true>(view, sxs.data(), sys.data(), count, c.RowOffsets[std::size_t(y)] + 4 * (x0 + from),
                                 outside);
+            };
+
+            if (x1 - x0 != y1 - y0) {
+                table.resize(std::size_t(halfW + 1));
+                const WarpValue* row = table.data();
+                for (std::int32_t b = 0; b <= halfH; ++b) {
+                    const std::int32_t from = warpRow(b, halfW, table.data());
+                    sampleRow(y0 + b, from, [row](std::int32_t a) { return row[a]; });
+                    if (y1 - 1 - b != y0 + b) sampleRow(y1 - 1 - b, from, [row](std::int32_t a) { return row[a]; });
+                }
+                continue;
+            }
+            // A square tile: (a, b) at b (b + 1) / 2 + a for a <= b; (b, a) lies at the same
+            // distance (dxOf and dyOf agree), and row a holds it.
+            auto index = [](std::int32_t a, std::int32_t b) {
+                if (a > b) std::swap(a, b);
+                return std::size_t(b) * std::size_t(b + 1) / 2 + std::size_t(a);
+            };
+            table.resize(index(halfW, halfH) + 1);
+            firstInside.resize(std::size_t(halfH + 1));
+            for (std::int32_t b = 0; b <= halfH; ++b)
+                firstInside[std::size_t(b)] = warpRow(b, std::min(b, halfW), &table[index(0, b)]);
+            for (std::int32_t y = y0; y < y1; ++y) {
+                const std::int32_t b = std::min(y - y0, y1 - 1 - y);
+                sampleRow(y, firstInside[std::size_t(b)], [&](std::int32_t a) { return table[index(a, b)]; });
             }
         }
     }
