@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "generator/approx_runs.h"
 #include "generator/gen_math.h"
 #include "generator/ops/bilinear.h"
 #include "generator/ops/ops.h"
@@ -67,7 +68,7 @@ inline double Unscale(double v, float scale) { return scale == 1.0f ? v : v / sc
 // single precision changes within that distance, the rounded point is the exact one's; otherwise
 // exact(dx, dy) gives the pixel's exact value and the point is worked out again.
 template <typename Value, typename Exact>
-void PlaceRow(const TileShape& t, const Value* const* values, const double* dx, double dy, float* sx, float* sy,
+void PlaceRow(const TileShape& t, const Value* values, const double* dx, double dy, float* sx, float* sy,
               std::int32_t count, double bound, Exact exact) {
     auto point = [&t, dy, bound](const Value& v, double x, float& px, float& py) {
         const double zx = t.cx + Unscale(x * v.a - dy * v.b, t.ex);
@@ -82,8 +83,8 @@ void PlaceRow(const TileShape& t, const Value* const* values, const double* dx, 
     const __m128d spread = _mm_set1_pd(bound), y = _mm_set1_pd(dy);
     const __m128d cx = _mm_set1_pd(t.cx), cy = _mm_set1_pd(t.cy), ex = _mm_set1_pd(t.ex), ey = _mm_set1_pd(t.ey);
     for (; k + 2 <= count; k += 2) {
-        const Value& v0 = *values[k];
-        const Value& v1 = *values[k + 1];
+        const Value& v0 = values[k];
+        const Value& v1 = values[k + 1];
         const __m128d a = _mm_set_pd(v1.a, v0.a), b = _mm_set_pd(v1.b, v0.b), x = _mm_loadu_pd(dx + k);
         __m128d u = _mm_sub_pd(_mm_mul_pd(x, a), _mm_mul_pd(y, b));
         __m128d w = _mm_add_pd(_mm_mul_pd(y, a), _mm_mul_pd(x, b));
@@ -102,24 +103,68 @@ void PlaceRow(const TileShape& t, const Value* const* values, const double* dx, 
     }
 #endif
     for (; k < count; ++k)
-        if (!point(*values[k], dx[k], sx[k], sy[k])) point(exact(dx[k], dy), dx[k], sx[k], sy[k]);
+        if (!point(values[k], dx[k], sx[k], sy[k])) point(exact(dx[k], dy), dx[k], sx[k], sy[k]);
+}
+
+// The source points of a bulge row from its factors f:
+//   sx = cx + f dx / ex,  sy = cy + f dy / ey
+// as PlaceRow's with a = f and b = 0 (dx a - dy b and dy a + dx b are exactly f dx and f dy, up to
+// the sign of a zero, which adding the centre takes away), kScaleX and kScaleY telling whether
+// ex and ey differ from 1. A factor may be an approximation near enough to the exact one that
+// the point moves by less than `bound`: when no rounding to single precision changes within that
+// distance, the rounded point is the exact one's; otherwise exact(dx, dy) gives the pixel's exact
+// factor and the point is worked out again.
+template <bool kScaleX, bool kScaleY, typename Exact>
+void PlaceFactorRow(const TileShape& t, const double* f, const double* dx, double dy, float* sx, float* sy,
+                    std::int32_t count, double bound, Exact exact) {
+    auto point = [&t, dy, bound](double factor, double x, float& px, float& py) {
+        const double u = x * factor, w = dy * factor;
+        const double zx = t.cx + (kScaleX ? u / t.ex : u), zy = t.cy + (kScaleY ? w / t.ey : w);
+        px = float(zx);
+        py = float(zy);
+        return RoundsToFloatAlike(zx, bound) && RoundsToFloatAlike(zy, bound);
+    };
+    std::int32_t k = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time: the same operations in double lanes, the roundings tested at once.
+    const __m128d spread = _mm_set1_pd(bound), y = _mm_set1_pd(dy);
+    const __m128d cx = _mm_set1_pd(t.cx), cy = _mm_set1_pd(t.cy), ex = _mm_set1_pd(t.ex), ey = _mm_set1_pd(t.ey);
+    for (; k + 2 <= count; k += 2) {
+        const __m128d a = _mm_loadu_pd(f + k);
+        __m128d u = _mm_mul_pd(_mm_loadu_pd(dx + k), a), w = _mm_mul_pd(y, a);
+        if (kScaleX) u = _mm_div_pd(u, ex);
+        if (kScaleY) w = _mm_div_pd(w, ey);
+        const __m128d zx = _mm_add_pd(cx, u), zy = _mm_add_pd(cy, w);
+        _mm_storel_pi(reinterpret_cast<__m64*>(sx + k), _mm_cvtpd_ps(zx));
+        _mm_storel_pi(reinterpret_cast<__m64*>(sy + k), _mm_cvtpd_ps(zy));
+        const __m128 same = _mm_and_ps(
+            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zx, spread)), _mm_cvtpd_ps(_mm_add_pd(zx, spread))),
+            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zy, spread)), _mm_cvtpd_ps(_mm_add_pd(zy, spread))));
+        const int settled = _mm_movemask_ps(same) & 3;
+        if (settled == 3) continue;
+        for (int j = 0; j < 2; ++j)
+            if (((settled >> j) & 1) == 0) point(exact(dx[k + j], dy), dx[k + j], sx[k + j], sy[k + j]);
+    }
+#endif
+    for (; k < count; ++k)
+        if (!point(f[k], dx[k], sx[k], sy[k])) point(exact(dx[k], dy), dx[k], sx[k], sy[k]);
 }
 
 // Walks the tile grid of a TwirlTiles or BulgeTiles record. chooseStrength() runs once per tile,
 // also for tiles whose working rectangle is empty, so the random draws depend only on the grid.
 // A pixel at (dx, dy) from the centre (scaled) inside the circle takes its colour from a source
-// point worked out from warp(tile, strength, d2), which depends on the distance alone:
-// place(tile, strength, values, dx, dy, sx, sy, count) gives the points of a row's pixels, each
-// from its own value.
+// point worked out from a value that depends on the distance alone: warp(tile, strength, d2, count,
+// values) gives the values of count squared distances at once, and place(tile, strength, values,
+// dx, dy, sx, sy, count) the points of a row's pixels, each from its own value.
 // The working rectangle is symmetric about its centre: the pixels at (+-dx, +-dy) have exactly
 // the same d2, and in a square one so have those at (+-dy, +-dx). warp() (the transcendental
-// part) therefore runs once for the four, or eight, of them, into a table by the pixels' steps
-// from the edges. The rows are then placed and sampled from the table, each row's span inside
-// the circle at once; every pixel's bytes are those of the plain per-pixel walk.
-template <typename Strength, typename ChooseStrength, typename Warp, typename Place>
+// part) therefore runs once for the four, or eight, of them, by the pixels' steps from the edges:
+// a row of values serves the two rows b steps from the top and bottom edges, and in a square tile
+// a table of the triangle a <= b serves all rows. Each row's span inside the circle is placed and
+// sampled at once; every pixel's bytes are those of the plain per-pixel walk.
+template <typename WarpValue, typename Strength, typename ChooseStrength, typename Warp, typename Place>
 void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_t seed, ChooseStrength chooseStrength,
               Warp warp, Place place) {
-    using WarpValue = decltype(warp(std::declval<const TileShape&>(), std::declval<Strength>(), 0.0));
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.LayerBuffer) return;
     std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
@@ -131,11 +176,10 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
     auto outside = [&c](float sx, float sy, std::int32_t at) {
         Bilinear(c, sx, sy, (at % c.Stride) / 4, at / c.Stride);
     };
-    std::vector<WarpValue> table;
+    std::vector<WarpValue> table, rowValues;
     std::vector<std::int32_t> firstInside;
     std::vector<float> sxs, sys;
-    std::vector<double> dxs;
-    std::vector<const WarpValue*> entries;
+    std::vector<double> dxs, d2s;
     for (std::int32_t j = 0; j * th < c.Height; ++j) {
         for (std::int32_t i = 0; i * tw < c.Width; ++i) {
             // A 4-pixel margin left and top of every tile and right and bottom of the canvas.
@@ -155,50 +199,68 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
             // Steps from the nearer edge: column x0 + a and x1 - 1 - a are step a, both at the
             // same |dx|; steps run 0 .. halfW (the centre column or the pair next to it).
             const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;
-            const bool square = x1 - x0 == y1 - y0;
+            const std::int32_t width = x1 - x0;
             auto dxOf = [&](std::int32_t a) { return ((x0 + a) - double(t.cx)) * t.ex; };
             auto dyOf = [&](std::int32_t b) { return ((y0 + b) - double(t.cy)) * t.ey; };
-            // The values by (a, b): the quadrant row after row, or in a square tile the triangle
-            // a <= b only ((b, a) lies at the same distance), row b from b (b + 1) / 2 on.
-            const std::size_t rowLength = std::size_t(halfW + 1);
-            auto index = [square, rowLength](std::int32_t a, std::int32_t b) {
-                if (!square) return std::size_t(b) * rowLength + std::size_t(a);
+            dxs.resize(std::size_t(width));
+            for (std::int32_t a = 0; a < width; ++a) dxs[std::size_t(a)] = dxOf(a);
+            d2s.resize(std::size_t(halfW + 1));
+            sxs.resize(std::size_t(width));
+            sys.resize(std::size_t(width));
+            rowValues.resize(std::size_t(width));
+
+            // The values of steps b (row) and a = from .. last into into[a], from the first step
+            // inside (|dx| falls with a, so all after it are inside too); returns from.
+            auto warpRow = [&](std::int32_t b, std::int32_t last, WarpValue* into) {
+                const double dy = dyOf(b);
+                auto d2Of = [&](std::int32_t a) {
+                    const double dx = dxOf(a);
+                    return dx * dx + dy * dy;
+                };
+                std::int32_t from = 0;
+                while (from <= halfW && !(d2Of(from) < r2)) ++from;
+                if (from > last) return from;
+                for (std::int32_t a = from; a <= last; ++a) d2s[std::size_t(a - from)] = d2Of(a);
+                warp(t, strength, d2s.data(), last + 1 - from, into + from);
+                return from;
+            };
+            // Row y, b steps from its nearer edge: columns x0 + from .. x1 - 1 - from lie inside,
+            // the first half of them at steps from .. halfW (valueOf(a)), the rest (less an odd
+            // width's middle column) mirroring them.
+            auto sampleRow = [&](std::int32_t y, std::int32_t from, auto valueOf) {
+                if (from > halfW) return;  // the row misses the circle
+                const std::int32_t count = width - 2 * from, half = halfW + 1 - from;
+                WarpValue* values = rowValues.data();
+                for (std::int32_t a = from; a <= halfW; ++a) values[a - from] = valueOf(a);
+                for (std::int32_t k = half; k < count; ++k) values[k] = values[count - 1 - k];
+                place(t, strength, values, dxs.data() + from, (y - double(t.cy)) * t.ey, sxs.data(), sys.data(), count);
+                SampleRun<true>(view, sxs.data(), sys.data(), count, c.RowOffsets[std::size_t(y)] + 4 * (x0 + from),
+                                outside);
+            };
+
+            if (x1 - x0 != y1 - y0) {
+                table.resize(std::size_t(halfW + 1));
+                const WarpValue* row = table.data();
+                for (std::int32_t b = 0; b <= halfH; ++b) {
+                    const std::int32_t from = warpRow(b, halfW, table.data());
+                    sampleRow(y0 + b, from, [row](std::int32_t a) { return row[a]; });
+                    if (y1 - 1 - b != y0 + b) sampleRow(y1 - 1 - b, from, [row](std::int32_t a) { return row[a]; });
+                }
+                continue;
+            }
+            // A square tile: (a, b) at b (b + 1) / 2 + a for a <= b; (b, a) lies at the same
+            // distance (dxOf and dyOf agree), and row a holds it.
+            auto index = [](std::int32_t a, std::int32_t b) {
                 if (a > b) std::swap(a, b);
                 return std::size_t(b) * std::size_t(b + 1) / 2 + std::size_t(a);
             };
             table.resize(index(halfW, halfH) + 1);
-            firstInside.assign(std::size_t(halfH + 1), halfW + 1);
-            for (std::int32_t b = 0; b <= halfH; ++b) {
-                const double dy = dyOf(b);
-                for (std::int32_t a = 0; a <= halfW; ++a) {
-                    const double dx = dxOf(a);
-                    const double d2 = dx * dx + dy * dy;
-                    if (!(d2 < r2)) continue;
-                    if (firstInside[std::size_t(b)] > a) firstInside[std::size_t(b)] = a;  // |dx| falls with a
-                    if (!square || a <= b) table[index(a, b)] = warp(t, strength, d2);
-                }
-            }
-
-            const std::int32_t width = x1 - x0;
-            sxs.resize(std::size_t(width));
-            sys.resize(std::size_t(width));
-            dxs.resize(std::size_t(width));
-            entries.resize(std::size_t(width));
+            firstInside.resize(std::size_t(halfH + 1));
+            for (std::int32_t b = 0; b <= halfH; ++b)
+                firstInside[std::size_t(b)] = warpRow(b, std::min(b, halfW), &table[index(0, b)]);
             for (std::int32_t y = y0; y < y1; ++y) {
                 const std::int32_t b = std::min(y - y0, y1 - 1 - y);
-                const std::int32_t from = firstInside[std::size_t(b)];
-                if (from > halfW) continue;  // the row misses the circle
-                const double dy = (y - double(t.cy)) * t.ey;
-                // Columns x0 + from .. x1 - 1 - from lie inside.
-                const std::int32_t count = width - 2 * from;
-                for (std::int32_t k = 0; k < count; ++k) {
-                    const std::int32_t x = x0 + from + k;
-                    entries[std::size_t(k)] = &table[index(std::min(x - x0, x1 - 1 - x), b)];
-                    dxs[std::size_t(k)] = (x - double(t.cx)) * t.ex;
-                }
-                place(t, strength, entries.data(), dxs.data(), dy, sxs.data(), sys.data(), count);
-                SampleRun<true>(view, sxs.data(), sys.data(), count, c.RowOffsets[std::size_t(y)] + 4 * (x0 + from),
-                                outside);
+                sampleRow(y, firstInside[std::size_t(b)], [&](std::int32_t a) { return table[index(a, b)]; });
             }
         }
     }
@@ -264,12 +326,11 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
         return turn;
     };
     // By the bounded approximation, or exactly beyond its range.
-    auto warp = [&](const TileShape& t, float angle, double d2) {
-        Turn turn;
-        if (!math::SinCosApprox(theta(t, angle, d2), turn.b, turn.a)) turn = exact(t, angle, d2);
-        return turn;
+    auto warp = [&](const TileShape& t, float angle, const double* d2, std::int32_t count, Turn* turns) {
+        for (std::int32_t k = 0; k < count; ++k)
+            if (!math::SinCosApprox(theta(t, angle, d2[k]), turns[k].b, turns[k].a)) turns[k] = exact(t, angle, d2[k]);
     };
-    auto place = [&exact](const TileShape& t, float angle, const Turn* const* w, const double* dx, double dy, float* sx,
+    auto place = [&exact](const TileShape& t, float angle, const Turn* w, const double* dx, double dy, float* sx,
                           float* sy, std::int32_t count) {
         // The approximate cosine and sine lie within 2^-48 of the exact ones and the correctly
         // rounded ones within 2^-53, |dx| and |dy| are at most R: the two points differ by less
@@ -278,7 +339,7 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
         const double bound = 2.0 * t.r * 0x1p-46 + (std::max(t.cx, t.cy) + 2.0 * t.r) * 0x1p-49;
         PlaceRow(t, w, dx, dy, sx, sy, count, bound, [&](double x, double y) { return exact(t, angle, x * x + y * y); });
     };
-    TileWalk<float>(g, columns, rows, seed, chooseAngle, warp, place);
+    TileWalk<Turn, float>(g, columns, rows, seed, chooseAngle, warp, place);
 }
 
 // BulgeTiles (45)
@@ -303,37 +364,50 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
         const float e = float(double(rs.value) * perStep);
         return rs.negate ? -e : e;
     };
-    // The factor of a distance: a = f and b = 0, so that dx a - dy b and dy a + dx b are exactly
-    // f dx and f dy (up to the sign of a zero, which adding the centre takes away).
-    struct Factor {
-        double a, b;
-    };
     // The centre samples itself: f = 0 there (0 to a negative power has no value).
     auto exact = [](const TileShape& t, float e, double d2) {
-        return Factor{d2 == 0.0 ? 0.0 : math::Pow(math::Sin(1.57 * math::Sqrt(d2) / t.r), e), 0.0};
+        return d2 == 0.0 ? 0.0 : math::Pow(math::Sin(1.57 * math::Sqrt(d2) / t.r), e);
     };
-    // By the bounded approximations, or exactly outside their ranges.
-    auto warp = [&exact](const TileShape& t, float e, double d2) {
-        Factor w{0.0, 0.0};
-        double s, c;
-        if (d2 == 0.0 || !math::SinCosApprox(1.57 * math::Sqrt(d2) / t.r, s, c) || !math::PowApprox(s, e, w.a))
-            w = exact(t, e, d2);
-        return w;
+    // By the bounded approximations, or exactly outside their ranges (the centre's sine is 0,
+    // which the power's range leaves out).
+    // 1.57 d / R lies in 0 .. pi/2: the approximate sine is within 2^-50 of the exact one
+    // relatively, the correctly rounded one within 2^-53, and |e| < 1; with the power's own
+    // 2^-44 and the correctly rounded one's 2^-53 the factor is within 2^-43.9 of the exact one,
+    // under the 2^-43.8 that PlaceFactorRow allows for.
+    std::vector<double> angles, sines;
+    auto warp = [&](const TileShape& t, float e, const double* d2, std::int32_t count, double* factors) {
+        angles.resize(std::size_t(count));
+        sines.resize(std::size_t(count));
+        std::int32_t k = 0;
+#if defined(__SSE2__)
+        for (; k + 2 <= count; k += 2)  // the same roundings in double lanes
+            _mm_storeu_pd(&angles[std::size_t(k)],
+                          _mm_div_pd(_mm_mul_pd(_mm_set1_pd(1.57), _mm_sqrt_pd(_mm_loadu_pd(d2 + k))), _mm_set1_pd(t.r)));
+#endif
+        for (; k < count; ++k) angles[std::size_t(k)] = 1.57 * math::Sqrt(d2[k]) / t.r;
+        approx::SineRun(angles.data(), sines.data(), count);
+        approx::PowRun(sines.data(), e, factors, count);
+        for (k = 0; k < count; ++k)
+            if (!(factors[k] >= 0.0)) factors[k] = exact(t, e, d2[k]);
     };
-    auto place = [&exact](const TileShape& t, float e, const Factor* const* w, const double* dx, double dy, float* sx,
+    auto place = [&exact](const TileShape& t, float e, const double* f, const double* dx, double dy, float* sx,
                           float* sy, std::int32_t count) {
-        // 1.57 d / R lies in 0 .. pi/2: the approximate sine is within 2^-47.5 of the exact one
-        // relatively (absolutely past pi/4, where the sine is over 0.7), the correctly rounded one
-        // within 2^-53, and |e| < 1.2; with the power's own 2^-48 the factor is within 2^-46.6 of
-        // the exact one. The points then differ by less than (|f dx| + |f dy|) 2^-46.5 plus
-        // their roundings; the bound is four times that, with the row's largest |f|.
-        double largest = 0.0;
-        for (std::int32_t k = 0; k < count; ++k) largest = std::max(largest, math::Fabs(w[k]->a));
-        const double reach = largest * 2.0 * t.r;
-        const double bound = reach * 0x1p-44 + (std::max(t.cx, t.cy) + reach) * 0x1p-49;
-        PlaceRow(t, w, dx, dy, sx, sy, count, bound, [&](double x, double y) { return exact(t, e, x * x + y * y); });
+        // Every offset f dx / ex and f dy / ey is within 1.0006 R of the centre: with e >= 0,
+        // f <= 1 and |dx| / ex, |dy| / ey <= R; with e > -1, |f dx| and |f dy| are at most
+        // d / sin(1.57 d / R)^|e| <= d (R / (0.9995 d))^|e| <= R / 0.9995 (the sine is at least
+        // 2/pi of its angle). A factor within 2^-43.8 of the exact one then moves a point by less
+        // than R 2^-43.7, and the two roundings of the sums add 2^-52 (|c| + 1.0006 R); the bound
+        // is over eight times that. A pixel's distance is dx^2 + dy^2, as the table's was.
+        const double bound = t.r * 0x1p-40 + (std::max(t.cx, t.cy) + 2.0 * t.r) * 0x1p-49;
+        auto exactFactor = [&](double x, double y) { return exact(t, e, x * x + y * y); };
+        if (t.ex != 1.0f)
+            PlaceFactorRow<true, false>(t, f, dx, dy, sx, sy, count, bound, exactFactor);
+        else if (t.ey != 1.0f)
+            PlaceFactorRow<false, true>(t, f, dx, dy, sx, sy, count, bound, exactFactor);
+        else
+            PlaceFactorRow<false, false>(t, f, dx, dy, sx, sy, count, bound, exactFactor);
     };
-    TileWalk<float>(g, columns, rows, seed, chooseExponent, warp, place);
+    TileWalk<double, float>(g, columns, rows, seed, chooseExponent, warp, place);
 }
 
 // Either tile walk: a bilinear sample and a share of the transcendental warp for each pixel, and

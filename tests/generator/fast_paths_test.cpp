@@ -194,9 +194,18 @@ TEST(FastPaths, TwirlAndBulge) {
         {Op::TwirlTiles, {-77, 3, 5, 33, 0}, 37},
         {Op::TwirlTiles, {1000, 2, 1, 7, 1}, 37},
         {Op::BulgeTiles, {300, 3, 2, 5, 1}, 0},
-        {Op::BulgeTiles, {-300, 1, 1, 3, 1}, 37},
+        {Op::BulgeTiles, {-300, 1, 1, 3, 1}, 0},  // strongest push outwards: factors far above 1
         {Op::BulgeTiles, {150, 5, 5, 8, 0}, 37},
         {Op::BulgeTiles, {0, 1, 1, 0, 1}, 37},
+        // Points whose approximate factor cannot settle their rounding take the exact one: a few
+        // on 37 x 20 (106, -258) and on 256 x 256 (169, -181, -258), dozens on 1024 x 1024.
+        {Op::BulgeTiles, {106, 1, 1, 3, 1}, 0},
+        {Op::BulgeTiles, {169, 1, 1, 3, 1}, 0},
+        {Op::BulgeTiles, {-181, 3, 3, 3, 1}, 0},
+        {Op::BulgeTiles, {-258, 2, 2, 3, 1}, 0},
+        {Op::BulgeTiles, {0, 2, 1, 0, 1}, 0},     // factor 1: every point on its own pixel
+        {Op::BulgeTiles, {-250, 4, 3, 17, 0}, 0}, // random exponents of both signs, wide and tall tiles
+        {Op::BulgeTiles, {200, 40, 30, 5, 0}, 0, 40}, // tiles a few pixels across
     });
 }
 
