@@ -386,12 +386,15 @@ void NoiseWarp(Generator& g, const OpArgs& args) {
     std::memset(field + 2 * cells, 0, slack);
 
     GenSeed(g, seed);
-    CopyImageToLayer(g);
     DrawOffsets(g, field, 2 * cells, range);
     // A pass that changes nothing would change nothing again: the remaining passes are skipped.
     for (std::int32_t pass = 0; pass < passes; ++pass)
         if (!SmoothOffsets(field, width, height, c.WrapEdges == 1)) break;
-    WarpByOffsets(c, field);
+    // The image goes into the layer (nothing reads the layer before) on the way. Drawn offsets
+    // lie in r / 2 - (r - 1) .. r / 2, and smoothing keeps every value within the largest
+    // magnitude before it.
+    const std::int32_t reach = range >= 1 && range <= 255 ? std::max(range / 2, range - 1 - range / 2) : -1;
+    CopyAndWarp(c, field, reach);
 }
 
 // MotionBlur (46):

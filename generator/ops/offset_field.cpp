@@ -358,12 +358,29 @@ bool SmoothOffsets(std::int8_t* field, std::int32_t width, std::int32_t height, 
     return changed != 0;
 }
 
-void WarpByOffsets(Canvas& c, const std::int8_t* field) {
+void CopyAndWarp(Canvas& c, const std::int8_t* field, std::int32_t reach) {
     const std::int32_t width = c.Width;
     const std::int32_t height = c.Height;
     const bool wrap = c.WrapEdges == 1;
     const std::uint8_t* src = c.LayerBuffer.get();
     std::uint8_t* dst = c.ImageBuffer.get();
+    // The copy runs `reach` rows ahead of the rows being written, so that the rows a row reads
+    // are copied while they are still in the cache; with wrapping the last `reach` rows, which
+    // the first rows read, are copied first. Small canvases are copied whole.
+    std::int32_t copied = 0;      // rows [0, copied) are copied
+    std::int32_t copyEnd = height;  // and rows [copyEnd, height)
+    auto copyRows = [&c](std::int32_t from, std::int32_t to) {
+        if (to > from)
+            std::memcpy(c.LayerBuffer.get() + c.RowOffsets[std::size_t(from)],
+                        c.ImageBuffer.get() + c.RowOffsets[std::size_t(from)], std::size_t(to - from) * std::size_t(c.Stride));
+    };
+    if (reach < 0 || 2 * std::int64_t(reach) + 1 >= height) {
+        copyRows(0, height);
+        copied = height;
+    } else if (wrap) {
+        copyEnd = height - reach;
+        copyRows(copyEnd, height);
+    }
 #if defined(__SSE2__)
     // Eight pixels at a time in 16-bit lanes: coordinates stay below 2^15 for canvases up to
     // 2^14, and one correction covers every offset (at most 128) on sides of 128 or more.
@@ -378,6 +395,11 @@ void WarpByOffsets(Canvas& c, const std::int8_t* field) {
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
 #endif
     for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t ahead = std::min(y + reach + 1, copyEnd);
+        if (copied < ahead) {
+            copyRows(copied, ahead);
+            copied = ahead;
+        }
         const std::ptrdiff_t row = std::ptrdiff_t(y) * width;
         std::uint8_t* out = dst + c.RowOffsets[std::size_t(y)];
         std::int32_t x = 0;

@@ -7,7 +7,8 @@
 //                                           the field (the smoothing's vector loads reach into it)
 //   DrawOffsets(g, field, draws, range)     field[n] = r / 2 - GenRandom(r) for n < draws, in order
 //   SmoothOffsets(field, width, height, wrap)  one smoothing pass in place; true when a value changed
-//   WarpByOffsets(c, field)                 image pixel (x, y) takes the layer's (x - DX, y - DY)
+//   CopyAndWarp(c, field, reach)            the image copied into the layer, then image pixel (x, y)
+//                                           takes the copy's (x - DX, y - DY)
 #pragma once
 
 #include <cstddef>
@@ -30,9 +31,10 @@ void DrawOffsets(Generator& g, std::int8_t* field, std::size_t draws, std::int32
 // changed (a pass that changes nothing would change nothing again).
 bool SmoothOffsets(std::int8_t* field, std::int32_t width, std::int32_t height, bool wrap);
 
-// Bytes 0..2 of every ImageBuffer pixel (x, y) from the LayerBuffer pixel (x - DX, y - DY):
-// wrapped into the canvas with WrapEdges = 1, else pixels displaced beyond an edge keep their
-// value. Alpha is never written.
-void WarpByOffsets(Canvas& c, const std::int8_t* field);
+// Copies the ImageBuffer into the LayerBuffer and sets bytes 0..2 of every ImageBuffer pixel
+// (x, y) from the copy's pixel (x - DX, y - DY): wrapped into the canvas with WrapEdges = 1, else
+// pixels displaced beyond an edge keep their value. Alpha is never written. `reach` bounds |DY|
+// (any negative value: unknown); the copy is made row by row just ahead of the rows that read it.
+void CopyAndWarp(Canvas& c, const std::int8_t* field, std::int32_t reach);
 
 }  // namespace orvane::gen
