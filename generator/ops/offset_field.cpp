@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -251,7 +252,9 @@ std::int32_t SmoothBand(std::int8_t* f, std::int32_t width, std::int32_t height,
     const Lanes lastColumn = wrap ? Split(ColumnPairs(f, rows, w - 1)) : Lanes{};
     Lanes firstColumn{};
 
-    __m128i cur[8], next[8];
+    __m128i steps[2][8];
+    __m128i* cur = steps[0];
+    __m128i* next = steps[1];
     auto load = [&](std::ptrdiff_t t0, __m128i* v) {
         for (int k = 0; k < 8; ++k) v[k] = LoadCells(f, rows[k] + t0 - k);
         Transpose8(v);
@@ -296,7 +299,7 @@ std::int32_t SmoothBand(std::int8_t* f, std::int32_t width, std::int32_t height,
             StoreCells(f, at, edge ? Select(LaneRange(k - t0, w - t0 + k), LoadCells(f, at), out[k]) : out[k]);
         }
         if (wrap && t0 == 0) firstColumn = Split(ColumnPairs(f, rows, 0));
-        std::copy(next, next + 8, cur);
+        std::swap(cur, next);
     }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(changed, zero)) != 0xFFFF;
 }
