@@ -238,70 +238,129 @@ inline __m128i SmoothLanes(__m128i sum, __m128i c) {
     return _mm_srai_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 15)), 1);
 }
 
-// Rows y0 .. y0 + 7 of a pass (width and height at least 9). Nonzero when any value changed.
-std::int32_t SmoothBand(std::int8_t* f, std::int32_t width, std::int32_t height, std::int32_t y0, bool wrap) {
-    const std::ptrdiff_t w = width;
+// Rows y0 .. y0 + 7 of a pass (width and height at least 9), eight steps at a time.
+struct Band {
     std::ptrdiff_t rows[8];
-    for (int k = 0; k < 8; ++k) rows[k] = (y0 + k) * w;
-    // The rows beyond the band: above it settled in this pass, below it not yet; without
-    // wrapping the band's own first or last row stands in (still unchanged where it is read).
-    const std::ptrdiff_t above = y0 > 0 ? rows[0] - w : wrap ? (height - 1) * w : rows[0];
-    const std::ptrdiff_t below = y0 + 8 < height ? rows[7] + w : wrap ? 0 : rows[7];
-    // Across the side edges: wrapping, the last column unchanged and the first column settled
-    // (read once the first columns are stored); else the cell itself.
-    const Lanes lastColumn = wrap ? Split(ColumnPairs(f, rows, w - 1)) : Lanes{};
-    Lanes firstColumn{};
-
+    std::ptrdiff_t above, below;  // the rows beyond the band
+    Lanes lastColumn{}, firstColumn{};
     __m128i steps[2][8];
     __m128i* cur = steps[0];
     __m128i* next = steps[1];
-    auto load = [&](std::ptrdiff_t t0, __m128i* v) {
-        for (int k = 0; k < 8; ++k) v[k] = LoadCells(f, rows[k] + t0 - k);
-        Transpose8(v);
-    };
-    load(0, cur);
-    const __m128i zero = _mm_setzero_si128();
-    Lanes prev{zero, zero};
-    __m128i changed = zero;
-    for (std::ptrdiff_t t0 = 0; t0 < w + 7; t0 += 8) {
-        load(t0 + 8, next);
-        // Steps where some lane is at a side edge or outside the row: lane t at column 0
-        // for t < 8, lane t - (w - 1) at column w - 1.
-        const bool edge = t0 < 8 || t0 + 8 >= w;
-        __m128i out[8];
-        Lanes c = Split(cur[0]);
-        for (int j = 0; j < 8; ++j) {
-            const std::ptrdiff_t t = t0 + j;
-            const Lanes n = Split(j < 7 ? cur[j + 1] : next[0]);
-            // The row above for lane 0 and the row below for lane 7.
-            const Lanes e = Split(_mm_insert_epi16(_mm_insert_epi16(zero, CellPair(f, above + t), 0),
-                                                   CellPair(f, below + t - 7), 7));
-            Lanes left = prev, right = n;
-            if (edge) {
-                left = Select(LaneRange(t, t + 1), prev, wrap ? lastColumn : c);
-                right = Select(LaneRange(t - (w - 1), t - (w - 1) + 1), n, wrap ? firstColumn : c);
-            }
-            const __m128i sx = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(_mm_srli_si128(n.x, 2), e.x), right.x),
-                                             _mm_add_epi16(left.x, _mm_slli_si128(prev.x, 2)));
-            const __m128i sy = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(_mm_srli_si128(n.y, 2), e.y), right.y),
-                                             _mm_add_epi16(left.y, _mm_slli_si128(prev.y, 2)));
-            prev = {SmoothLanes(sx, c.x), SmoothLanes(sy, c.y)};
-            out[j] = Join(prev);
-            // Only lanes on the canvas count (lane k is at column t - k).
-            const __m128i diff = _mm_xor_si128(out[j], cur[j]);
-            changed = _mm_or_si128(changed, edge ? _mm_and_si128(diff, LaneRange(t - w + 1, t + 1)) : diff);
-            c = n;
-        }
-        Transpose8(out);
-        for (int k = 0; k < 8; ++k) {
-            const std::ptrdiff_t at = rows[k] + t0 - k;
-            // At the edges only the row's own columns are written; the rest is stored as it is now.
-            StoreCells(f, at, edge ? Select(LaneRange(k - t0, w - t0 + k), LoadCells(f, at), out[k]) : out[k]);
-        }
-        if (wrap && t0 == 0) firstColumn = Split(ColumnPairs(f, rows, 0));
-        std::swap(cur, next);
+    __m128i out[8];
+    Lanes prev{}, c{};
+    __m128i changed = _mm_setzero_si128();
+    std::ptrdiff_t t0 = 0;
+    bool edge = false;
+
+    Band(const std::int8_t* f, std::int32_t width, std::int32_t height, std::int32_t y0, bool wrap) {
+        const std::ptrdiff_t w = width;
+        for (int k = 0; k < 8; ++k) rows[k] = (y0 + k) * w;
+        // Above the band settled in this pass, below it not yet; without wrapping the band's own
+        // first or last row stands in (still unchanged where it is read).
+        above = y0 > 0 ? rows[0] - w : wrap ? (height - 1) * w : rows[0];
+        below = y0 + 8 < height ? rows[7] + w : wrap ? 0 : rows[7];
+        // Across the side edges: wrapping, the last column unchanged and the first column settled
+        // (read once the first columns are stored); else the cell itself.
+        if (wrap) lastColumn = Split(ColumnPairs(f, rows, w - 1));
+        prev = {_mm_setzero_si128(), _mm_setzero_si128()};
+        Load(f, 0, cur);
     }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(changed, zero)) != 0xFFFF;
+    // Row k from column t0 - k, transposed: v[j] holds step t0 + j.
+    void Load(const std::int8_t* f, std::ptrdiff_t from, __m128i* v) const {
+        for (int k = 0; k < 8; ++k) v[k] = LoadCells(f, rows[k] + from - k);
+        Transpose8(v);
+    }
+};
+
+// Steps t0 .. t0 + 7 of a band: Begin, Step(0) .. Step(7), Finish (which stores them).
+inline void Begin(Band& b, const std::int8_t* f, std::ptrdiff_t w) {
+    b.Load(f, b.t0 + 8, b.next);
+    // Steps where some lane is at a side edge or outside the row: lane t at column 0 for t < 8,
+    // lane t - (w - 1) at column w - 1.
+    b.edge = b.t0 < 8 || b.t0 + 8 >= w;
+    b.c = Split(b.cur[0]);
+}
+
+inline void Step(Band& b, const std::int8_t* f, std::ptrdiff_t w, bool wrap, int j) {
+    const std::ptrdiff_t t = b.t0 + j;
+    const Lanes n = Split(j < 7 ? b.cur[j + 1] : b.next[0]);
+    // The row above for lane 0 and the row below for lane 7.
+    const Lanes e = Split(_mm_insert_epi16(_mm_insert_epi16(_mm_setzero_si128(), CellPair(f, b.above + t), 0),
+                                           CellPair(f, b.below + t - 7), 7));
+    Lanes left = b.prev, right = n;
+    if (b.edge) {
+        left = Select(LaneRange(t, t + 1), b.prev, wrap ? b.lastColumn : b.c);
+        right = Select(LaneRange(t - (w - 1), t - (w - 1) + 1), n, wrap ? b.firstColumn : b.c);
+    }
+    const __m128i sx = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(_mm_srli_si128(n.x, 2), e.x), right.x),
+                                     _mm_add_epi16(left.x, _mm_slli_si128(b.prev.x, 2)));
+    const __m128i sy = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(_mm_srli_si128(n.y, 2), e.y), right.y),
+                                     _mm_add_epi16(left.y, _mm_slli_si128(b.prev.y, 2)));
+    b.prev = {SmoothLanes(sx, b.c.x), SmoothLanes(sy, b.c.y)};
+    b.out[j] = Join(b.prev);
+    // Only lanes on the canvas count (lane k is at column t - k).
+    const __m128i diff = _mm_xor_si128(b.out[j], b.cur[j]);
+    b.changed = _mm_or_si128(b.changed, b.edge ? _mm_and_si128(diff, LaneRange(t - w + 1, t + 1)) : diff);
+    b.c = n;
+}
+
+inline void Finish(Band& b, std::int8_t* f, std::ptrdiff_t w, bool wrap) {
+    Transpose8(b.out);
+    for (int k = 0; k < 8; ++k) {
+        const std::ptrdiff_t at = b.rows[k] + b.t0 - k;
+        // At the edges only the row's own columns are written; the rest is stored as it is now.
+        StoreCells(f, at, b.edge ? Select(LaneRange(k - b.t0, w - b.t0 + k), LoadCells(f, at), b.out[k]) : b.out[k]);
+    }
+    if (wrap && b.t0 == 0) b.firstColumn = Split(ColumnPairs(f, b.rows, 0));
+    std::swap(b.cur, b.next);
+    b.t0 += 8;
+}
+
+inline bool Changed(const Band& b) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(b.changed, _mm_setzero_si128())) != 0xFFFF;
+}
+
+// One band alone.
+bool SmoothBand(std::int8_t* f, std::int32_t width, std::int32_t height, std::int32_t y0, bool wrap) {
+    Band b(f, width, height, y0, wrap);
+    const std::ptrdiff_t w = width;
+    while (b.t0 < w + 7) {
+        Begin(b, f, w);
+        for (int j = 0; j < 8; ++j) Step(b, f, w, wrap, j);
+        Finish(b, f, w, wrap);
+    }
+    return Changed(b);
+}
+
+// Two bands, the lower two chunks (16 steps) behind, their steps interleaved so that each one's
+// chain of left and upper neighbours overlaps the other's. By then the upper band has stored every
+// cell of its last row that the lower one reads as the row above (lane 7 settles column t - 7 at
+// step t), and the lower band has not yet reached a cell of its first row that the upper one still
+// reads as unchanged.
+bool SmoothBandPair(std::int8_t* f, std::int32_t width, std::int32_t height, std::int32_t y0, bool wrap) {
+    Band a(f, width, height, y0, wrap), b(f, width, height, y0 + 8, wrap);
+    const std::ptrdiff_t w = width;
+    const std::ptrdiff_t end = w + 7;
+    while (a.t0 < end) {
+        Begin(a, f, w);
+        if (a.t0 < 16) {
+            for (int j = 0; j < 8; ++j) Step(a, f, w, wrap, j);
+        } else {
+            Begin(b, f, w);
+            for (int j = 0; j < 8; ++j) {
+                Step(a, f, w, wrap, j);
+                Step(b, f, w, wrap, j);
+            }
+            Finish(b, f, w, wrap);
+        }
+        Finish(a, f, w, wrap);
+    }
+    while (b.t0 < end) {
+        Begin(b, f, w);
+        for (int j = 0; j < 8; ++j) Step(b, f, w, wrap, j);
+        Finish(b, f, w, wrap);
+    }
+    return Changed(a) || Changed(b);
 }
 #endif
 
@@ -354,8 +413,13 @@ bool SmoothOffsets(std::int8_t* field, std::int32_t width, std::int32_t height, 
 #if defined(__SSE2__)
     // A band's first and last steps need the other edge column untouched or settled, and a
     // wrapped single band would read its own unstored cells as the row below the last.
-    if (width >= 9 && height >= 9)
-        for (; y + 8 <= height; y += 8) changed |= SmoothBand(field, width, height, y, wrap);
+    if (width >= 9 && height >= 9) {
+        for (; y + 16 <= height; y += 16) changed |= SmoothBandPair(field, width, height, y, wrap);
+        if (y + 8 <= height) {
+            changed |= SmoothBand(field, width, height, y, wrap);
+            y += 8;
+        }
+    }
 #endif
     for (; y < height; ++y) changed |= SmoothRow(field, width, height, y, wrap);
     return changed != 0;
