@@ -1,6 +1,6 @@
-// NoiseWarp's OffsetField stages: the draws, the in-place smoothing passes and the displacement of
-// the image. Touches the field it is given, the random state and, in WarpByOffsets, the
-// ImageBuffer (read from the LayerBuffer).
+// NoiseWarp's OffsetField stages: the draws, the in-place smoothing passes, and the copy of the
+// image into the layer with the displacement of the image from it. Touches the field it is given,
+// the random state, and in CopyAndWarp the ImageBuffer and LayerBuffer.
 #include "generator/ops/offset_field.h"
 
 #include <algorithm>
@@ -50,12 +50,13 @@ constexpr JumpAhead MakeJumpAhead() {
 }
 constexpr JumpAhead kJumpAhead = MakeJumpAhead();
 
-// high % r in 16-bit lanes, for 1 <= r < 2^15. With 2^(l-1) < r <= 2^l and m = floor(2^16 (2^l -
-// r) / r) + 1 (below 2^16), M = 2^16 + m = floor(2^(16+l) / r) + 1 overshoots 2^(16+l) / r by at
-// most 1, so high * M / 2^(16+l) exceeds high / r by less than high / 2^(16+l) * r / r < 1/r:
-// its floor is the quotient. floor(high * M / 2^(16+l)) = floor((t + high) / 2^l) with
-// t = high * m >> 16 <= high, taken as (t + ((high - t) >> s1)) >> s2 so that no sum leaves 16
-// bits (s1 = min(l, 1), s2 = max(l - 1, 0)).
+// high % r in 16-bit lanes, for 1 <= r < 2^15 and high < 2^16. With 2^(l-1) < r <= 2^l let
+// M = floor(2^(16+l) / r) + 1, so M * r = 2^(16+l) + e with 0 < e <= r <= 2^l. Then high * M /
+// 2^(16+l) = high / r + high * e / (r * 2^(16+l)) with high * e < 2^(16+l): the excess is below
+// 1/r, and high / r lies at least 1/r below the next whole number, so the floor is the quotient.
+// M = 2^16 + m with m = floor(2^16 (2^l - r) / r) + 1 < 2^16; with t = high * m >> 16 (at most
+// high) the floor is (t + high) >> l, taken as (t + ((high - t) >> s1)) >> s2 (s1 = min(l, 1),
+// s2 = max(l - 1, 0)) so that no sum leaves 16 bits.
 struct LaneRemainder {
     __m128i m, r, s1, s2;
     explicit LaneRemainder(std::int32_t range) {
@@ -75,9 +76,11 @@ struct LaneRemainder {
     }
 };
 
-// Draws 16 at a time from the state jumped ahead in every lane. A block whose states might have
-// met the modulus (any high half 0xFFFF, a superset of the states from 2^32 - 5 on) is drawn one
-// by one instead. Returns the number of draws made.
+// Draws 16 at a time, lane j taking the state jumped ahead j + 1 steps. Those are the true states as
+// long as no step's result reached the modulus 2^32 - 5 (which would have been reduced): by
+// induction, if every jumped-ahead value is below it, each one is the reduced state of its step.
+// A block with any value whose high half is 0xFFFF (every value from 2^32 - 5 on has one) is drawn
+// one by one instead. Returns the number of draws made.
 std::size_t DrawBlocks(std::uint32_t& state, std::int8_t* field, std::size_t draws, std::int32_t range,
                        std::int32_t half) {
     __m128i aEven[4], aOdd[4], add[4];
@@ -252,6 +255,8 @@ struct Band {
     std::ptrdiff_t t0 = 0;
     bool edge = false;
 
+    Band(const Band&) = delete;  // cur and next point into steps
+    Band& operator=(const Band&) = delete;
     Band(const std::int8_t* f, std::int32_t width, std::int32_t height, std::int32_t y0, bool wrap) {
         const std::ptrdiff_t w = width;
         for (int k = 0; k < 8; ++k) rows[k] = (y0 + k) * w;
