@@ -390,8 +390,9 @@ void NoiseWarp(Generator& g, const OpArgs& args) {
     // A pass that changes nothing would change nothing again: the remaining passes are skipped.
     for (std::int32_t pass = 0; pass < passes; ++pass)
         if (!SmoothOffsets(field, width, height, c.WrapEdges == 1)) break;
-    // The image goes into the layer (nothing reads the layer before) on the way. Drawn offsets
-    // lie in r / 2 - (r - 1) .. r / 2, and smoothing keeps every value within the largest
+    // The image is copied into the layer during the warp, each row just before the rows that read
+    // it (nothing reads the layer sooner). The reach bounds |DY|: drawn values lie in
+    // r / 2 - (r - 1) .. r / 2, and a smoothing pass keeps every value within the largest
     // magnitude before it.
     const std::int32_t reach = range >= 1 && range <= 255 ? std::max(range / 2, range - 1 - range / 2) : -1;
     CopyAndWarp(c, field, reach);
