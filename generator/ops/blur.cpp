@@ -15,6 +15,7 @@
 #include "generator/gen_math.h"
 #include "generator/ops/filter.h"
 #include "generator/ops/motion_blur.h"
+#include "generator/ops/offset_field.h"
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
@@ -26,18 +27,6 @@ bool CopyImageToLayer(Generator& g) {
     if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return false;
     std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
     return true;
-}
-
-// v reduced into 0..size-1 by whole sizes; for |v| up to one size this is the single correction.
-inline std::int32_t WrapInto(std::int32_t v, std::int32_t size) {
-    if (v < 0) {
-        v += size;
-        if (v < 0) v = v % size + size;
-    } else if (v >= size) {
-        v -= size;
-        if (v >= size) v %= size;
-    }
-    return v == size ? 0 : v;
 }
 
 // ---- MedianCross ----
@@ -297,42 +286,6 @@ void BlurLineOffsets(std::int32_t n, std::int32_t angle, std::int32_t* offX, std
     }
 }
 
-// One cell of both offset fields smoothed in place: the mean of its four neighbours averaged with
-// itself. Returns nonzero when either value changed.
-inline std::int32_t SmoothCell(std::int8_t* dx, std::int8_t* dy, std::int32_t i, std::int32_t left,
-                               std::int32_t right, std::int32_t up, std::int32_t down) {
-    const std::int32_t ax = (dx[down] + dx[up] + dx[right] + dx[left]) / 4;
-    const auto nx = std::int8_t((ax + dx[i]) / 2);
-    const std::int32_t ay = (dy[down] + dy[up] + dy[right] + dy[left]) / 4;
-    const auto ny = std::int8_t((ay + dy[i]) / 2);
-    const std::int32_t changed = (nx ^ dx[i]) | (ny ^ dy[i]);
-    dx[i] = nx;
-    dy[i] = ny;
-    return changed;
-}
-
-// One smoothing pass, in place and in row order: each cell reads its left and upper neighbours
-// already smoothed, the others not yet. Nonzero when any value changed.
-std::int32_t SmoothPass(std::int8_t* dx, std::int8_t* dy, std::int32_t width, std::int32_t height, bool wrap) {
-    std::int32_t changed = 0;
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::int32_t row = y * width;
-        const std::int32_t up = (y > 0 ? row - width : wrap ? (height - 1) * width : row) - row;
-        const std::int32_t down = (y < height - 1 ? row + width : wrap ? 0 : row) - row;
-        // The first and last cells read across the edge (themselves without wrapping); the rest
-        // without any test.
-        changed |= SmoothCell(dx, dy, row, wrap ? row + width - 1 : row, width > 1 ? row + 1 : row, row + up,
-                              row + down);
-        for (std::int32_t i = row + 1; i < row + width - 1; ++i)
-            changed |= SmoothCell(dx, dy, i, i - 1, i + 1, i + up, i + down);
-        if (width > 1) {
-            const std::int32_t i = row + width - 1;
-            changed |= SmoothCell(dx, dy, i, i - 1, wrap ? row : i, i + up, i + down);
-        }
-    }
-    return changed;
-}
-
 #if defined(__SSE2__)
 // A 24-bit m with min(255, d * m >> 16) == min(255, trunc(d * factor)) for every byte d (the
 // exact gains of Sharpen's table), or -1 when there is none. floor(factor * 2^16) or one more
@@ -480,74 +433,29 @@ void NoiseWarp(Generator& g, const OpArgs& args) {
     const std::int32_t height = c.Height;
     const std::size_t cells = std::size_t(width) * std::size_t(height);
 
-    const std::unique_ptr<std::int8_t[]> dxField(new (std::nothrow) std::int8_t[cells]);
-    const std::unique_ptr<std::int8_t[]> dyField(new (std::nothrow) std::int8_t[cells]);
-    if (!dxField || !dyField) {
+    // DX and DY as one stream of pairs, with zeroed slack on either side (offset_field.h).
+    const std::size_t slack = 2 * kOffsetFieldSlack;
+    const std::unique_ptr<std::int8_t[]> storage(new (std::nothrow) std::int8_t[2 * cells + 2 * slack]);
+    if (!storage) {
         g.OffsetFieldFailed = 1;
         return;
     }
     g.OffsetFieldFailed = 0;
-    std::int8_t* dx = dxField.get();
-    std::int8_t* dy = dyField.get();
+    std::int8_t* field = storage.get() + slack;
+    std::memset(storage.get(), 0, slack);
+    std::memset(field + 2 * cells, 0, slack);
 
     GenSeed(g, seed);
-    CopyImageToLayer(g);
-    const std::int32_t half = range / 2;
-    const auto r = std::int16_t(std::uint16_t(range));  // what GenRandom divides by
-    if (r > 0) {
-        // GenRandom inlined, the state in a register. high % r through q = high * m >> 32 with
-        // m = ceil(2^32 / r) = (2^32 + e) / r, 0 <= e < r: high * m / 2^32 exceeds high / r by
-        // less than high / 2^32 < 2^-16, while the fraction of high / r stays 1/r > 2^-15 below
-        // the next whole number (high < 2^16, r < 2^15), so q is the exact quotient.
-        const std::uint64_t m = ((std::uint64_t(1) << 32) + std::uint64_t(r) - 1) / std::uint64_t(r);
-        // The state's chain shortened: the reduction subtracts 2^32 - 5, that is adds 5 modulo
-        // 2^32, so the next product is t * multiplier plus 5 * multiplier when t was reduced, and
-        // the multiply need not wait for the comparison.
-        constexpr std::uint32_t reducedIncrement = kRandomIncrement + 5u * kRandomMultiplier;
-        std::uint32_t state = g.RandomState;
-        std::uint32_t t = state * kRandomMultiplier + kRandomIncrement;  // the next state unreduced
-        const auto draw = [&state, &t, m, r]() {
-            const bool over = t >= kRandomModulus;
-            state = over ? t + 5u : t;
-            t = t * kRandomMultiplier + (over ? reducedIncrement : kRandomIncrement);
-            const std::uint32_t high = state >> 16;
-            const auto q = std::uint32_t((high * m) >> 32);
-            return std::int32_t(high - q * std::uint32_t(r));
-        };
-        for (std::size_t i = 0; i < cells; ++i) {
-            dx[i] = std::int8_t(std::uint8_t(half - draw()));
-            dy[i] = std::int8_t(std::uint8_t(half - draw()));
-        }
-        g.RandomState = state;
-    } else {
-        for (std::size_t i = 0; i < cells; ++i) {
-            dx[i] = std::int8_t(std::uint8_t(half - GenRandom(g, range)));
-            dy[i] = std::int8_t(std::uint8_t(half - GenRandom(g, range)));
-        }
-    }
-
-    const bool wrap = c.WrapEdges == 1;
+    DrawOffsets(g, field, 2 * cells, range);
     // A pass that changes nothing would change nothing again: the remaining passes are skipped.
     for (std::int32_t pass = 0; pass < passes; ++pass)
-        if (!SmoothPass(dx, dy, width, height, wrap)) break;
-
-    const std::uint8_t* src = c.LayerBuffer.get();
-    std::uint8_t* dst = c.ImageBuffer.get();
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
-            std::int32_t sx = x - dx[i];
-            std::int32_t sy = y - dy[i];
-            if (wrap) {
-                // One width corrects any offset on canvases of 129 or more; smaller ones need more.
-                sx = WrapInto(sx, width);
-                sy = WrapInto(sy, height);
-            } else if (sx < 0 || sy < 0 || sx >= width || sy >= height) {
-                continue;
-            }
-            std::memcpy(dst + c.RowOffsets[std::size_t(y)] + 4 * x, src + c.RowOffsets[std::size_t(sy)] + 4 * sx, 3);
-        }
-    }
+        if (!SmoothOffsets(field, width, height, c.WrapEdges == 1)) break;
+    // The image is copied into the layer during the warp, each row just before the rows that read
+    // it (nothing reads the layer sooner). The reach bounds |DY|: drawn values lie in
+    // r / 2 - (r - 1) .. r / 2, and a smoothing pass keeps every value within the largest
+    // magnitude before it.
+    const std::int32_t reach = range >= 1 && range <= 255 ? std::max(range / 2, range - 1 - range / 2) : -1;
+    CopyAndWarp(c, field, reach);
 }
 
 // MotionBlur (46):

@@ -269,6 +269,19 @@ TEST(FastPaths, ColourAndNeighbourhoodOperators) {
         {Op::NoiseWarp, {42, 20, 3}, 0},
         {Op::NoiseWarp, {7, 9, 0}, 37},
         {Op::NoiseWarp, {99, 255, 2}, 0, 256},  // displacements up to 128: one wrap needs 129 pixels
+        // The draws: ranges whose exact quotient takes no shift (1, 2) or the widest one (255);
+        // a seed whose states meet the modulus at draw 207; ranges GenRandom reads as 0, as
+        // negative or as their low 16 bits (values that wrap in eight bits, up to 128 again).
+        {Op::NoiseWarp, {5, 1, 2}, 37},
+        {Op::NoiseWarp, {6, 2, 1}, 37},
+        {Op::NoiseWarp, {-3506, 20, 2}, 0},
+        {Op::NoiseWarp, {8, 0, 2}, 37},
+        {Op::NoiseWarp, {9, -7, 2}, 256, 256},
+        {Op::NoiseWarp, {10, 65536 + 200, 1}, 256, 256},
+        {Op::NoiseWarp, {11, 300, 1}, 256, 256},
+        // Many passes, until they change nothing (and far beyond).
+        {Op::NoiseWarp, {12, 30, 60}, 37},
+        {Op::NoiseWarp, {13, 255, 1000}, 256, 256},
     });
 }
 
@@ -279,6 +292,22 @@ TEST(FastPaths, MotionBlurBeyondTheCanvas) {
         Size size;
     } cases[] = {{{100, 30}, {37, 20}}, {{128, -45}, {16, 16}}, {{120, 170}, {37, 20}}, {{300, 63}, {37, 20}}};
     for (const auto& k : cases) CheckRecord(Op::MotionBlur, k.words, k.size, 0);
+}
+
+// NoiseWarp's smoothing goes eight rows at a time, in pairs of such bands, with the rows left over
+// and canvases narrower or lower than nine cells one row at a time: shapes around each limit, and
+// rows or columns of one pixel. Wrapped displacements stay within one canvas side (range 3: at
+// most 1).
+TEST(FastPaths, NoiseWarpShapes) {
+    const Size shapes[] = {{1, 1},  {1, 40},  {40, 1},  {2, 9},   {8, 8},   {9, 8},    {8, 9},   {9, 9},
+                           {10, 15}, {9, 16}, {16, 9},  {23, 17}, {24, 24}, {17, 31},  {31, 40}, {100, 77}};
+    for (Size size : shapes)
+        for (int wrap : {1, 0}) {
+            const int side = std::min(size.w, size.h);
+            const int range = wrap && side < 21 ? 3 : 20;
+            CheckRecord(Op::NoiseWarp, {size.w * 7 + size.h, range, 3}, size, wrap);
+            CheckRecord(Op::NoiseWarp, {size.w + size.h, wrap ? 3 : 255, 50}, size, wrap);
+        }
 }
 
 }  // namespace
