@@ -114,7 +114,7 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     const __m128 zeroPs = _mm_setzero_ps(), limit = _mm_set1_ps(kLimit);
     const __m128i lastX = _mm_set1_epi32(v.width - 1), lastY = _mm_set1_epi32(v.height - 1);
     const __m128i widthV = _mm_set1_epi32(v.width), heightV = _mm_set1_epi32(v.height);
-    const __m128i strideV = _mm_set1_epi32(v.stride);
+    const __m128i strideV = _mm_set1_epi32(v.stride), steps = _mm_set_epi32(12, 8, 4, 0);
     const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF), low = _mm_set1_epi32(0xFF);
     // Rows below 2^15 times a stride below 2^15 in one multiply of 16-bit halves.
     const bool narrow = v.stride < 32768;
@@ -124,19 +124,19 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     // alike) its truncation is the double one's. Samples whose four neighbours are equal, or
     // whose fractions are both 0, come out exact either way. Any other sample is blended again
     // by the scalar way (about one block in a hundred on a busy picture).
-    const __m128 spread = _mm_set1_ps(0x1p-11f);
+    const __m128 spread = _mm_set1_ps(0x1p-11f), twoSpreads = _mm_set1_ps(0x1p-10f);
     for (; k + 4 <= count; k += 4) {
         const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
-        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
-                                         _mm_and_ps(_mm_cmpge_ps(fsy, zeroPs), _mm_cmplt_ps(fsy, limit)));
+        __m128 usable = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
+                                   _mm_and_ps(_mm_cmpge_ps(fsy, zeroPs), _mm_cmplt_ps(fsy, limit)));
         const __m128i tx = _mm_cvttps_epi32(fsx), ty = _mm_cvttps_epi32(fsy);
         __m128i ix = tx, iy = ty;
-        bool beyond = false;
         if (kWrapped) {
             // One width (height) off when at or beyond the edge; twice beyond takes the scalar way.
             ix = _mm_sub_epi32(ix, _mm_and_si128(_mm_cmpgt_epi32(ix, lastX), widthV));
             iy = _mm_sub_epi32(iy, _mm_and_si128(_mm_cmpgt_epi32(iy, lastY), heightV));
-            beyond = _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(ix, lastX), _mm_cmpgt_epi32(iy, lastY))) != 0;
+            const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(ix, lastX), _mm_cmpgt_epi32(iy, lastY));
+            usable = _mm_andnot_ps(_mm_castsi128_ps(beyond), usable);
         } else {
             // Clamped to the last column (row), which the edge test below hands to the scalar way.
             const __m128i overX = _mm_cmpgt_epi32(ix, lastX), overY = _mm_cmpgt_epi32(iy, lastY);
@@ -144,7 +144,7 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
             iy = _mm_or_si128(_mm_and_si128(overY, lastY), _mm_andnot_si128(overY, iy));
         }
         // Blocks beyond twice the size (wrapped) or outside 0 .. 2^24 take the scalar way.
-        if (_mm_movemask_ps(inside) != 0xF || beyond) {
+        if (_mm_movemask_ps(usable) != 0xF) {
             for (int j = 0; j < 4; ++j) one(sx[k + j], sy[k + j], out + 4 * (k + j));
             continue;
         }
@@ -162,24 +162,32 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
                                       _mm_shuffle_epi32(rowOdd, _MM_SHUFFLE(3, 1, 2, 0)));
         }
         const __m128i at00 = _mm_add_epi32(rows, _mm_slli_epi32(ix, 2));
-        alignas(16) std::int32_t o[4], ob[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(o), at00);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ob),
-                        _mm_add_epi32(at00, _mm_andnot_si128(_mm_cmpeq_epi32(iy, lastY), strideV)));
-        auto pair = [&](std::int32_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.layer + at)); };
-        // [p00, p10] of samples 0, 1 and 2, 3, then the corners sorted into four vectors.
-        const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[0]), pair(o[1])));
-        const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[2]), pair(o[3])));
-        const __m128 bot01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[0]), pair(ob[1])));
-        const __m128 bot23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[2]), pair(ob[3])));
-        const __m128i q00 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i q01 = _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(2, 0, 2, 0)));
-        __m128i q10 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1)));
-        __m128i q11 = _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m128i lastColumn = _mm_cmpeq_epi32(ix, lastX);
-        if (_mm_movemask_epi8(lastColumn) != 0) {
-            q10 = _mm_or_si128(_mm_and_si128(lastColumn, q00), _mm_andnot_si128(lastColumn, q10));
-            q11 = _mm_or_si128(_mm_and_si128(lastColumn, q01), _mm_andnot_si128(lastColumn, q11));
+        const __m128i lastColumn = _mm_cmpeq_epi32(ix, lastX), lastRow = _mm_cmpeq_epi32(iy, lastY);
+        const bool inner = _mm_movemask_epi8(_mm_or_si128(lastColumn, lastRow)) == 0;
+        __m128i q00, q10, q01, q11;
+        if (inner && _mm_movemask_epi8(_mm_cmpeq_epi32(at00, _mm_add_epi32(_mm_shuffle_epi32(at00, 0), steps))) == 0xFFFF) {
+            // Four neighbouring pixels of one row (and the row below): whole loads.
+            const std::uint8_t* p = v.layer + _mm_cvtsi128_si32(at00);
+            auto load = [](const std::uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+            q00 = load(p), q10 = load(p + 4), q01 = load(p + v.stride), q11 = load(p + v.stride + 4);
+        } else {
+            alignas(16) std::int32_t o[4], ob[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(o), at00);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ob), _mm_add_epi32(at00, _mm_andnot_si128(lastRow, strideV)));
+            auto pair = [&](std::int32_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.layer + at)); };
+            // [p00, p10] of samples 0, 1 and 2, 3, then the corners sorted into four vectors.
+            const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[0]), pair(o[1])));
+            const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[2]), pair(o[3])));
+            const __m128 bot01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[0]), pair(ob[1])));
+            const __m128 bot23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[2]), pair(ob[3])));
+            q00 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0)));
+            q01 = _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(2, 0, 2, 0)));
+            q10 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1)));
+            q11 = _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(3, 1, 3, 1)));
+            if (!inner) {
+                q10 = _mm_or_si128(_mm_and_si128(lastColumn, q00), _mm_andnot_si128(lastColumn, q10));
+                q11 = _mm_or_si128(_mm_and_si128(lastColumn, q01), _mm_andnot_si128(lastColumn, q11));
+            }
         }
         std::uint8_t* at = v.image + out + 4 * k;
         const __m128i alpha = _mm_andnot_si128(colourMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
@@ -195,23 +203,31 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
         }
         // The fractions, exact in single precision below 2^24.
         const __m128 fx = _mm_sub_ps(fsx, _mm_cvtepi32_ps(tx)), fy = _mm_sub_ps(fsy, _mm_cvtepi32_ps(ty));
-        __m128i result = alpha, alike = _mm_set1_epi32(-1);
-        for (int ch = 0; ch < 3; ++ch) {
-            auto channel = [ch, low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 8 * ch), low); };
-            const __m128i a = channel(q00), b = channel(q10);
-            const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(channel(q01), a))));
-            const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(channel(q11), b))));
-            const __m128 value = _mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left)));
-            const __m128i below = _mm_cvttps_epi32(_mm_sub_ps(value, spread));
-            const __m128i above = _mm_cvttps_epi32(_mm_add_ps(value, spread));
-            alike = _mm_and_si128(alike, _mm_cmpeq_epi32(below, above));
-            // Fractions in 0..1 keep every value in 0..255; exact values sit below value + 2^-11.
-            result = _mm_or_si128(result, _mm_slli_epi32(above, 8 * ch));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), result);
-        const __m128i whole = _mm_castps_si128(_mm_and_ps(_mm_cmpeq_ps(fx, zeroPs), _mm_cmpeq_ps(fy, zeroPs)));
-        const int settled = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_or_si128(alike, flat), whole)));
+        // value + 2^-11 truncated is the byte; value - 2^-11 (worked out from that sum) is at
+        // least as large as it where the two truncate alike. Fractions in 0..1 keep every
+        // value in 0..255 and both sums above -1.
+        auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& alike) {
+            const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
+            const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
+            const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
+            const __m128i byte = _mm_cvttps_epi32(above);
+            alike = _mm_and_ps(alike, _mm_cmpge_ps(_mm_sub_ps(above, twoSpreads), _mm_cvtepi32_ps(byte)));
+            return byte;
+        };
+        auto middle = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 8), low); };
+        auto high = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 16), low); };
+        __m128 alike = _mm_castsi128_ps(_mm_cmpeq_epi32(alpha, alpha));
+        const __m128i blue = blend(_mm_and_si128(q00, low), _mm_and_si128(q10, low), _mm_and_si128(q01, low),
+                                   _mm_and_si128(q11, low), alike);
+        const __m128i green = blend(middle(q00), middle(q10), middle(q01), middle(q11), alike);
+        const __m128i red = blend(high(q00), high(q10), high(q01), high(q11), alike);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                         _mm_or_si128(_mm_or_si128(alpha, blue), _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16))));
+        int settled = _mm_movemask_ps(alike);
         if (settled == 0xF) continue;
+        // Exact anyway: four equal neighbours, or both fractions 0.
+        const __m128 whole = _mm_and_ps(_mm_cmpeq_ps(fx, zeroPs), _mm_cmpeq_ps(fy, zeroPs));
+        settled |= _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(flat), whole));
         for (int j = 0; j < 4; ++j)
             if (((settled >> j) & 1) == 0) one(sx[k + j], sy[k + j], out + 4 * (k + j));
     }
