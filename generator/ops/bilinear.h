@@ -115,6 +115,11 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     const __m128i lastX = _mm_set1_epi32(v.width - 1), lastY = _mm_set1_epi32(v.height - 1);
     const __m128i widthV = _mm_set1_epi32(v.width), heightV = _mm_set1_epi32(v.height);
     const __m128i strideV = _mm_set1_epi32(v.stride), steps = _mm_set_epi32(12, 8, 4, 0);
+    const bool roomy = v.width >= 3 && v.height >= 3;
+    const __m128i ones16 = _mm_set1_epi16(1);
+    const __m128i interior = _mm_set_epi16(std::int16_t(v.height - 3), std::int16_t(v.height - 3), std::int16_t(v.height - 3),
+                                           std::int16_t(v.height - 3), std::int16_t(v.width - 3), std::int16_t(v.width - 3),
+                                           std::int16_t(v.width - 3), std::int16_t(v.width - 3));
     const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF), low = _mm_set1_epi32(0xFF);
     // Rows below 2^15 times a stride below 2^15 in one multiply of 16-bit halves.
     const bool narrow = v.stride < 32768;
@@ -127,26 +132,38 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     const __m128 spread = _mm_set1_ps(0x1p-11f), twoSpreads = _mm_set1_ps(0x1p-10f);
     for (; k + 4 <= count; k += 4) {
         const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
-        __m128 usable = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
-                                   _mm_and_ps(_mm_cmpge_ps(fsy, zeroPs), _mm_cmplt_ps(fsy, limit)));
         const __m128i tx = _mm_cvttps_epi32(fsx), ty = _mm_cvttps_epi32(fsy);
         __m128i ix = tx, iy = ty;
-        if (kWrapped) {
-            // One width (height) off when at or beyond the edge; twice beyond takes the scalar way.
-            ix = _mm_sub_epi32(ix, _mm_and_si128(_mm_cmpgt_epi32(ix, lastX), widthV));
-            iy = _mm_sub_epi32(iy, _mm_and_si128(_mm_cmpgt_epi32(iy, lastY), heightV));
-            const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(ix, lastX), _mm_cmpgt_epi32(iy, lastY));
-            usable = _mm_andnot_ps(_mm_castsi128_ps(beyond), usable);
-        } else {
-            // Clamped to the last column (row), which the edge test below hands to the scalar way.
-            const __m128i overX = _mm_cmpgt_epi32(ix, lastX), overY = _mm_cmpgt_epi32(iy, lastY);
-            ix = _mm_or_si128(_mm_and_si128(overX, lastX), _mm_andnot_si128(overX, ix));
-            iy = _mm_or_si128(_mm_and_si128(overY, lastY), _mm_andnot_si128(overY, iy));
-        }
-        // Blocks beyond twice the size (wrapped) or outside 0 .. 2^24 take the scalar way.
-        if (_mm_movemask_ps(usable) != 0xF) {
-            for (int j = 0; j < 4; ++j) one(sx[k + j], sy[k + j], out + 4 * (k + j));
-            continue;
+        __m128i lastColumn = _mm_setzero_si128(), lastRow = _mm_setzero_si128();
+        bool inner = true;
+        // Most blocks lie inside, away from the edges: columns 1 .. width - 2 and rows
+        // 1 .. height - 2 (positions of 1 or more, no reduction, a right and a lower neighbour).
+        // The integer parts as 16 bits (saturated: not-a-number and 2^31 or more give -2^15,
+        // 2^15 or more 2^15 - 1), less 1, are at most width - 3 (height - 3) unsigned.
+        const __m128i parts = _mm_sub_epi16(_mm_packs_epi32(tx, ty), ones16);
+        if (!(roomy && _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(parts, interior), _mm_setzero_si128())) == 0xFFFF)) {
+            __m128 usable = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
+                                       _mm_and_ps(_mm_cmpge_ps(fsy, zeroPs), _mm_cmplt_ps(fsy, limit)));
+            if (kWrapped) {
+                // One width (height) off when at or beyond the edge; twice beyond takes the scalar way.
+                ix = _mm_sub_epi32(ix, _mm_and_si128(_mm_cmpgt_epi32(ix, lastX), widthV));
+                iy = _mm_sub_epi32(iy, _mm_and_si128(_mm_cmpgt_epi32(iy, lastY), heightV));
+                const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(ix, lastX), _mm_cmpgt_epi32(iy, lastY));
+                usable = _mm_andnot_ps(_mm_castsi128_ps(beyond), usable);
+            } else {
+                // Clamped to the last column (row).
+                const __m128i overX = _mm_cmpgt_epi32(ix, lastX), overY = _mm_cmpgt_epi32(iy, lastY);
+                ix = _mm_or_si128(_mm_and_si128(overX, lastX), _mm_andnot_si128(overX, ix));
+                iy = _mm_or_si128(_mm_and_si128(overY, lastY), _mm_andnot_si128(overY, iy));
+            }
+            // Blocks beyond twice the size (wrapped) or outside 0 .. 2^24 take the scalar way.
+            if (_mm_movemask_ps(usable) != 0xF) {
+                for (int j = 0; j < 4; ++j) one(sx[k + j], sy[k + j], out + 4 * (k + j));
+                continue;
+            }
+            lastColumn = _mm_cmpeq_epi32(ix, lastX);
+            lastRow = _mm_cmpeq_epi32(iy, lastY);
+            inner = _mm_movemask_epi8(_mm_or_si128(lastColumn, lastRow)) == 0;
         }
         // Byte offsets iy * stride + 4 * ix, and of the row below (the same row on the last one).
         // Eight bytes there are the pixel and its right neighbour; in the last column the right
@@ -162,8 +179,6 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
                                       _mm_shuffle_epi32(rowOdd, _MM_SHUFFLE(3, 1, 2, 0)));
         }
         const __m128i at00 = _mm_add_epi32(rows, _mm_slli_epi32(ix, 2));
-        const __m128i lastColumn = _mm_cmpeq_epi32(ix, lastX), lastRow = _mm_cmpeq_epi32(iy, lastY);
-        const bool inner = _mm_movemask_epi8(_mm_or_si128(lastColumn, lastRow)) == 0;
         __m128i q00, q10, q01, q11;
         if (inner && _mm_movemask_epi8(_mm_cmpeq_epi32(at00, _mm_add_epi32(_mm_shuffle_epi32(at00, 0), steps))) == 0xFFFF) {
             // Four neighbouring pixels of one row (and the row below): whole loads.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -240,12 +241,48 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     const std::int32_t frequency = args.Word(3);
     const std::int32_t sampleMode = args.Word(4);
     const std::int32_t phase = args.Word(5);
-    if (!CopyImageToLayer(g)) return;
-    const std::int32_t width = g.canvas.Width;
-    const std::int32_t height = g.canvas.Height;
+    Canvas& c = g.canvas;
+    if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return;
+    const std::int32_t width = c.Width;
+    const std::int32_t height = c.Height;
     const std::int32_t cx = width / 2;
     const std::int32_t cy = height / 2;
     const std::int32_t shift = amplitude / 16;
+
+    // The copy into the LayerBuffer row by row, each row just before a sample may read it or
+    // the warp overwrites it (rows are warped from the centre out), while it is still in the
+    // cache. A sample of row y reads rows y + s - |w2| / 32 - 1 .. y + s + |w2| / 32 + 2 at most
+    // (the swing is at most |w2| / 32; rounding to single precision moves a position by less
+    // than 1), taken as `lowest` .. `highest` from row y; positions are above -1 for w2 >= 0
+    // (s >= w2 / 32), so no row wraps from the bottom. Rows past the bottom wrap to rows
+    // 0 .. highest or clamp to the last row: those are copied first. Other words (a negative
+    // amplitude, a reach past the height) copy the whole image first.
+    const std::int64_t rows = (amplitude < 0 ? -std::int64_t(amplitude) : amplitude) / 32 + 2;
+    const std::int64_t lowest = std::min<std::int64_t>(0, shift - rows - 1);
+    const std::int64_t highest = std::max<std::int64_t>(0, shift + rows + 1);
+    const bool stepwise = amplitude >= 0 && highest < height;
+    std::vector<std::uint8_t> copied(std::size_t(height), stepwise ? 0 : 1);
+    std::int64_t copiedFrom = cy + 1, copiedTo = cy;  // the run of rows around the centre copied so far
+    auto copyRow = [&](std::int64_t r) {
+        if (copied[std::size_t(r)]) return;
+        const std::size_t at = std::size_t(r) * std::size_t(c.Stride);
+        std::memcpy(c.LayerBuffer.get() + at, c.ImageBuffer.get() + at, std::size_t(c.Stride));
+        copied[std::size_t(r)] = 1;
+    };
+    auto cover = [&](std::int64_t from, std::int64_t to) {
+        from = std::max<std::int64_t>(from, 0);
+        to = std::min<std::int64_t>(to, height - 1);
+        for (std::int64_t r = from; r < copiedFrom; ++r) copyRow(r);
+        for (std::int64_t r = copiedTo + 1; r <= to; ++r) copyRow(r);
+        copiedFrom = std::min(copiedFrom, from);
+        copiedTo = std::max(copiedTo, to);
+    };
+    if (stepwise) {
+        for (std::int64_t r = 0; r <= highest; ++r) copyRow(r);
+        copyRow(height - 1);
+    } else {
+        std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    }
     const double radial = frequency * 0.00390625;
     const double phaseAngle = phase * 0.01745329238474369;
     const double scale = double(amplitude);
@@ -288,8 +325,8 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     // size: larger canvases work every swing out).
     const std::int32_t square = std::min(maxDx, maxDy);
     const bool mirrored = square <= 1024;
-    std::vector<double> triangle;
-    if (mirrored) triangle.resize(std::size_t(square + 1) * std::size_t(square + 2) / 2);
+    // Written before it is read: no need to clear it.
+    const std::unique_ptr<double[]> triangle(mirrored ? new double[std::size_t(square + 1) * std::size_t(square + 2) / 2] : nullptr);
     auto rowStart = [square](std::int32_t b) {
         return std::size_t(b) * std::size_t(2 * square + 3 - b) / 2;
     };
@@ -306,25 +343,40 @@ void RippleWarp(Generator& g, const OpArgs& args) {
             constexpr double kShifter = 0x1.8p52;
             const double near = reach * 0x1p24;
 #if defined(__SSE2__)
-            // Two distances at a time, each step exact: k^2 + dy^2 is below 2^31.
-            const __m128d radialV = _mm_set1_pd(radial), phaseV = _mm_set1_pd(phaseAngle);
-            const __m128d scaleV = _mm_set1_pd(scale), eighth = _mm_set1_pd(0.03125);
-            const __m128d dy2V = _mm_set1_pd(dy2), two = _mm_set1_pd(2.0);
-            const __m128d shifter = _mm_set1_pd(kShifter), nearV = _mm_set1_pd(near);
-            const __m128d units = _mm_set1_pd(0x1p24), sign = _mm_set1_pd(-0.0);
-            __m128d kv = _mm_set_pd(double(from) + 1.0, double(from));
-            for (; k + 2 <= maxDx + 1; k += 2, kv = _mm_add_pd(kv, two)) {
-                const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(kv, kv), dy2V));
-                const __m128d s = math::SineApprox2(_mm_add_pd(_mm_mul_pd(d, radialV), phaseV));
-                const __m128d w = _mm_mul_pd(_mm_mul_pd(s, scaleV), eighth);
-                _mm_storeu_pd(right + k, w);
-                const __m128d y = _mm_mul_pd(w, units);
-                const __m128d off = _mm_andnot_pd(sign, _mm_sub_pd(y, _mm_sub_pd(_mm_add_pd(y, shifter), shifter)));
-                const int tooNear = _mm_movemask_pd(_mm_cmple_pd(off, nearV));
-                if (tooNear == 0) continue;
-                for (int j = 0; j < 2; ++j)
-                    if ((tooNear >> j) & 1) right[k + j] = swing(k + j, ady);
+            // Two distances at a time, each step exact (k^2 + dy^2 is below 2^31), in three
+            // passes over the row: the angles, the swings, the test (short chains of dependent
+            // steps, which the processor overlaps).
+            const std::int32_t pairs = (maxDx + 1 - from) / 2;
+            {
+                const __m128d radialV = _mm_set1_pd(radial), phaseV = _mm_set1_pd(phaseAngle);
+                const __m128d dy2V = _mm_set1_pd(dy2), two = _mm_set1_pd(2.0);
+                __m128d kv = _mm_set_pd(double(from) + 1.0, double(from));
+                for (std::int32_t i = 0; i < pairs; ++i, kv = _mm_add_pd(kv, two)) {
+                    const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(kv, kv), dy2V));
+                    _mm_storeu_pd(right + from + 2 * i, _mm_add_pd(_mm_mul_pd(d, radialV), phaseV));
+                }
             }
+            {
+                const __m128d scaleV = _mm_set1_pd(scale), eighth = _mm_set1_pd(0.03125);
+                for (std::int32_t i = 0; i < pairs; ++i) {
+                    double* at = right + from + 2 * i;
+                    const __m128d s = math::SineApprox2(_mm_loadu_pd(at));
+                    _mm_storeu_pd(at, _mm_mul_pd(_mm_mul_pd(s, scaleV), eighth));
+                }
+            }
+            {
+                const __m128d shifter = _mm_set1_pd(kShifter), nearV = _mm_set1_pd(near);
+                const __m128d units = _mm_set1_pd(0x1p24), sign = _mm_set1_pd(-0.0);
+                for (std::int32_t i = 0; i < pairs; ++i) {
+                    const __m128d y = _mm_mul_pd(_mm_loadu_pd(right + from + 2 * i), units);
+                    const __m128d off = _mm_andnot_pd(sign, _mm_sub_pd(y, _mm_sub_pd(_mm_add_pd(y, shifter), shifter)));
+                    const int tooNear = _mm_movemask_pd(_mm_cmple_pd(off, nearV));
+                    if (tooNear == 0) continue;
+                    for (int j = 0; j < 2; ++j)
+                        if ((tooNear >> j) & 1) right[from + 2 * i + j] = swing(from + 2 * i + j, ady);
+                }
+            }
+            k = from + 2 * pairs;
 #endif
             for (; k <= maxDx; ++k) {
                 const double d2 = double(k) * k + dy2;
@@ -336,11 +388,20 @@ void RippleWarp(Generator& g, const OpArgs& args) {
             for (; k <= maxDx; ++k) right[k] = swing(k, ady);
         }
         if (kept) {
-            std::copy(right + ady, right + square + 1, triangle.begin() + std::ptrdiff_t(rowStart(ady)));
-            for (std::int32_t j = 0; j < ady; ++j) right[j] = triangle[rowStart(j) + std::size_t(ady - j)];
+            std::copy(right + ady, right + square + 1, triangle.get() + rowStart(ady));
+            // Row j's swing at ady, rows j = 0 .. ady - 1 (row j + 1 starts square - j later).
+            std::size_t at = std::size_t(ady);
+            for (std::int32_t j = 0; j < ady; at += std::size_t(square - j), ++j) right[j] = triangle[at];
         }
         // Column cx - k mirrors column cx + k.
-        for (std::int32_t x = 0; x < cx; ++x) row[std::size_t(x)] = right[cx - x];
+        std::int32_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 2 <= cx; x += 2) {
+            const __m128d pair = _mm_loadu_pd(right + cx - x - 1);
+            _mm_storeu_pd(row.data() + x, _mm_shuffle_pd(pair, pair, 1));
+        }
+#endif
+        for (; x < cx; ++x) row[std::size_t(x)] = right[cx - x];
     };
 
     // The positions of columns x0 .. x0 + count - 1 of row y (|y - cy| = ady).
@@ -389,6 +450,7 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     WithSampler(sampleMode, [&](auto run) {
         for (std::int32_t ady = 0; ady <= maxDy; ++ady) {
             fillRow(ady);
+            cover(std::int64_t(cy) - ady + lowest, std::int64_t(cy) + ady + highest);
             for (const std::int32_t y : {cy - ady, cy + ady}) {
                 if (y < 0 || y >= height) continue;
                 for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
@@ -400,6 +462,7 @@ void RippleWarp(Generator& g, const OpArgs& args) {
             }
         }
     });
+    cover(0, height - 1);
     g.SampleCursor = view.byteCount;
 }
 
