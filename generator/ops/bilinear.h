@@ -141,7 +141,8 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
         // The integer parts as 16 bits (saturated: not-a-number and 2^31 or more give -2^15,
         // 2^15 or more 2^15 - 1), less 1, are at most width - 3 (height - 3) unsigned.
         const __m128i parts = _mm_sub_epi16(_mm_packs_epi32(tx, ty), ones16);
-        if (!(roomy && _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(parts, interior), _mm_setzero_si128())) == 0xFFFF)) {
+        const bool inside = roomy && _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(parts, interior), _mm_setzero_si128())) == 0xFFFF;
+        if (__builtin_expect(!inside, 0)) {
             __m128 usable = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
                                        _mm_and_ps(_mm_cmpge_ps(fsy, zeroPs), _mm_cmplt_ps(fsy, limit)));
             if (kWrapped) {
@@ -180,7 +181,8 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
         }
         const __m128i at00 = _mm_add_epi32(rows, _mm_slli_epi32(ix, 2));
         __m128i q00, q10, q01, q11;
-        if (inner && _mm_movemask_epi8(_mm_cmpeq_epi32(at00, _mm_add_epi32(_mm_shuffle_epi32(at00, 0), steps))) == 0xFFFF) {
+        const bool run = inner && _mm_movemask_epi8(_mm_cmpeq_epi32(at00, _mm_add_epi32(_mm_shuffle_epi32(at00, 0), steps))) == 0xFFFF;
+        if (__builtin_expect(run, 1)) {
             // Four neighbouring pixels of one row (and the row below): whole loads.
             const std::uint8_t* p = v.layer + _mm_cvtsi128_si32(at00);
             auto load = [](const std::uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
@@ -206,43 +208,46 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
         }
         std::uint8_t* at = v.image + out + 4 * k;
         const __m128i alpha = _mm_andnot_si128(colourMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-        const __m128i flat = _mm_cmpeq_epi32(
-            _mm_and_si128(_mm_or_si128(_mm_or_si128(_mm_xor_si128(q00, q10), _mm_xor_si128(q00, q01)),
-                                       _mm_xor_si128(q00, q11)),
-                          colourMask),
-            _mm_setzero_si128());
-        // Four equal neighbours give their colour.
-        if (_mm_movemask_epi8(flat) == 0xFFFF) {
+        // Which samples have four equal neighbours (exact either way, and their own colour).
+        auto flatness = [&] {
+            const __m128i differ = _mm_or_si128(_mm_or_si128(_mm_xor_si128(q00, q10), _mm_xor_si128(q00, q01)),
+                                                _mm_xor_si128(q00, q11));
+            return _mm_cmpeq_epi32(_mm_and_si128(differ, colourMask), _mm_setzero_si128());
+        };
+        // A block all of one colour is taken whole (opposite corners equal first: cheaper to see
+        // that they differ, as they do in a busy picture).
+        if (__builtin_expect(_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_slli_epi32(_mm_xor_si128(q00, q11), 8), _mm_setzero_si128())) == 0xFFFF, 0) &&
+            _mm_movemask_epi8(flatness()) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
             continue;
         }
         // The fractions, exact in single precision below 2^24.
         const __m128 fx = _mm_sub_ps(fsx, _mm_cvtepi32_ps(tx)), fy = _mm_sub_ps(fsy, _mm_cvtepi32_ps(ty));
-        // value + 2^-11 truncated is the byte; value - 2^-11 (worked out from that sum) is at
-        // least as large as it where the two truncate alike. Fractions in 0..1 keep every
-        // value in 0..255 and both sums above -1.
-        auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& alike) {
+        // value + 2^-11 truncated is the byte; where that sum lies 2^-10 or more above the byte
+        // (the least over the three channels), value - 2^-11 truncates alike. Fractions in 0..1
+        // keep every value in 0..255.
+        auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& margin) {
             const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
             const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
             const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
             const __m128i byte = _mm_cvttps_epi32(above);
-            alike = _mm_and_ps(alike, _mm_cmpge_ps(_mm_sub_ps(above, twoSpreads), _mm_cvtepi32_ps(byte)));
+            margin = _mm_min_ps(margin, _mm_sub_ps(above, _mm_cvtepi32_ps(byte)));
             return byte;
         };
         auto middle = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 8), low); };
         auto high = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 16), low); };
-        __m128 alike = _mm_castsi128_ps(_mm_cmpeq_epi32(alpha, alpha));
+        __m128 margin = twoSpreads;
         const __m128i blue = blend(_mm_and_si128(q00, low), _mm_and_si128(q10, low), _mm_and_si128(q01, low),
-                                   _mm_and_si128(q11, low), alike);
-        const __m128i green = blend(middle(q00), middle(q10), middle(q01), middle(q11), alike);
-        const __m128i red = blend(high(q00), high(q10), high(q01), high(q11), alike);
+                                   _mm_and_si128(q11, low), margin);
+        const __m128i green = blend(middle(q00), middle(q10), middle(q01), middle(q11), margin);
+        const __m128i red = blend(high(q00), high(q10), high(q01), high(q11), margin);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
                          _mm_or_si128(_mm_or_si128(alpha, blue), _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16))));
-        int settled = _mm_movemask_ps(alike);
-        if (settled == 0xF) continue;
+        int settled = _mm_movemask_ps(_mm_cmpge_ps(margin, twoSpreads));
+        if (__builtin_expect(settled == 0xF, 1)) continue;
         // Exact anyway: four equal neighbours, or both fractions 0.
         const __m128 whole = _mm_and_ps(_mm_cmpeq_ps(fx, zeroPs), _mm_cmpeq_ps(fy, zeroPs));
-        settled |= _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(flat), whole));
+        settled |= _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(flatness()), whole));
         for (int j = 0; j < 4; ++j)
             if (((settled >> j) & 1) == 0) one(sx[k + j], sy[k + j], out + 4 * (k + j));
     }

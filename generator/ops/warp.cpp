@@ -325,11 +325,14 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     // size: larger canvases work every swing out).
     const std::int32_t square = std::min(maxDx, maxDy);
     const bool mirrored = square <= 1024;
-    // Written before it is read: no need to clear it.
-    const std::unique_ptr<double[]> triangle(mirrored ? new double[std::size_t(square + 1) * std::size_t(square + 2) / 2] : nullptr);
+    // Row b starts 8 doubles (a cache line) after the end of row b - 1: rows about 4 KiB long
+    // would otherwise put a column's values in a handful of cache sets. Written before it is
+    // read: no need to clear it.
+    constexpr std::size_t kPad = 8;
     auto rowStart = [square](std::int32_t b) {
-        return std::size_t(b) * std::size_t(2 * square + 3 - b) / 2;
+        return std::size_t(b) * std::size_t(2 * square + 3 - b) / 2 + kPad * std::size_t(b);
     };
+    const std::unique_ptr<double[]> triangle(mirrored ? new double[rowStart(square + 1)] : nullptr);
 
     auto fillRow = [&](std::int32_t ady) {
         double* right = row.data() + cx;
@@ -389,9 +392,9 @@ void RippleWarp(Generator& g, const OpArgs& args) {
         }
         if (kept) {
             std::copy(right + ady, right + square + 1, triangle.get() + rowStart(ady));
-            // Row j's swing at ady, rows j = 0 .. ady - 1 (row j + 1 starts square - j later).
+            // Row j's swing at ady, rows j = 0 .. ady - 1 (row j + 1 starts square - j + kPad later).
             std::size_t at = std::size_t(ady);
-            for (std::int32_t j = 0; j < ady; at += std::size_t(square - j), ++j) right[j] = triangle[at];
+            for (std::int32_t j = 0; j < ady; at += std::size_t(square - j) + kPad, ++j) right[j] = triangle[at];
         }
         // Column cx - k mirrors column cx + k.
         std::int32_t x = 0;
