@@ -306,10 +306,8 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     // of single precision is a multiple of 2^-24: a coarse swing farther than `reach` from every
     // multiple of 2^-24 rounds every such position as the exact one does. The rows keep only
     // such swings and exact ones (a swing too near a multiple is worked out exactly). Positions
-    // with a smaller |x + s| or |y + s| are tested one by one: when no rounding to single
-    // precision changes within `bound` (twice the distance between the two positions, with
-    // room for the test's own roundings) the rounded position is the exact one's; otherwise the
-    // pixel's swing is worked out exactly. Beyond the coarse sine's range every swing is exact.
+    // with a smaller |x + s| or |y + s| (a few columns and rows of small amplitudes) take the
+    // exact swing. Beyond the coarse sine's range every swing is exact.
     const double largestPosition = double(std::max(width, height)) + math::Fabs(double(shift));
     const double farthest = math::Sqrt(double(maxDx) * maxDx + double(maxDy) * maxDy) * math::Fabs(radial) +
                             math::Fabs(phaseAngle);
@@ -317,7 +315,6 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     const double magnitude = math::Fabs(scale);
     const double reach = magnitude * 0x1p-48 + (largestPosition + magnitude) * 0x1p-52;
     const double guard = coarse ? magnitude * 0.03125 + 2.0 : 0.0;
-    const double bound = 4.0 * reach;
 
     // Row |dy| = b's swings at |dx| = k: every value depends on k^2 + b^2 alone (the coarse and
     // the exact one alike), so the swing at (k, b) with k < b is row k's at b. Rows up to the
@@ -427,17 +424,15 @@ void RippleWarp(Generator& g, const OpArgs& args) {
             sys[k] = float(sy0 + v[k]);
         }
 
-        // The positions near 0, one by one.
-        auto tested = [&](std::int32_t k) {
-            const double zx = column(k) + v[k], zy = sy0 + v[k];
-            if (float(zx - bound) == float(zx + bound) && float(zy - bound) == float(zy + bound)) return;
+        // The positions near 0 from the exact swing.
+        auto exact = [&](std::int32_t k) {
             const std::int32_t x = x0 + k;
             const double w = swing(x < cx ? cx - x : x - cx, ady);
             sxs[k] = float(column(k) + w);
             sys[k] = float(sy0 + w);
         };
         if (math::Fabs(sy0) < guard) {
-            for (k = 0; k < count; ++k) tested(k);
+            for (k = 0; k < count; ++k) exact(k);
             return;
         }
         // Columns with |x + s| < guard: x + s within -guard .. guard (guard < 2^27).
@@ -445,7 +440,7 @@ void RippleWarp(Generator& g, const OpArgs& args) {
         const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t(shift) - reachX - x0);
         const std::int64_t last = std::min<std::int64_t>(count - 1, -std::int64_t(shift) + reachX - x0);
         for (std::int64_t j = first; j <= last; ++j)
-            if (math::Fabs(column(std::int32_t(j))) < guard) tested(std::int32_t(j));
+            if (math::Fabs(column(std::int32_t(j))) < guard) exact(std::int32_t(j));
     };
 
     const SampleView view(g);
