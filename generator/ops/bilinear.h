@@ -114,112 +114,142 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     const __m128 zeroPs = _mm_setzero_ps(), limit = _mm_set1_ps(kLimit);
     const __m128i lastX = _mm_set1_epi32(v.width - 1), lastY = _mm_set1_epi32(v.height - 1);
     const __m128i widthV = _mm_set1_epi32(v.width), heightV = _mm_set1_epi32(v.height);
-    const __m128i strideV = _mm_set1_epi32(v.stride);
+    const __m128i strideV = _mm_set1_epi32(v.stride), steps = _mm_set_epi32(12, 8, 4, 0);
+    const bool roomy = v.width >= 3 && v.height >= 3;
+    const __m128i ones16 = _mm_set1_epi16(1);
+    const __m128i interior = _mm_set_epi16(std::int16_t(v.height - 3), std::int16_t(v.height - 3), std::int16_t(v.height - 3),
+                                           std::int16_t(v.height - 3), std::int16_t(v.width - 3), std::int16_t(v.width - 3),
+                                           std::int16_t(v.width - 3), std::int16_t(v.width - 3));
     const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF), low = _mm_set1_epi32(0xFF);
-    // Blocks of four samples waiting for the blend, and the blend: the fractions, exact in float
-    // below 2^24, as doubles for samples 0-1 and 2-3, every channel in double lanes.
-    struct Pending {
-        __m128i q00, q10, q01, q11, alpha;
-        __m128 fsx, fsy;
-        std::uint8_t* at;
-    };
-    constexpr int kQueue = 32;
-    Pending pending[kQueue];
-    int queued = 0;
-    auto blendQueued = [&] {
-        for (int i = 0; i < queued; ++i) {
-            const Pending& p = pending[i];
-            const __m128 fxs = _mm_sub_ps(p.fsx, _mm_cvtepi32_ps(_mm_cvttps_epi32(p.fsx)));
-            const __m128 fys = _mm_sub_ps(p.fsy, _mm_cvtepi32_ps(_mm_cvttps_epi32(p.fsy)));
-            const __m128d fx[2] = {_mm_cvtps_pd(fxs), _mm_cvtps_pd(_mm_movehl_ps(fxs, fxs))};
-            const __m128d fy[2] = {_mm_cvtps_pd(fys), _mm_cvtps_pd(_mm_movehl_ps(fys, fys))};
-            __m128i result = p.alpha;
-            for (int ch = 0; ch < 3; ++ch) {
-                const __m128i a = _mm_and_si128(_mm_srli_epi32(p.q00, 8 * ch), low);
-                const __m128i b = _mm_and_si128(_mm_srli_epi32(p.q10, 8 * ch), low);
-                const __m128i d0 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(p.q01, 8 * ch), low), a);
-                const __m128i d1 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(p.q11, 8 * ch), low), b);
-                __m128i value[2];
-                for (int half = 0; half < 2; ++half) {
-                    auto lanes = [half](__m128i x) {
-                        return _mm_cvtepi32_pd(half == 0 ? x : _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 2, 3, 2)));
-                    };
-                    const __m128d left = _mm_add_pd(lanes(a), _mm_mul_pd(fy[half], lanes(d0)));
-                    const __m128d right = _mm_add_pd(lanes(b), _mm_mul_pd(fy[half], lanes(d1)));
-                    value[half] = _mm_cvttpd_epi32(_mm_add_pd(left, _mm_mul_pd(fx[half], _mm_sub_pd(right, left))));
-                }
-                // Fractions in 0..1 keep every value in 0..255.
-                result = _mm_or_si128(result, _mm_slli_epi32(_mm_unpacklo_epi64(value[0], value[1]), 8 * ch));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p.at), result);
-        }
-        queued = 0;
-    };
+    // Rows below 2^15 times a stride below 2^15 in one multiply of 16-bit halves.
+    const bool narrow = v.stride < 32768;
+    // The blend in single precision, four samples per step: it lies within 2^-13 of the exact
+    // (real) value, and the double precision one within 2^-40 of that. Where value + 2^-11 lies
+    // 2^-10 or more above its truncation, everything within 2^-11 of the value (the double one
+    // too) truncates to that byte. Samples whose four neighbours are equal, or whose fractions
+    // are both 0, come out exact either way. Any other sample is blended again by the scalar
+    // way (about two blocks in a hundred on a busy picture).
+    const __m128 spread = _mm_set1_ps(0x1p-11f), twoSpreads = _mm_set1_ps(0x1p-10f);
     for (; k + 4 <= count; k += 4) {
         const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
-        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
-                                         _mm_and_ps(_mm_cmpge_ps(fsy, zeroPs), _mm_cmplt_ps(fsy, limit)));
-        __m128i ix = _mm_cvttps_epi32(fsx), iy = _mm_cvttps_epi32(fsy);
-        if (kWrapped) {
-            // One width (height) off when at or beyond the edge; twice beyond takes the scalar way.
-            ix = _mm_sub_epi32(ix, _mm_and_si128(_mm_cmpgt_epi32(ix, lastX), widthV));
-            iy = _mm_sub_epi32(iy, _mm_and_si128(_mm_cmpgt_epi32(iy, lastY), heightV));
-        } else {
-            // Clamped to the last column (row), which the edge test below hands to the scalar way.
-            const __m128i overX = _mm_cmpgt_epi32(ix, lastX), overY = _mm_cmpgt_epi32(iy, lastY);
-            ix = _mm_or_si128(_mm_and_si128(overX, lastX), _mm_andnot_si128(overX, ix));
-            iy = _mm_or_si128(_mm_and_si128(overY, lastY), _mm_andnot_si128(overY, iy));
-        }
-        // Blocks beyond twice the size (wrapped) or outside 0 .. 2^24 take the scalar way.
-        const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(ix, lastX), _mm_cmpgt_epi32(iy, lastY));
-        if (_mm_movemask_ps(inside) != 0xF || _mm_movemask_epi8(beyond) != 0) {
-            for (int j = 0; j < 4; ++j) one(sx[k + j], sy[k + j], out + 4 * (k + j));
-            continue;
+        const __m128i tx = _mm_cvttps_epi32(fsx), ty = _mm_cvttps_epi32(fsy);
+        __m128i ix = tx, iy = ty;
+        __m128i lastColumn = _mm_setzero_si128(), lastRow = _mm_setzero_si128();
+        bool inner = true;
+        // Most blocks lie inside, away from the edges: columns 1 .. width - 2 and rows
+        // 1 .. height - 2 (positions of 1 or more, no reduction, a right and a lower neighbour).
+        // The integer parts as 16 bits (saturated: not-a-number and 2^31 or more give -2^15,
+        // 2^15 or more 2^15 - 1), less 1, are at most width - 3 (height - 3) unsigned.
+        const __m128i parts = _mm_sub_epi16(_mm_packs_epi32(tx, ty), ones16);
+        const bool inside = roomy && _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(parts, interior), _mm_setzero_si128())) == 0xFFFF;
+        if (__builtin_expect(!inside, 0)) {
+            __m128 usable = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fsx, zeroPs), _mm_cmplt_ps(fsx, limit)),
+                                       _mm_and_ps(_mm_cmpge_ps(fsy, zeroPs), _mm_cmplt_ps(fsy, limit)));
+            if (kWrapped) {
+                // One width (height) off when at or beyond the edge; twice beyond takes the scalar way.
+                ix = _mm_sub_epi32(ix, _mm_and_si128(_mm_cmpgt_epi32(ix, lastX), widthV));
+                iy = _mm_sub_epi32(iy, _mm_and_si128(_mm_cmpgt_epi32(iy, lastY), heightV));
+                const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(ix, lastX), _mm_cmpgt_epi32(iy, lastY));
+                usable = _mm_andnot_ps(_mm_castsi128_ps(beyond), usable);
+            } else {
+                // Clamped to the last column (row).
+                const __m128i overX = _mm_cmpgt_epi32(ix, lastX), overY = _mm_cmpgt_epi32(iy, lastY);
+                ix = _mm_or_si128(_mm_and_si128(overX, lastX), _mm_andnot_si128(overX, ix));
+                iy = _mm_or_si128(_mm_and_si128(overY, lastY), _mm_andnot_si128(overY, iy));
+            }
+            // Blocks beyond twice the size (wrapped) or outside 0 .. 2^24 take the scalar way.
+            if (_mm_movemask_ps(usable) != 0xF) {
+                for (int j = 0; j < 4; ++j) one(sx[k + j], sy[k + j], out + 4 * (k + j));
+                continue;
+            }
+            lastColumn = _mm_cmpeq_epi32(ix, lastX);
+            lastRow = _mm_cmpeq_epi32(iy, lastY);
+            inner = _mm_movemask_epi8(_mm_or_si128(lastColumn, lastRow)) == 0;
         }
         // Byte offsets iy * stride + 4 * ix, and of the row below (the same row on the last one).
         // Eight bytes there are the pixel and its right neighbour; in the last column the right
         // neighbour is the pixel itself (the byte after the row is read, then not used; the
         // buffers have slack after the canvas).
-        const __m128i rowEven = _mm_mul_epu32(iy, strideV);
-        const __m128i rowOdd = _mm_mul_epu32(_mm_srli_si128(iy, 4), strideV);
-        const __m128i rows = _mm_unpacklo_epi32(_mm_shuffle_epi32(rowEven, _MM_SHUFFLE(3, 1, 2, 0)),
-                                                _mm_shuffle_epi32(rowOdd, _MM_SHUFFLE(3, 1, 2, 0)));
+        __m128i rows;
+        if (narrow) {
+            rows = _mm_madd_epi16(iy, strideV);
+        } else {
+            const __m128i rowEven = _mm_mul_epu32(iy, strideV);
+            const __m128i rowOdd = _mm_mul_epu32(_mm_srli_si128(iy, 4), strideV);
+            rows = _mm_unpacklo_epi32(_mm_shuffle_epi32(rowEven, _MM_SHUFFLE(3, 1, 2, 0)),
+                                      _mm_shuffle_epi32(rowOdd, _MM_SHUFFLE(3, 1, 2, 0)));
+        }
         const __m128i at00 = _mm_add_epi32(rows, _mm_slli_epi32(ix, 2));
-        alignas(16) std::int32_t o[4], ob[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(o), at00);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ob),
-                        _mm_add_epi32(at00, _mm_andnot_si128(_mm_cmpeq_epi32(iy, lastY), strideV)));
-        auto pair = [&](std::int32_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.layer + at)); };
-        // [p00, p10] of samples 0, 1 and 2, 3, then the corners sorted into four vectors.
-        const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[0]), pair(o[1])));
-        const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[2]), pair(o[3])));
-        const __m128 bot01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[0]), pair(ob[1])));
-        const __m128 bot23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[2]), pair(ob[3])));
-        const __m128i lastColumn = _mm_cmpeq_epi32(ix, lastX);
-        auto select = [](__m128i mask, __m128i a, __m128i b) {
-            return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-        };
-        const __m128i q00 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i q01 = _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i q10 = select(lastColumn, q00, _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1))));
-        const __m128i q11 = select(lastColumn, q01, _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(3, 1, 3, 1))));
+        __m128i q00, q10, q01, q11;
+        const bool run = inner && _mm_movemask_epi8(_mm_cmpeq_epi32(at00, _mm_add_epi32(_mm_shuffle_epi32(at00, 0), steps))) == 0xFFFF;
+        if (__builtin_expect(run, 1)) {
+            // Four neighbouring pixels of one row (and the row below): whole loads.
+            const std::uint8_t* p = v.layer + _mm_cvtsi128_si32(at00);
+            auto load = [](const std::uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+            q00 = load(p), q10 = load(p + 4), q01 = load(p + v.stride), q11 = load(p + v.stride + 4);
+        } else {
+            alignas(16) std::int32_t o[4], ob[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(o), at00);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ob), _mm_add_epi32(at00, _mm_andnot_si128(lastRow, strideV)));
+            auto pair = [&](std::int32_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.layer + at)); };
+            // [p00, p10] of samples 0, 1 and 2, 3, then the corners sorted into four vectors.
+            const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[0]), pair(o[1])));
+            const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[2]), pair(o[3])));
+            const __m128 bot01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[0]), pair(ob[1])));
+            const __m128 bot23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(ob[2]), pair(ob[3])));
+            q00 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(2, 0, 2, 0)));
+            q01 = _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(2, 0, 2, 0)));
+            q10 = _mm_castps_si128(_mm_shuffle_ps(top01, top23, _MM_SHUFFLE(3, 1, 3, 1)));
+            q11 = _mm_castps_si128(_mm_shuffle_ps(bot01, bot23, _MM_SHUFFLE(3, 1, 3, 1)));
+            if (!inner) {
+                q10 = _mm_or_si128(_mm_and_si128(lastColumn, q00), _mm_andnot_si128(lastColumn, q10));
+                q11 = _mm_or_si128(_mm_and_si128(lastColumn, q01), _mm_andnot_si128(lastColumn, q11));
+            }
+        }
         std::uint8_t* at = v.image + out + 4 * k;
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i alpha = _mm_andnot_si128(colourMask, dst);
-        const __m128i differ = _mm_and_si128(
-            _mm_or_si128(_mm_or_si128(_mm_xor_si128(q00, q10), _mm_xor_si128(q00, q01)), _mm_xor_si128(q00, q11)),
-            colourMask);
-        // Four equal neighbours give their colour: stored for every block without a branch (whether
-        // a block is flat follows the picture, which a branch predictor cannot), and the blocks
-        // with a sample to blend queued for the second pass, which overwrites them.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
-        Pending& p = pending[queued];
-        p.q00 = q00, p.q10 = q10, p.q01 = q01, p.q11 = q11, p.alpha = alpha;
-        p.fsx = fsx, p.fsy = fsy, p.at = at;
-        queued += _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF;
-        if (queued == kQueue) blendQueued();
+        const __m128i alpha = _mm_andnot_si128(colourMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        // Which samples have four equal neighbours (exact either way, and their own colour).
+        auto flatness = [&] {
+            const __m128i differ = _mm_or_si128(_mm_or_si128(_mm_xor_si128(q00, q10), _mm_xor_si128(q00, q01)),
+                                                _mm_xor_si128(q00, q11));
+            return _mm_cmpeq_epi32(_mm_and_si128(differ, colourMask), _mm_setzero_si128());
+        };
+        // A block all of one colour is taken whole (opposite corners equal first: cheaper to see
+        // that they differ, as they do in a busy picture).
+        if (__builtin_expect(_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_slli_epi32(_mm_xor_si128(q00, q11), 8), _mm_setzero_si128())) == 0xFFFF, 0) &&
+            _mm_movemask_epi8(flatness()) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
+            continue;
+        }
+        // The fractions, exact in single precision below 2^24.
+        const __m128 fx = _mm_sub_ps(fsx, _mm_cvtepi32_ps(tx)), fy = _mm_sub_ps(fsy, _mm_cvtepi32_ps(ty));
+        // value + 2^-11 truncated is the byte, and its margin above the byte is kept (the least
+        // over the three channels). Fractions in 0..1 keep every value in 0..255.
+        auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& margin) {
+            const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
+            const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
+            const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
+            const __m128i byte = _mm_cvttps_epi32(above);
+            margin = _mm_min_ps(margin, _mm_sub_ps(above, _mm_cvtepi32_ps(byte)));
+            return byte;
+        };
+        auto middle = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 8), low); };
+        auto high = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 16), low); };
+        __m128 margin = twoSpreads;
+        const __m128i blue = blend(_mm_and_si128(q00, low), _mm_and_si128(q10, low), _mm_and_si128(q01, low),
+                                   _mm_and_si128(q11, low), margin);
+        const __m128i green = blend(middle(q00), middle(q10), middle(q01), middle(q11), margin);
+        const __m128i red = blend(high(q00), high(q10), high(q01), high(q11), margin);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                         _mm_or_si128(_mm_or_si128(alpha, blue), _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16))));
+        int settled = _mm_movemask_ps(_mm_cmpge_ps(margin, twoSpreads));
+        if (__builtin_expect(settled == 0xF, 1)) continue;
+        // Exact anyway: four equal neighbours, or both fractions 0.
+        const __m128 whole = _mm_and_ps(_mm_cmpeq_ps(fx, zeroPs), _mm_cmpeq_ps(fy, zeroPs));
+        settled |= _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(flatness()), whole));
+        for (int j = 0; j < 4; ++j)
+            if (((settled >> j) & 1) == 0) one(sx[k + j], sy[k + j], out + 4 * (k + j));
     }
-    blendQueued();
 #endif
     for (; k < count; ++k) one(sx[k], sy[k], out + 4 * k);
 }

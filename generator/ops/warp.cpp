@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "generator/gen_math.h"
 #include "generator/ops/bilinear.h"
 #include "generator/ops/ops.h"
+#include "generator/sine_approx.h"
 
 namespace orvane::gen {
 namespace {
@@ -238,49 +241,226 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     const std::int32_t frequency = args.Word(3);
     const std::int32_t sampleMode = args.Word(4);
     const std::int32_t phase = args.Word(5);
-    if (!CopyImageToLayer(g)) return;
-    const std::int32_t width = g.canvas.Width;
-    const std::int32_t height = g.canvas.Height;
+    Canvas& c = g.canvas;
+    if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return;
+    const std::int32_t width = c.Width;
+    const std::int32_t height = c.Height;
     const std::int32_t cx = width / 2;
     const std::int32_t cy = height / 2;
     const std::int32_t shift = amplitude / 16;
+
+    // The copy into the LayerBuffer row by row, each row just before a sample may read it or
+    // the warp overwrites it (rows are warped from the centre out), while it is still in the
+    // cache. A sample of row y reads rows y + s - |w2| / 32 - 1 .. y + s + |w2| / 32 + 2 at most
+    // (the swing is at most |w2| / 32; rounding to single precision moves a position by less
+    // than 1), taken as `lowest` .. `highest` from row y; positions are above -1 for w2 >= 0
+    // (s >= w2 / 32), so no row wraps from the bottom. Rows past the bottom wrap to rows
+    // 0 .. highest or clamp to the last row: those are copied first. Other words (a negative
+    // amplitude, a reach past the height) copy the whole image first.
+    const std::int64_t rows = (amplitude < 0 ? -std::int64_t(amplitude) : amplitude) / 32 + 2;
+    const std::int64_t lowest = std::min<std::int64_t>(0, shift - rows - 1);
+    const std::int64_t highest = std::max<std::int64_t>(0, shift + rows + 1);
+    const bool stepwise = amplitude >= 0 && highest < height;
+    std::vector<std::uint8_t> copied(std::size_t(height), stepwise ? 0 : 1);
+    std::int64_t copiedFrom = cy + 1, copiedTo = cy;  // the run of rows around the centre copied so far
+    auto copyRow = [&](std::int64_t r) {
+        if (copied[std::size_t(r)]) return;
+        const std::size_t at = std::size_t(r) * std::size_t(c.Stride);
+        std::memcpy(c.LayerBuffer.get() + at, c.ImageBuffer.get() + at, std::size_t(c.Stride));
+        copied[std::size_t(r)] = 1;
+    };
+    auto cover = [&](std::int64_t from, std::int64_t to) {
+        from = std::max<std::int64_t>(from, 0);
+        to = std::min<std::int64_t>(to, height - 1);
+        for (std::int64_t r = from; r < copiedFrom; ++r) copyRow(r);
+        for (std::int64_t r = copiedTo + 1; r <= to; ++r) copyRow(r);
+        copiedFrom = std::min(copiedFrom, from);
+        copiedTo = std::max(copiedTo, to);
+    };
+    if (stepwise) {
+        for (std::int64_t r = 0; r <= highest; ++r) copyRow(r);
+        copyRow(height - 1);
+    } else {
+        std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    }
     const double radial = frequency * 0.00390625;
     const double phaseAngle = phase * 0.01745329238474369;
+    const double scale = double(amplitude);
 
     auto swing = [&](std::int64_t dx, std::int64_t dy) {
-        const std::int64_t d2 = dx * dx + dy * dy;
-        return math::Sin(math::Sqrt(double(d2)) * radial + phaseAngle) * amplitude * 0.03125;
+        return math::Sin(math::Sqrt(double(dx * dx + dy * dy)) * radial + phaseAngle) * amplitude * 0.03125;
     };
 
-    // The swing depends only on |x - cx| and |y - cy|: one table of |x - cx| serves both rows
-    // cy - |dy| and cy + |dy|, mirrored about the centre column. Each row sets the cursor itself.
-    double swingByDx[kBlock];
+    // The swing depends only on |x - cx| and |y - cy|: for each |dy| the row of swings by x is
+    // worked out once (the half left of the centre mirrors the right one) and serves the rows
+    // cy - |dy| and cy + |dy|. row[cx + k] holds the swing at |x - cx| = k.
     const std::int32_t maxDx = std::max(cx, width - 1 - cx);
     const std::int32_t maxDy = std::max(cy, height - 1 - cy);
-    const std::int32_t tabled = std::min(maxDx + 1, kBlock);
+    std::vector<double> row(std::size_t(cx + maxDx + 2));
+
+    // Where every angle lies within the coarse sine's range, the swings come from it: within
+    // |w2| / 32 (2^-44 + 2^-51) < |w2| 2^-48 of the exact ones with the products' roundings, and
+    // a position's sum adds its own roundings, under 2^-52 (|x + s| + |w2|); so the exact and the
+    // coarse position (before single precision) lie within `reach` of x + s + the coarse swing.
+    // Where |x + s| >= `guard` the sums are beyond 1 in magnitude, where every rounding boundary
+    // of single precision is a multiple of 2^-24: a coarse swing farther than `reach` from every
+    // multiple of 2^-24 rounds every such position as the exact one does. The rows keep only
+    // such swings and exact ones (a swing too near a multiple is worked out exactly). Positions
+    // with a smaller |x + s| or |y + s| (a few columns and rows of small amplitudes) take the
+    // exact swing. Beyond the coarse sine's range every swing is exact.
+    const double largestPosition = double(std::max(width, height)) + math::Fabs(double(shift));
+    const double farthest = math::Sqrt(double(maxDx) * maxDx + double(maxDy) * maxDy) * math::Fabs(radial) +
+                            math::Fabs(phaseAngle);
+    const bool coarse = farthest <= math::kSineApproxRange / 2;
+    const double magnitude = math::Fabs(scale);
+    const double reach = magnitude * 0x1p-48 + (largestPosition + magnitude) * 0x1p-52;
+    const double guard = coarse ? magnitude * 0.03125 + 2.0 : 0.0;
+
+    // Row |dy| = b's swings at |dx| = k: every value depends on k^2 + b^2 alone (the coarse and
+    // the exact one alike), so the swing at (k, b) with k < b is row k's at b. Rows up to the
+    // smaller of the two half sizes keep their swings from |dx| = b on in a triangle (capped in
+    // size: larger canvases work every swing out).
+    const std::int32_t square = std::min(maxDx, maxDy);
+    const bool mirrored = square <= 1024;
+    // Row b starts 8 doubles (a cache line) after the end of row b - 1: rows about 4 KiB long
+    // would otherwise put a column's values in a handful of cache sets. Written before it is
+    // read: no need to clear it.
+    constexpr std::size_t kPad = 8;
+    auto rowStart = [square](std::int32_t b) {
+        return std::size_t(b) * std::size_t(2 * square + 3 - b) / 2 + kPad * std::size_t(b);
+    };
+    const std::unique_ptr<double[]> triangle(mirrored ? new double[rowStart(square + 1)] : nullptr);
+
+    auto fillRow = [&](std::int32_t ady) {
+        double* right = row.data() + cx;
+        const double dy2 = double(ady) * ady;
+        const bool kept = mirrored && ady <= square;
+        const std::int32_t from = kept ? ady : 0;
+        std::int32_t k = from;
+        if (coarse) {
+            // Swings at most |w2| / 32 < 2^26: times 2^24 they stay below 2^51, where the
+            // shifter rounds them to an integer.
+            constexpr double kShifter = 0x1.8p52;
+            const double near = reach * 0x1p24;
+#if defined(__SSE2__)
+            // Two distances at a time, each step exact (k^2 + dy^2 is below 2^31), in three
+            // passes over the row: the angles, the swings, the test (short chains of dependent
+            // steps, which the processor overlaps).
+            const std::int32_t pairs = (maxDx + 1 - from) / 2;
+            {
+                const __m128d radialV = _mm_set1_pd(radial), phaseV = _mm_set1_pd(phaseAngle);
+                const __m128d dy2V = _mm_set1_pd(dy2), two = _mm_set1_pd(2.0);
+                __m128d kv = _mm_set_pd(double(from) + 1.0, double(from));
+                for (std::int32_t i = 0; i < pairs; ++i, kv = _mm_add_pd(kv, two)) {
+                    const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(kv, kv), dy2V));
+                    _mm_storeu_pd(right + from + 2 * i, _mm_add_pd(_mm_mul_pd(d, radialV), phaseV));
+                }
+            }
+            {
+                const __m128d scaleV = _mm_set1_pd(scale), eighth = _mm_set1_pd(0.03125);
+                for (std::int32_t i = 0; i < pairs; ++i) {
+                    double* at = right + from + 2 * i;
+                    const __m128d s = math::SineApprox2(_mm_loadu_pd(at));
+                    _mm_storeu_pd(at, _mm_mul_pd(_mm_mul_pd(s, scaleV), eighth));
+                }
+            }
+            {
+                const __m128d shifter = _mm_set1_pd(kShifter), nearV = _mm_set1_pd(near);
+                const __m128d units = _mm_set1_pd(0x1p24), sign = _mm_set1_pd(-0.0);
+                for (std::int32_t i = 0; i < pairs; ++i) {
+                    const __m128d y = _mm_mul_pd(_mm_loadu_pd(right + from + 2 * i), units);
+                    const __m128d off = _mm_andnot_pd(sign, _mm_sub_pd(y, _mm_sub_pd(_mm_add_pd(y, shifter), shifter)));
+                    const int tooNear = _mm_movemask_pd(_mm_cmple_pd(off, nearV));
+                    if (tooNear == 0) continue;
+                    for (int j = 0; j < 2; ++j)
+                        if ((tooNear >> j) & 1) right[from + 2 * i + j] = swing(from + 2 * i + j, ady);
+                }
+            }
+            k = from + 2 * pairs;
+#endif
+            for (; k <= maxDx; ++k) {
+                const double d2 = double(k) * k + dy2;
+                const double w = math::SineApprox(math::Sqrt(d2) * radial + phaseAngle) * scale * 0.03125;
+                const double y = w * 0x1p24;
+                right[k] = math::Fabs(y - ((y + kShifter) - kShifter)) <= near ? swing(k, ady) : w;
+            }
+        } else {
+            for (; k <= maxDx; ++k) right[k] = swing(k, ady);
+        }
+        if (kept) {
+            std::copy(right + ady, right + square + 1, triangle.get() + rowStart(ady));
+            // Row j's swing at ady, rows j = 0 .. ady - 1 (row j + 1 starts square - j + kPad later).
+            std::size_t at = std::size_t(ady);
+            for (std::int32_t j = 0; j < ady; at += std::size_t(square - j) + kPad, ++j) right[j] = triangle[at];
+        }
+        // Column cx - k mirrors column cx + k.
+        std::int32_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 2 <= cx; x += 2) {
+            const __m128d pair = _mm_loadu_pd(right + cx - x - 1);
+            _mm_storeu_pd(row.data() + x, _mm_shuffle_pd(pair, pair, 1));
+        }
+#endif
+        for (; x < cx; ++x) row[std::size_t(x)] = right[cx - x];
+    };
+
+    // The positions of columns x0 .. x0 + count - 1 of row y (|y - cy| = ady).
+    auto place = [&](std::int32_t y, std::int32_t ady, std::int32_t x0, std::int32_t count, float* sxs, float* sys) {
+        const double sy0 = double(std::int64_t(y) + shift);
+        const double* v = row.data() + x0;
+        auto column = [&](std::int32_t k) { return double(std::int64_t(x0 + k) + shift); };
+        std::int32_t k = 0;
+#if defined(__SSE2__)
+        const __m128d sy = _mm_set1_pd(sy0), four = _mm_set1_pd(4.0);
+        __m128d sx0 = _mm_set_pd(column(1), column(0)), sx1 = _mm_set_pd(column(3), column(2));
+        for (; k + 4 <= count; k += 4, sx0 = _mm_add_pd(sx0, four), sx1 = _mm_add_pd(sx1, four)) {
+            const __m128d w0 = _mm_loadu_pd(v + k), w1 = _mm_loadu_pd(v + k + 2);
+            _mm_storeu_ps(sxs + k, _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(sx0, w0)), _mm_cvtpd_ps(_mm_add_pd(sx1, w1))));
+            _mm_storeu_ps(sys + k, _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(sy, w0)), _mm_cvtpd_ps(_mm_add_pd(sy, w1))));
+        }
+#endif
+        for (; k < count; ++k) {
+            sxs[k] = float(column(k) + v[k]);
+            sys[k] = float(sy0 + v[k]);
+        }
+
+        // The positions near 0 from the exact swing.
+        auto exact = [&](std::int32_t k) {
+            const std::int32_t x = x0 + k;
+            const double w = swing(x < cx ? cx - x : x - cx, ady);
+            sxs[k] = float(column(k) + w);
+            sys[k] = float(sy0 + w);
+        };
+        if (math::Fabs(sy0) < guard) {
+            for (k = 0; k < count; ++k) exact(k);
+            return;
+        }
+        // Columns with |x + s| < guard: x + s within -guard .. guard (guard < 2^27).
+        const std::int64_t reachX = std::int64_t(guard) + 1;
+        const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t(shift) - reachX - x0);
+        const std::int64_t last = std::min<std::int64_t>(count - 1, -std::int64_t(shift) + reachX - x0);
+        for (std::int64_t j = first; j <= last; ++j)
+            if (math::Fabs(column(std::int32_t(j))) < guard) exact(std::int32_t(j));
+    };
+
     const SampleView view(g);
     float sxs[kBlock], sys[kBlock];
     WithSampler(sampleMode, [&](auto run) {
         for (std::int32_t ady = 0; ady <= maxDy; ++ady) {
-            for (std::int32_t k = 0; k < tabled; ++k) swingByDx[k] = swing(k, ady);
+            fillRow(ady);
+            cover(std::int64_t(cy) - ady + lowest, std::int64_t(cy) + ady + highest);
             for (const std::int32_t y : {cy - ady, cy + ady}) {
                 if (y < 0 || y >= height) continue;
-                const double sy0 = double(std::int64_t(y) + shift);
                 for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
                     const std::int32_t count = std::min(kBlock, width - x0);
-                    for (std::int32_t k = 0; k < count; ++k) {
-                        const std::int32_t x = x0 + k;
-                        const std::int32_t adx = x < cx ? cx - x : x - cx;
-                        const double v = adx < tabled ? swingByDx[adx] : swing(adx, ady);
-                        sxs[k] = float(double(std::int64_t(x) + shift) + v);
-                        sys[k] = float(sy0 + v);
-                    }
+                    place(y, ady, x0, count, sxs, sys);
                     run(view, sxs, sys, count, y * view.stride + 4 * x0);
                 }
                 if (ady == 0) break;  // cy - 0 and cy + 0 are the same row
             }
         }
     });
+    cover(0, height - 1);
     g.SampleCursor = view.byteCount;
 }
 

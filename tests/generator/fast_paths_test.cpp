@@ -223,6 +223,22 @@ TEST(FastPaths, Warps) {
     });
 }
 
+// The ripple's swings come from a bounded sine where the rounding of every position is certain
+// and from the exact one elsewhere; its layer is copied row by row as the warp reaches it.
+TEST(FastPaths, RippleWarp) {
+    CheckCases({
+        {Op::RippleWarp, {0, 77, 1, 30}, 0},                 // no swing, no shift: the image itself
+        {Op::RippleWarp, {15, 1000, 0, -90}, 0},             // no shift: positions below 1 take exact swings
+        {Op::RippleWarp, {100, 0, 1, 0}, 0},                 // no radial term: one swing everywhere
+        {Op::RippleWarp, {30, -40, 0, 720}, 0},              // full turns of phase
+        {Op::RippleWarp, {2000, 40, 1, 10}, 0},              // swings near multiples of 2^-24 worked out exactly
+        {Op::RippleWarp, {2000, 40, 0, 10}, 0},              // ... and the last row repeated
+        {Op::RippleWarp, {1 << 20, 25, 1, 0}, 0},            // positions far beyond the canvas
+        {Op::RippleWarp, {64, 2000000000, 1, 0}, 0},         // angles beyond the bounded sine: exact swings
+        {Op::RippleWarp, {64, 40, 0, 1000000000}, 0},        // ... by the phase
+    });
+}
+
 TEST(FastPaths, SoftenGammaAndFlip) {
     CheckCases({
         {Op::Soften, {1, 0}, 0},

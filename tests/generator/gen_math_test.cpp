@@ -3,6 +3,7 @@
 // every bit (the Windows build runs the same code and must give the same images).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "generator/gen_math.h"
+#include "generator/sine_approx.h"
 
 namespace orvane::gen::math {
 namespace {
@@ -199,6 +201,35 @@ TEST(GenMath, SinCosGivesTheBitsOfSinAndCos) {
         ASSERT_TRUE(same(s, Sin(x))) << x;
         ASSERT_TRUE(same(c, Cos(x))) << x;
     }
+}
+
+// The bounded sine against the correctly rounded one (itself within 2^-53 of sin x) over its
+// range: small and large arguments, and arguments next to multiples of pi/2 where the reduction
+// and the series meet. The two-lane version gives the same bits.
+TEST(GenMath, SineApproxStaysWithinItsBound) {
+    std::vector<double> xs = {0.0, -0.0, 1e-300, 0x1p-30, 1.0, -1.5707963267948966, 3.141592653589793,
+                              kSineApproxRange, -kSineApproxRange};
+    for (int i = 0; i < 100000; ++i) xs.push_back(-60.0 + i * 0.0012007);
+    for (int i = 0; i < 100000; ++i) xs.push_back((i - 50000) * (kSineApproxRange / 50000.0) * 0.9999991);
+    for (int k = -4000; k <= 4000; ++k)
+        for (double off : {-1e-9, 0.0, 1e-9, 0.7853981, -0.7853981}) {
+            xs.push_back(k * 1.5707963267948966 + off);
+            xs.push_back(k * 1.5707963267948966 * 333.0 + off);
+        }
+    double worst = 0.0;
+    for (double x : xs) {
+        const double got = SineApprox(x);
+        const double error = std::fabs(got - Sin(x));
+        worst = std::max(worst, error);
+        ASSERT_LE(error, kSineApproxError + 0x1p-52) << x;
+#if defined(__SSE2__)
+        double lanes[2];
+        _mm_storeu_pd(lanes, SineApprox2(_mm_set_pd(-x, x)));
+        ASSERT_EQ(Bits(lanes[0]), Bits(got)) << x;
+        ASSERT_EQ(Bits(lanes[1]), Bits(SineApprox(-x))) << x;
+#endif
+    }
+    EXPECT_GT(worst, 0.0);  // the sweep reaches arguments where the two differ
 }
 
 // FNV-1a over the bits of many results. Any change to any result of these sweeps changes it;
