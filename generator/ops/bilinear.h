@@ -123,13 +123,13 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF), low = _mm_set1_epi32(0xFF);
     // Rows below 2^15 times a stride below 2^15 in one multiply of 16-bit halves.
     const bool narrow = v.stride < 32768;
-    // The blend in single precision, four samples per step: it lies within 2^-13 of the exact
-    // (real) value, and the double precision one within 2^-40 of that. Where value + 2^-11 lies
-    // 2^-10 or more above its truncation, everything within 2^-11 of the value (the double one
-    // too) truncates to that byte. Samples whose four neighbours are equal, or whose fractions
-    // are both 0, come out exact either way. Any other sample is blended again by the scalar
-    // way (about two blocks in a hundred on a busy picture).
-    const __m128 spread = _mm_set1_ps(0x1p-11f), twoSpreads = _mm_set1_ps(0x1p-10f);
+    // The blend in single precision, four samples per step: each rounding moves it by at most
+    // 2^-17 (values below 256), so it lies within 2^-14 + 2^-17 of the exact (real) value, and
+    // the double precision one within 2^-40 of that. Where value + 2^-13 lies 2^-12 or more
+    // above its truncation, the double one truncates to that byte too. Samples whose four
+    // neighbours are equal, or whose fractions are both 0, come out exact either way. Any other
+    // sample is blended again by the scalar way (about one block in a hundred on a busy picture).
+    const __m128 spread = _mm_set1_ps(0x1p-13f), twoSpreads = _mm_set1_ps(0x1p-12f);
     for (; k + 4 <= count; k += 4) {
         const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
         const __m128i tx = _mm_cvttps_epi32(fsx), ty = _mm_cvttps_epi32(fsy);
@@ -223,7 +223,7 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
         }
         // The fractions, exact in single precision below 2^24.
         const __m128 fx = _mm_sub_ps(fsx, _mm_cvtepi32_ps(tx)), fy = _mm_sub_ps(fsy, _mm_cvtepi32_ps(ty));
-        // value + 2^-11 truncated is the byte, and its margin above the byte is kept (the least
+        // value + 2^-13 truncated is the byte, and its margin above the byte is kept (the least
         // over the three channels). Fractions in 0..1 keep every value in 0..255.
         auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& margin) {
             const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
