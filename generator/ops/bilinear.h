@@ -230,7 +230,11 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
             const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
             const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
             const __m128i byte = _mm_cvttps_epi32(above);
-            margin = _mm_min_ps(margin, _mm_sub_ps(above, _mm_cvtepi32_ps(byte)));
+            // A channel equal in all four neighbours is that value in either precision (every
+            // difference is 0), whatever its margin: a painted picture has many. Its mask, a
+            // not-a-number, leaves the least margin as it was (minps then takes its second operand).
+            const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_cmpeq_epi32(a, c)), _mm_cmpeq_epi32(a, d));
+            margin = _mm_min_ps(_mm_or_ps(_mm_sub_ps(above, _mm_cvtepi32_ps(byte)), _mm_castsi128_ps(same)), margin);
             return byte;
         };
         auto middle = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 8), low); };
