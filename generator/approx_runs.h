@@ -18,6 +18,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "generator/float_bits.h"
+
 namespace orvane::gen::approx {
 namespace detail {
 
@@ -144,23 +146,9 @@ inline constexpr double kExp2[64] = {
     0x1.fa7c1819e90d8p+0,
 };
 
-inline std::uint64_t BitsOf(double d) {
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-
-inline double FromBits(std::uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
-// Nearest integer (ties either way) as a double, for |v| < 2^51: the add pushes the fraction out.
-inline double RoundToInt(double v) {
-    constexpr double kShifter = 0x1.8p52;
-    return (v + kShifter) - kShifter;
-}
+using bits::BitsOf;
+using bits::FromBits;
+using bits::RoundToInt;
 
 // The parts of x^y that the scalar and SSE2 paths share, op for op (so that both give the same
 // bits). For x in 2^-60 .. 1 and |y| <= 2:

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 
+#include "generator/float_bits.h"
+
 namespace orvane::gen::math {
 namespace {
 
@@ -84,23 +86,9 @@ inline DD Square(DD a) {
 
 inline double Round(DD a) { return a.hi + a.lo; }
 
-// Nearest integer (ties either way) as a double, for |v| < 2^51: the add pushes the fraction out.
-inline double RoundToInt(double v) {
-    constexpr double kShifter = 0x1.8p52;
-    return (v + kShifter) - kShifter;
-}
-
-inline std::uint64_t BitsOf(double d) {
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-
-inline double FromBits(std::uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
+using bits::BitsOf;
+using bits::FromBits;
+using bits::RoundToInt;
 
 // 2^k for -1022 <= k <= 1023.
 inline double Pow2(int k) { return FromBits(std::uint64_t(k + 1023) << 52); }

@@ -61,6 +61,19 @@ inline bool RoundsToFloatAlike(double z, double bound) { return float(z - bound)
 // v / scale; a scale of 1 divides exactly, so skipping it changes no bit.
 inline double Unscale(double v, float scale) { return scale == 1.0f ? v : v / scale; }
 
+#if defined(__SSE2__)
+// Stores the source points (zx, zy) of two neighbouring pixels in single precision; returns which
+// of them (bit 0 the first) round alike anywhere within `spread` of the point.
+inline int StoreSettled(__m128d zx, __m128d zy, __m128d spread, float* sx, float* sy) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(sx), _mm_cvtpd_ps(zx));
+    _mm_storel_pi(reinterpret_cast<__m64*>(sy), _mm_cvtpd_ps(zy));
+    const __m128 same = _mm_and_ps(
+        _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zx, spread)), _mm_cvtpd_ps(_mm_add_pd(zx, spread))),
+        _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zy, spread)), _mm_cvtpd_ps(_mm_add_pd(zy, spread))));
+    return _mm_movemask_ps(same) & 3;
+}
+#endif
+
 // The source points of a row's pixels from their table values (a, b):
 //   sx = cx + (dx a - dy b) / ex,  sy = cy + (dy a + dx b) / ey
 // in double precision, then rounded to single precision. A table value may be an approximation
@@ -91,12 +104,7 @@ void PlaceRow(const TileShape& t, const Value* values, const double* dx, double 
         if (t.ex != 1.0f) u = _mm_div_pd(u, ex);
         if (t.ey != 1.0f) w = _mm_div_pd(w, ey);
         const __m128d zx = _mm_add_pd(cx, u), zy = _mm_add_pd(cy, w);
-        _mm_storel_pi(reinterpret_cast<__m64*>(sx + k), _mm_cvtpd_ps(zx));
-        _mm_storel_pi(reinterpret_cast<__m64*>(sy + k), _mm_cvtpd_ps(zy));
-        const __m128 same = _mm_and_ps(
-            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zx, spread)), _mm_cvtpd_ps(_mm_add_pd(zx, spread))),
-            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zy, spread)), _mm_cvtpd_ps(_mm_add_pd(zy, spread))));
-        const int settled = _mm_movemask_ps(same) & 3;
+        const int settled = StoreSettled(zx, zy, spread, sx + k, sy + k);
         if (settled == 3) continue;
         for (int j = 0; j < 2; ++j)
             if (((settled >> j) & 1) == 0) point(exact(dx[k + j], dy), dx[k + j], sx[k + j], sy[k + j]);
@@ -135,12 +143,7 @@ void PlaceFactorRow(const TileShape& t, const double* f, const double* dx, doubl
         if (kScaleX) u = _mm_div_pd(u, ex);
         if (kScaleY) w = _mm_div_pd(w, ey);
         const __m128d zx = _mm_add_pd(cx, u), zy = _mm_add_pd(cy, w);
-        _mm_storel_pi(reinterpret_cast<__m64*>(sx + k), _mm_cvtpd_ps(zx));
-        _mm_storel_pi(reinterpret_cast<__m64*>(sy + k), _mm_cvtpd_ps(zy));
-        const __m128 same = _mm_and_ps(
-            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zx, spread)), _mm_cvtpd_ps(_mm_add_pd(zx, spread))),
-            _mm_cmpeq_ps(_mm_cvtpd_ps(_mm_sub_pd(zy, spread)), _mm_cvtpd_ps(_mm_add_pd(zy, spread))));
-        const int settled = _mm_movemask_ps(same) & 3;
+        const int settled = StoreSettled(zx, zy, spread, sx + k, sy + k);
         if (settled == 3) continue;
         for (int j = 0; j < 2; ++j)
             if (((settled >> j) & 1) == 0) point(exact(dx[k + j], dy), dx[k + j], sx[k + j], sy[k + j]);
