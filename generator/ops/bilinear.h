@@ -214,10 +214,9 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
                                                 _mm_xor_si128(q00, q11));
             return _mm_cmpeq_epi32(_mm_and_si128(differ, colourMask), _mm_setzero_si128());
         };
-        // A block all of one colour is taken whole (opposite corners equal first: cheaper to see
-        // that they differ, as they do in a busy picture).
-        if (__builtin_expect(_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_slli_epi32(_mm_xor_si128(q00, q11), 8), _mm_setzero_si128())) == 0xFFFF, 0) &&
-            _mm_movemask_epi8(flatness()) == 0xFFFF) {
+        // A block all of one colour is taken whole (first whether opposite corners are equal,
+        // alpha too: cheaper to see that they differ, as they do in a busy picture).
+        if (__builtin_expect(_mm_movemask_epi8(_mm_cmpeq_epi8(q00, q11)) == 0xFFFF, 0) && _mm_movemask_epi8(flatness()) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
             continue;
         }

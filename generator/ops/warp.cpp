@@ -296,7 +296,11 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     // cy - |dy| and cy + |dy|. row[cx + k] holds the swing at |x - cx| = k.
     const std::int32_t maxDx = std::max(cx, width - 1 - cx);
     const std::int32_t maxDy = std::max(cy, height - 1 - cy);
-    std::vector<double> row(std::size_t(cx + maxDx + 2));
+    // Rows are worked out eight at a time (a band), so that each read of the triangle below
+    // serves eight rows.
+    constexpr std::int32_t kBand = 8;
+    const std::size_t rowLength = std::size_t(cx + maxDx + 2);
+    std::vector<double> band(kBand * rowLength);
 
     // Where every angle lies within the coarse sine's range, the swings come from it: within
     // |w2| / 32 (2^-44 + 2^-51) < |w2| 2^-48 of the exact ones with the products' roundings, and
@@ -331,8 +335,8 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     };
     const std::unique_ptr<double[]> triangle(mirrored ? new double[rowStart(square + 1)] : nullptr);
 
-    auto fillRow = [&](std::int32_t ady) {
-        double* right = row.data() + cx;
+    auto fillRow = [&](std::int32_t ady, double* row) {
+        double* right = row + cx;
         const double dy2 = double(ady) * ady;
         const bool kept = mirrored && ady <= square;
         const std::int32_t from = kept ? ady : 0;
@@ -387,27 +391,43 @@ void RippleWarp(Generator& g, const OpArgs& args) {
         } else {
             for (; k <= maxDx; ++k) right[k] = swing(k, ady);
         }
-        if (kept) {
-            std::copy(right + ady, right + square + 1, triangle.get() + rowStart(ady));
-            // Row j's swing at ady, rows j = 0 .. ady - 1 (row j + 1 starts square - j + kPad later).
-            std::size_t at = std::size_t(ady);
-            for (std::int32_t j = 0; j < ady; at += std::size_t(square - j) + kPad, ++j) right[j] = triangle[at];
+        if (kept) std::copy(right + ady, right + square + 1, triangle.get() + rowStart(ady));
+    };
+    // Rows a0 .. a0 + n - 1 into the band: their own swings, then those at |dx| < |dy| from the
+    // triangle (rows before the band: eight neighbouring values of each) or from the band's
+    // earlier rows, then the left half mirrored.
+    auto fillBand = [&](std::int32_t a0, std::int32_t n) {
+        for (std::int32_t r = 0; r < n; ++r) fillRow(a0 + r, band.data() + std::size_t(r) * rowLength);
+        auto right = [&](std::int32_t r) { return band.data() + std::size_t(r) * rowLength + cx; };
+        const std::int32_t kept = mirrored ? std::max(0, std::min(n, square - a0 + 1)) : 0;
+        if (kept > 0) {
+            // Row j's swings at a0 .. a0 + kept - 1 (row j + 1 starts square - j + kPad later).
+            std::size_t at = std::size_t(a0);
+            for (std::int32_t j = 0; j < a0; at += std::size_t(square - j) + kPad, ++j)
+                for (std::int32_t r = 0; r < kept; ++r) right(r)[j] = triangle[at + std::size_t(r)];
+            for (std::int32_t r = 1; r < kept; ++r)
+                for (std::int32_t j = 0; j < r; ++j) right(r)[a0 + j] = right(j)[a0 + r];
         }
-        // Column cx - k mirrors column cx + k.
-        std::int32_t x = 0;
+        for (std::int32_t r = 0; r < n; ++r) {
+            // Column cx - k mirrors column cx + k.
+            double* row = band.data() + std::size_t(r) * rowLength;
+            const double* half = row + cx;
+            std::int32_t x = 0;
 #if defined(__SSE2__)
-        for (; x + 2 <= cx; x += 2) {
-            const __m128d pair = _mm_loadu_pd(right + cx - x - 1);
-            _mm_storeu_pd(row.data() + x, _mm_shuffle_pd(pair, pair, 1));
-        }
+            for (; x + 2 <= cx; x += 2) {
+                const __m128d pair = _mm_loadu_pd(half + cx - x - 1);
+                _mm_storeu_pd(row + x, _mm_shuffle_pd(pair, pair, 1));
+            }
 #endif
-        for (; x < cx; ++x) row[std::size_t(x)] = right[cx - x];
+            for (; x < cx; ++x) row[x] = half[cx - x];
+        }
     };
 
     // The positions of columns x0 .. x0 + count - 1 of row y (|y - cy| = ady).
-    auto place = [&](std::int32_t y, std::int32_t ady, std::int32_t x0, std::int32_t count, float* sxs, float* sys) {
+    auto place = [&](const double* row, std::int32_t y, std::int32_t ady, std::int32_t x0, std::int32_t count, float* sxs,
+                     float* sys) {
         const double sy0 = double(std::int64_t(y) + shift);
-        const double* v = row.data() + x0;
+        const double* v = row + x0;
         auto column = [&](std::int32_t k) { return double(std::int64_t(x0 + k) + shift); };
         std::int32_t k = 0;
 #if defined(__SSE2__)
@@ -446,17 +466,21 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     const SampleView view(g);
     float sxs[kBlock], sys[kBlock];
     WithSampler(sampleMode, [&](auto run) {
-        for (std::int32_t ady = 0; ady <= maxDy; ++ady) {
-            fillRow(ady);
-            cover(std::int64_t(cy) - ady + lowest, std::int64_t(cy) + ady + highest);
-            for (const std::int32_t y : {cy - ady, cy + ady}) {
-                if (y < 0 || y >= height) continue;
-                for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
-                    const std::int32_t count = std::min(kBlock, width - x0);
-                    place(y, ady, x0, count, sxs, sys);
-                    run(view, sxs, sys, count, y * view.stride + 4 * x0);
+        for (std::int32_t a0 = 0; a0 <= maxDy; a0 += kBand) {
+            const std::int32_t n = std::min(kBand, maxDy - a0 + 1);
+            fillBand(a0, n);
+            for (std::int32_t ady = a0; ady < a0 + n; ++ady) {
+                const double* row = band.data() + std::size_t(ady - a0) * rowLength;
+                cover(std::int64_t(cy) - ady + lowest, std::int64_t(cy) + ady + highest);
+                for (const std::int32_t y : {cy - ady, cy + ady}) {
+                    if (y < 0 || y >= height) continue;
+                    for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
+                        const std::int32_t count = std::min(kBlock, width - x0);
+                        place(row, y, ady, x0, count, sxs, sys);
+                        run(view, sxs, sys, count, y * view.stride + 4 * x0);
+                    }
+                    if (ady == 0) break;  // cy - 0 and cy + 0 are the same row
                 }
-                if (ady == 0) break;  // cy - 0 and cy + 0 are the same row
             }
         }
     });
