@@ -130,6 +130,52 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     // neighbours are equal, or whose fractions are both 0, come out exact either way. Any other
     // sample is blended again by the scalar way (about one block in a hundred on a busy picture).
     const __m128 spread = _mm_set1_ps(0x1p-13f), twoSpreads = _mm_set1_ps(0x1p-12f);
+    // Blocks with a sample to blend, waiting for the blend.
+    struct Pending {
+        __m128i q00, q10, q01, q11, alpha, flat;
+        __m128 fx, fy;
+        std::int32_t k;
+    };
+    constexpr int kQueue = 32;
+    Pending pending[kQueue];
+    int queued = 0;
+    auto middle = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 8), low); };
+    auto high = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 16), low); };
+    auto blendQueued = [&] {
+        for (int i = 0; i < queued; ++i) {
+            const Pending& p = pending[i];
+            const __m128 fx = p.fx, fy = p.fy;
+            // value + 2^-13 truncated is the byte, and its margin above the byte is kept (the least
+            // over the three channels). Fractions in 0..1 keep every value in 0..255.
+            auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& margin) {
+                const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
+                const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
+                const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
+                const __m128i byte = _mm_cvttps_epi32(above);
+                // A channel equal in all four neighbours is that value in either precision (every
+                // difference is 0), whatever its margin: a painted picture has many. Its mask, a
+                // not-a-number, leaves the least margin as it was (minps then takes its second operand).
+                const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_cmpeq_epi32(a, c)), _mm_cmpeq_epi32(a, d));
+                margin = _mm_min_ps(_mm_or_ps(_mm_sub_ps(above, _mm_cvtepi32_ps(byte)), _mm_castsi128_ps(same)), margin);
+                return byte;
+            };
+            __m128 margin = twoSpreads;
+            const __m128i blue = blend(_mm_and_si128(p.q00, low), _mm_and_si128(p.q10, low), _mm_and_si128(p.q01, low),
+                                       _mm_and_si128(p.q11, low), margin);
+            const __m128i green = blend(middle(p.q00), middle(p.q10), middle(p.q01), middle(p.q11), margin);
+            const __m128i red = blend(high(p.q00), high(p.q10), high(p.q01), high(p.q11), margin);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v.image + out + 4 * p.k),
+                             _mm_or_si128(_mm_or_si128(p.alpha, blue), _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16))));
+            int settled = _mm_movemask_ps(_mm_cmpge_ps(margin, twoSpreads));
+            if (__builtin_expect(settled == 0xF, 1)) continue;
+            // Exact anyway: four equal neighbours, or both fractions 0.
+            const __m128 whole = _mm_and_ps(_mm_cmpeq_ps(fx, zeroPs), _mm_cmpeq_ps(fy, zeroPs));
+            settled |= _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(p.flat), whole));
+            for (int j = 0; j < 4; ++j)
+                if (((settled >> j) & 1) == 0) one(sx[p.k + j], sy[p.k + j], out + 4 * (p.k + j));
+        }
+        queued = 0;
+    };
     for (; k + 4 <= count; k += 4) {
         const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
         const __m128i tx = _mm_cvttps_epi32(fsx), ty = _mm_cvttps_epi32(fsy);
@@ -208,51 +254,22 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
         }
         std::uint8_t* at = v.image + out + 4 * k;
         const __m128i alpha = _mm_andnot_si128(colourMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-        // Which samples have four equal neighbours (exact either way, and their own colour).
-        auto flatness = [&] {
-            const __m128i differ = _mm_or_si128(_mm_or_si128(_mm_xor_si128(q00, q10), _mm_xor_si128(q00, q01)),
-                                                _mm_xor_si128(q00, q11));
-            return _mm_cmpeq_epi32(_mm_and_si128(differ, colourMask), _mm_setzero_si128());
-        };
-        // A block all of one colour is taken whole (first whether opposite corners are equal,
-        // alpha too: cheaper to see that they differ, as they do in a busy picture).
-        if (__builtin_expect(_mm_movemask_epi8(_mm_cmpeq_epi8(q00, q11)) == 0xFFFF, 0) && _mm_movemask_epi8(flatness()) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
-            continue;
-        }
+        // Four equal neighbours give their colour: stored for every block without a branch (whether
+        // a block is flat follows the picture, which a branch predictor cannot), and the blocks
+        // with a sample to blend queued for the blend, which overwrites them.
+        const __m128i differ = _mm_or_si128(_mm_or_si128(_mm_xor_si128(q00, q10), _mm_xor_si128(q00, q01)),
+                                            _mm_xor_si128(q00, q11));
+        const __m128i flat = _mm_cmpeq_epi32(_mm_and_si128(differ, colourMask), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
+        Pending& p = pending[queued];
+        p.q00 = q00, p.q10 = q10, p.q01 = q01, p.q11 = q11, p.alpha = alpha, p.flat = flat;
         // The fractions, exact in single precision below 2^24.
-        const __m128 fx = _mm_sub_ps(fsx, _mm_cvtepi32_ps(tx)), fy = _mm_sub_ps(fsy, _mm_cvtepi32_ps(ty));
-        // value + 2^-13 truncated is the byte, and its margin above the byte is kept (the least
-        // over the three channels). Fractions in 0..1 keep every value in 0..255.
-        auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& margin) {
-            const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
-            const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
-            const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
-            const __m128i byte = _mm_cvttps_epi32(above);
-            // A channel equal in all four neighbours is that value in either precision (every
-            // difference is 0), whatever its margin: a painted picture has many. Its mask, a
-            // not-a-number, leaves the least margin as it was (minps then takes its second operand).
-            const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_cmpeq_epi32(a, c)), _mm_cmpeq_epi32(a, d));
-            margin = _mm_min_ps(_mm_or_ps(_mm_sub_ps(above, _mm_cvtepi32_ps(byte)), _mm_castsi128_ps(same)), margin);
-            return byte;
-        };
-        auto middle = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 8), low); };
-        auto high = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 16), low); };
-        __m128 margin = twoSpreads;
-        const __m128i blue = blend(_mm_and_si128(q00, low), _mm_and_si128(q10, low), _mm_and_si128(q01, low),
-                                   _mm_and_si128(q11, low), margin);
-        const __m128i green = blend(middle(q00), middle(q10), middle(q01), middle(q11), margin);
-        const __m128i red = blend(high(q00), high(q10), high(q01), high(q11), margin);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                         _mm_or_si128(_mm_or_si128(alpha, blue), _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16))));
-        int settled = _mm_movemask_ps(_mm_cmpge_ps(margin, twoSpreads));
-        if (__builtin_expect(settled == 0xF, 1)) continue;
-        // Exact anyway: four equal neighbours, or both fractions 0.
-        const __m128 whole = _mm_and_ps(_mm_cmpeq_ps(fx, zeroPs), _mm_cmpeq_ps(fy, zeroPs));
-        settled |= _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(flatness()), whole));
-        for (int j = 0; j < 4; ++j)
-            if (((settled >> j) & 1) == 0) one(sx[k + j], sy[k + j], out + 4 * (k + j));
+        p.fx = _mm_sub_ps(fsx, _mm_cvtepi32_ps(tx)), p.fy = _mm_sub_ps(fsy, _mm_cvtepi32_ps(ty));
+        p.k = k;
+        queued += _mm_movemask_epi8(flat) != 0xFFFF;
+        if (queued == kQueue) blendQueued();
     }
+    blendQueued();
 #endif
     for (; k < count; ++k) one(sx[k], sy[k], out + 4 * k);
 }
