@@ -13,7 +13,9 @@
 // else take the last one; the last column (row) is its own right (lower) neighbour. Each channel
 // is left = p00 + fy (p01 - p00), right = p10 + fy (p11 - p10), value = left + fx (right - left)
 // in double precision, truncated; the low 8 bits are stored. Four equal neighbours give their own
-// colour (every difference is 0), which the runs take without the arithmetic.
+// colour (every difference is 0), which the runs take without the arithmetic. The runs blend in
+// single precision, four samples at a time or, where the processor has eight-lane vectors, eight;
+// a margin test sends every sample whose byte it cannot vouch for the exact way.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +24,23 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define ORVANE_WIDE_BLEND 1
+#include <immintrin.h>
+#endif
 
 #include "generator/generator.h"
 
 namespace orvane::gen {
+
+// Whether this processor (and its system) runs the eight-lane blend.
+inline bool WideBlendAvailable() {
+#if defined(ORVANE_WIDE_BLEND)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
 // The canvas as the samplers see it, copied out of the Generator once per loop: the byte stores
 // of the samples could otherwise alias every field and force a reload per pixel.
@@ -33,6 +48,8 @@ struct SampleView {
     const std::uint8_t* layer;
     std::uint8_t* image;
     std::int32_t width, height, stride, byteCount;
+    // Blends eight samples at a time where the processor can (the same bytes as four at a time).
+    bool wide;
 
     explicit SampleView(const Generator& g)
         : layer(g.canvas.LayerBuffer.get()),
@@ -40,7 +57,8 @@ struct SampleView {
           width(g.canvas.Width),
           height(g.canvas.Height),
           stride(g.canvas.Stride),
-          byteCount(g.canvas.ByteCount) {}
+          byteCount(g.canvas.ByteCount),
+          wide(WideBlendAvailable()) {}
     bool Valid() const { return layer != nullptr && image != nullptr && byteCount > 0; }
 };
 
@@ -57,6 +75,67 @@ inline constexpr ByteDoubles kByteDoubles;
 
 // The colour bytes of pixel q (blue, green, red) as a 24-bit number.
 inline std::uint32_t Colour(std::uint32_t q) { return q & 0x00FFFFFFu; }
+
+#if defined(__SSE2__)
+// A block of four samples waiting for the blend: the four corners, the fractions and the block's
+// first sample.
+struct QueuedBlock {
+    __m128i q00, q10, q01, q11;
+    __m128 fx, fy;
+    std::int32_t k;
+};
+#endif
+
+#if defined(ORVANE_WIDE_BLEND)
+#define ORVANE_WIDE __attribute__((target("avx2")))
+ORVANE_WIDE inline __m256i Join(__m128i x, __m128i y) { return _mm256_inserti128_si256(_mm256_castsi128_si256(x), y, 1); }
+ORVANE_WIDE inline __m256 Join(__m128 x, __m128 y) { return _mm256_insertf128_ps(_mm256_castps128_ps256(x), y, 1); }
+ORVANE_WIDE inline __m256i Channel(__m256i q, int shift) { return _mm256_and_si256(_mm256_srli_epi32(q, shift), _mm256_set1_epi32(0xFF)); }
+
+// One channel of eight samples: the byte, with the least margin so far updated.
+ORVANE_WIDE inline __m256i BlendWide(__m256i pa, __m256i pb, __m256i pc, __m256i pd, __m256 fx, __m256 fy, __m256& margin) {
+    const __m256 left = _mm256_add_ps(_mm256_cvtepi32_ps(pa), _mm256_mul_ps(fy, _mm256_cvtepi32_ps(_mm256_sub_epi32(pc, pa))));
+    const __m256 right = _mm256_add_ps(_mm256_cvtepi32_ps(pb), _mm256_mul_ps(fy, _mm256_cvtepi32_ps(_mm256_sub_epi32(pd, pb))));
+    const __m256 above = _mm256_add_ps(_mm256_add_ps(left, _mm256_mul_ps(fx, _mm256_sub_ps(right, left))), _mm256_set1_ps(0x1p-13f));
+    const __m256i byte = _mm256_cvttps_epi32(above);
+    const __m256i same = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(pa, pb), _mm256_cmpeq_epi32(pa, pc)),
+                                          _mm256_cmpeq_epi32(pa, pd));
+    margin = _mm256_min_ps(_mm256_or_ps(_mm256_sub_ps(above, _mm256_cvtepi32_ps(byte)), _mm256_castsi256_ps(same)), margin);
+    return byte;
+}
+
+// The blend of queued blocks two at a time in eight lanes, the same single-precision steps as the
+// four-lane one. Blocks go to image + 4 k; unsettled[i] gets block i's samples the margin cannot
+// settle. True when any such sample remains.
+ORVANE_WIDE inline bool BlendQueueWide(const QueuedBlock* blocks, int n, std::uint8_t* image, std::uint8_t* unsettled) {
+    const __m256 twoSpreads = _mm256_set1_ps(0x1p-12f);
+    bool any = false;
+    for (int i = 0; i < n; i += 2) {
+        const QueuedBlock& a = blocks[i];
+        const QueuedBlock& b = blocks[i + 1 < n ? i + 1 : i];
+        const __m256i q00 = Join(a.q00, b.q00), q10 = Join(a.q10, b.q10), q01 = Join(a.q01, b.q01), q11 = Join(a.q11, b.q11);
+        const __m256 fx = Join(a.fx, b.fx), fy = Join(a.fy, b.fy);
+        __m256 margin = twoSpreads;
+        const __m256i blue = BlendWide(Channel(q00, 0), Channel(q10, 0), Channel(q01, 0), Channel(q11, 0), fx, fy, margin);
+        const __m256i green = BlendWide(Channel(q00, 8), Channel(q10, 8), Channel(q01, 8), Channel(q11, 8), fx, fy, margin);
+        const __m256i red = BlendWide(Channel(q00, 16), Channel(q10, 16), Channel(q01, 16), Channel(q11, 16), fx, fy, margin);
+        const __m256i colour = _mm256_or_si256(blue, _mm256_or_si256(_mm256_slli_epi32(green, 8), _mm256_slli_epi32(red, 16)));
+        // The alpha bytes are those stored with the one-colour guess.
+        __m128i* const atA = reinterpret_cast<__m128i*>(image + 4 * a.k);
+        __m128i* const atB = reinterpret_cast<__m128i*>(image + 4 * b.k);
+        const __m256i alpha = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), Join(_mm_loadu_si128(atA), _mm_loadu_si128(atB)));
+        const __m256i pixels = _mm256_or_si256(alpha, colour);
+        _mm_storeu_si128(atA, _mm256_castsi256_si128(pixels));
+        _mm_storeu_si128(atB, _mm256_extracti128_si256(pixels, 1));
+        const int settled = _mm256_movemask_ps(_mm256_cmp_ps(margin, twoSpreads, _CMP_GE_OQ));
+        unsettled[i] = std::uint8_t(~settled & 0xF);
+        if (i + 1 < n) unsettled[i + 1] = std::uint8_t((~settled >> 4) & 0xF);
+        any |= settled != 0xFF;
+    }
+    return any;
+}
+#undef ORVANE_WIDE
+#endif
 
 }  // namespace bilinear
 
@@ -123,6 +202,10 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF), low = _mm_set1_epi32(0xFF);
     // Rows below 2^15 times a stride below 2^15 in one multiply of 16-bit halves.
     const bool narrow = v.stride < 32768;
+    // The view's fields as locals: every store of a sample could alias the view, forcing reloads.
+    const std::uint8_t* const layer = v.layer;
+    std::uint8_t* const image = v.image + out;
+    const std::size_t stride = std::size_t(v.stride);
     // The blend in single precision, four samples per step: each rounding moves it by at most
     // 2^-17 (values below 256), so it lies within 2^-14 + 2^-17 of the exact (real) value, and
     // the double precision one within 2^-40 of that. Where value + 2^-13 lies 2^-12 or more
@@ -130,52 +213,62 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     // neighbours are equal, or whose fractions are both 0, come out exact either way. Any other
     // sample is blended again by the scalar way (about one block in a hundred on a busy picture).
     const __m128 spread = _mm_set1_ps(0x1p-13f), twoSpreads = _mm_set1_ps(0x1p-12f);
-    // Blocks with a sample to blend, waiting for the blend.
-    struct Pending {
-        __m128i q00, q10, q01, q11, alpha, flat;
-        __m128 fx, fy;
-        std::int32_t k;
-    };
+    using Pending = bilinear::QueuedBlock;
     constexpr int kQueue = 32;
     Pending pending[kQueue];
-    int queued = 0;
     auto middle = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 8), low); };
     auto high = [low](__m128i q) { return _mm_and_si128(_mm_srli_epi32(q, 16), low); };
-    auto blendQueued = [&] {
-        for (int i = 0; i < queued; ++i) {
-            const Pending& p = pending[i];
-            const __m128 fx = p.fx, fy = p.fy;
-            // value + 2^-13 truncated is the byte, and its margin above the byte is kept (the least
-            // over the three channels). Fractions in 0..1 keep every value in 0..255.
-            auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& margin) {
-                const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
-                const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
-                const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
-                const __m128i byte = _mm_cvttps_epi32(above);
-                // A channel equal in all four neighbours is that value in either precision (every
-                // difference is 0), whatever its margin: a painted picture has many. Its mask, a
-                // not-a-number, leaves the least margin as it was (minps then takes its second operand).
-                const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_cmpeq_epi32(a, c)), _mm_cmpeq_epi32(a, d));
-                margin = _mm_min_ps(_mm_or_ps(_mm_sub_ps(above, _mm_cvtepi32_ps(byte)), _mm_castsi128_ps(same)), margin);
-                return byte;
-            };
-            __m128 margin = twoSpreads;
-            const __m128i blue = blend(_mm_and_si128(p.q00, low), _mm_and_si128(p.q10, low), _mm_and_si128(p.q01, low),
-                                       _mm_and_si128(p.q11, low), margin);
-            const __m128i green = blend(middle(p.q00), middle(p.q10), middle(p.q01), middle(p.q11), margin);
-            const __m128i red = blend(high(p.q00), high(p.q10), high(p.q01), high(p.q11), margin);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(v.image + out + 4 * p.k),
-                             _mm_or_si128(_mm_or_si128(p.alpha, blue), _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16))));
-            int settled = _mm_movemask_ps(_mm_cmpge_ps(margin, twoSpreads));
-            if (__builtin_expect(settled == 0xF, 1)) continue;
-            // Exact anyway: four equal neighbours, or both fractions 0.
-            const __m128 whole = _mm_and_ps(_mm_cmpeq_ps(fx, zeroPs), _mm_cmpeq_ps(fy, zeroPs));
-            settled |= _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(p.flat), whole));
-            for (int j = 0; j < 4; ++j)
-                if (((settled >> j) & 1) == 0) one(sx[p.k + j], sy[p.k + j], out + 4 * (p.k + j));
-        }
-        queued = 0;
+    // The samples of a block the margin left unsettled (bit j clear) the scalar way, but for
+    // those with both fractions 0, exact anyway (four equal neighbours have settled already).
+    auto settle = [&](const Pending& p, int settled) {
+        settled |= _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(p.fx, zeroPs), _mm_cmpeq_ps(p.fy, zeroPs)));
+        for (int j = 0; j < 4; ++j)
+            if (((settled >> j) & 1) == 0) one(sx[p.k + j], sy[p.k + j], out + 4 * (p.k + j));
     };
+    // The blend of one block, stored over the one-colour guess.
+    auto blendBlock = [&](const Pending& p) {
+        const __m128 fx = p.fx, fy = p.fy;
+        // value + 2^-13 truncated is the byte, and its margin above the byte is kept (the least
+        // over the three channels). Fractions in 0..1 keep every value in 0..255.
+        auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d, __m128& margin) {
+            const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
+            const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
+            const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
+            const __m128i byte = _mm_cvttps_epi32(above);
+            // A channel equal in all four neighbours is that value in either precision (every
+            // difference is 0), whatever its margin: a painted picture has many. Its mask, a
+            // not-a-number, leaves the least margin as it was (minps then takes its second operand).
+            const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_cmpeq_epi32(a, c)), _mm_cmpeq_epi32(a, d));
+            margin = _mm_min_ps(_mm_or_ps(_mm_sub_ps(above, _mm_cvtepi32_ps(byte)), _mm_castsi128_ps(same)), margin);
+            return byte;
+        };
+        __m128 margin = twoSpreads;
+        const __m128i blue = blend(_mm_and_si128(p.q00, low), _mm_and_si128(p.q10, low), _mm_and_si128(p.q01, low),
+                                   _mm_and_si128(p.q11, low), margin);
+        const __m128i green = blend(middle(p.q00), middle(p.q10), middle(p.q01), middle(p.q11), margin);
+        const __m128i red = blend(high(p.q00), high(p.q10), high(p.q01), high(p.q11), margin);
+        // The alpha bytes are those stored with the one-colour guess.
+        __m128i* const at = reinterpret_cast<__m128i*>(image + 4 * p.k);
+        const __m128i alpha = _mm_andnot_si128(colourMask, _mm_loadu_si128(at));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(alpha, blue), _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16))));
+        const int settled = _mm_movemask_ps(_mm_cmpge_ps(margin, twoSpreads));
+        if (__builtin_expect(settled != 0xF, 0)) settle(p, settled);
+    };
+    // The count stays a parameter: a count the lambdas shared would live in memory, not a register.
+    auto blendQueued = [&](int queued) {
+        if (queued == 0) return;
+#if defined(ORVANE_WIDE_BLEND)
+        if (v.wide) {
+            std::uint8_t unsettled[kQueue];
+            if (!bilinear::BlendQueueWide(pending, queued, image, unsettled)) return;
+            for (int i = 0; i < queued; ++i)
+                if (unsettled[i] != 0) settle(pending[i], ~unsettled[i] & 0xF);
+            return;
+        }
+#endif
+        for (int i = 0; i < queued; ++i) blendBlock(pending[i]);
+    };
+    int queued = 0;
     for (; k + 4 <= count; k += 4) {
         const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
         const __m128i tx = _mm_cvttps_epi32(fsx), ty = _mm_cvttps_epi32(fsy);
@@ -230,14 +323,14 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
         const bool run = inner && _mm_movemask_epi8(_mm_cmpeq_epi32(at00, _mm_add_epi32(_mm_shuffle_epi32(at00, 0), steps))) == 0xFFFF;
         if (__builtin_expect(run, 1)) {
             // Four neighbouring pixels of one row (and the row below): whole loads.
-            const std::uint8_t* p = v.layer + _mm_cvtsi128_si32(at00);
+            const std::uint8_t* p = layer + _mm_cvtsi128_si32(at00);
             auto load = [](const std::uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
-            q00 = load(p), q10 = load(p + 4), q01 = load(p + v.stride), q11 = load(p + v.stride + 4);
+            q00 = load(p), q10 = load(p + 4), q01 = load(p + stride), q11 = load(p + stride + 4);
         } else {
             alignas(16) std::int32_t o[4], ob[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(o), at00);
             _mm_store_si128(reinterpret_cast<__m128i*>(ob), _mm_add_epi32(at00, _mm_andnot_si128(lastRow, strideV)));
-            auto pair = [&](std::int32_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.layer + at)); };
+            auto pair = [&](std::int32_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(layer + at)); };
             // [p00, p10] of samples 0, 1 and 2, 3, then the corners sorted into four vectors.
             const __m128 top01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[0]), pair(o[1])));
             const __m128 top23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(o[2]), pair(o[3])));
@@ -252,7 +345,7 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
                 q11 = _mm_or_si128(_mm_and_si128(lastColumn, q01), _mm_andnot_si128(lastColumn, q11));
             }
         }
-        std::uint8_t* at = v.image + out + 4 * k;
+        std::uint8_t* at = image + 4 * k;
         const __m128i alpha = _mm_andnot_si128(colourMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
         // Four equal neighbours give their colour: stored for every block without a branch (whether
         // a block is flat follows the picture, which a branch predictor cannot), and the blocks
@@ -261,15 +354,14 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
                                             _mm_xor_si128(q00, q11));
         const __m128i flat = _mm_cmpeq_epi32(_mm_and_si128(differ, colourMask), _mm_setzero_si128());
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(q00, colourMask), alpha));
-        Pending& p = pending[queued];
-        p.q00 = q00, p.q10 = q10, p.q01 = q01, p.q11 = q11, p.alpha = alpha, p.flat = flat;
         // The fractions, exact in single precision below 2^24.
-        p.fx = _mm_sub_ps(fsx, _mm_cvtepi32_ps(tx)), p.fy = _mm_sub_ps(fsy, _mm_cvtepi32_ps(ty));
-        p.k = k;
+        const Pending block{q00, q10, q01, q11, _mm_sub_ps(fsx, _mm_cvtepi32_ps(tx)),
+                            _mm_sub_ps(fsy, _mm_cvtepi32_ps(ty)), k};
+        pending[queued] = block;
         queued += _mm_movemask_epi8(flat) != 0xFFFF;
-        if (queued == kQueue) blendQueued();
+        if (queued == kQueue) blendQueued(queued), queued = 0;
     }
-    blendQueued();
+    blendQueued(queued);
 #endif
     for (; k < count; ++k) one(sx[k], sy[k], out + 4 * k);
 }

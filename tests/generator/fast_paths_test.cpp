@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "generator/ops/bilinear.h"
 #include "generator/program_builder.h"
 #include "resources/generator_program.h"
 #include "tests/generator/test_util.h"
@@ -324,6 +325,57 @@ TEST(FastPaths, NoiseWarpShapes) {
             CheckRecord(Op::NoiseWarp, {size.w * 7 + size.h, range, 3}, size, wrap);
             CheckRecord(Op::NoiseWarp, {size.w + size.h, wrap ? 3 : 255, 50}, size, wrap);
         }
+}
+
+// The sampler's runs against one reference sample at a time, blending four samples at a time and,
+// where the processor can, eight: runs along a row at uneven steps (whole loads and gathers),
+// positions anywhere up to twice beyond the canvas and below 0, whole and half positions (the
+// margin test cannot settle those: they take the exact way), on busy and blocky pictures.
+TEST(FastPaths, SampleRunsOfEitherWidth) {
+    for (Size size : {Size{37, 20}, Size{256, 256}})
+        for (bool blocky : {true, false})
+            for (bool wrapped : {true, false})
+                for (bool wide : {false, true}) {
+                    if (wide && !WideBlendAvailable()) continue;
+                    SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << (blocky ? " blocky" : " busy")
+                                                    << (wrapped ? " wrapped" : " clamped") << (wide ? " wide" : ""));
+                    Twin t(size, wrapped, std::uint32_t(size.w + blocky), blocky);
+                    const int n = size.w * size.h;
+                    std::vector<float> sx(static_cast<std::size_t>(n)), sy(static_cast<std::size_t>(n));
+                    std::uint32_t s = 99;
+                    auto unit = [&] { return s = s * 1103515245u + 12345u, float(s >> 8) * 0x1p-24f; };
+                    for (int k = 0; k < n; k += 64) {
+                        const int kind = (k / 64) % 4;
+                        float x = unit() * 2.2f * float(size.w), y = unit() * 2.2f * float(size.h);
+                        const float step = 0.6f + unit() * 0.8f;
+                        for (int j = k; j < std::min(n, k + 64); ++j) {
+                            if (kind == 0) {
+                                sx[std::size_t(j)] = x += step;
+                                sy[std::size_t(j)] = y + unit() * 0.1f;
+                            } else if (kind == 1) {
+                                sx[std::size_t(j)] = unit() * 3.0f * float(size.w) - 0.9f;
+                                sy[std::size_t(j)] = unit() * 3.0f * float(size.h) - 0.9f;
+                            } else {
+                                const float grain = kind == 2 ? 1.0f : 0.5f;
+                                sx[std::size_t(j)] = float(int(unit() * 2.0f * float(size.w) / grain)) * grain;
+                                sy[std::size_t(j)] = float(int(unit() * 2.0f * float(size.h) / grain)) * grain;
+                            }
+                        }
+                    }
+                    // Positions below 0 are the caller's: here the reference's too.
+                    Generator& g = *t.fast;
+                    std::vector<std::uint8_t> expected(g.canvas.ImageBuffer.get(), g.canvas.ImageBuffer.get() + 4 * n);
+                    for (int k = 0; k < n; ++k)
+                        ref::SampleBilinear(*t.ref, sx[std::size_t(k)], sy[std::size_t(k)], wrapped, &expected[4 * std::size_t(k)]);
+                    SampleView view(g);
+                    view.wide = wide;
+                    auto outside = [&](float x, float y, std::int32_t at) { ref::SampleBilinear(g, x, y, wrapped, view.image + at); };
+                    if (wrapped)
+                        SampleRun<true>(view, sx.data(), sy.data(), n, 0, outside);
+                    else
+                        SampleRun<false>(view, sx.data(), sy.data(), n, 0, outside);
+                    EXPECT_EQ(0, std::memcmp(expected.data(), g.canvas.ImageBuffer.get(), expected.size()));
+                }
 }
 
 }  // namespace
