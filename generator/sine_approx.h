@@ -4,7 +4,8 @@
 //
 //   kSineApproxRange      the bound holds for |x| <= this
 //   kSineApproxError      |SineApprox(x) - sin x| <= this, absolute
-//   SineApprox(x)         one value;  SineApprox2(x): two lanes (SSE2 builds)
+//   SineApprox(x)         one value;  SineApprox2(x): two lanes (SSE2 builds);
+//                         SineApprox4(x): four lanes (x86 builds, for processors with them)
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "generator/wide_vectors.h"
 
 namespace orvane::gen::math {
 
@@ -70,6 +73,27 @@ inline __m128d SineApprox2(__m128d x) {
     const __m128d s = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, r2), p));
     // The shifted value's lowest mantissa bit is k's parity: moved up to the sign bit.
     return _mm_xor_pd(s, _mm_castsi128_pd(_mm_slli_epi64(_mm_castpd_si128(shifted), 63)));
+}
+#endif
+
+#if defined(ORVANE_WIDE_VECTORS)
+// SineApprox of four lanes, bit for bit: the same steps in the same order.
+ORVANE_WIDE inline __m256d SineApprox4(__m256d x) {
+    using namespace sine_approx;
+    const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kInvPi)), _mm256_set1_pd(kShifter));
+    const __m256d k = _mm256_sub_pd(shifted, _mm256_set1_pd(kShifter));
+    const __m256d r = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(k, _mm256_set1_pd(kPiHi))), _mm256_mul_pd(k, _mm256_set1_pd(kPiLo)));
+    const __m256d r2 = _mm256_mul_pd(r, r);
+    const __m256d r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
+    const __m256d c3 = _mm256_add_pd(_mm256_set1_pd(kC3), _mm256_mul_pd(r2, _mm256_set1_pd(kC5)));
+    const __m256d c7 = _mm256_add_pd(_mm256_set1_pd(kC7), _mm256_mul_pd(r2, _mm256_set1_pd(kC9)));
+    const __m256d c11 = _mm256_add_pd(_mm256_set1_pd(kC11), _mm256_mul_pd(r2, _mm256_set1_pd(kC13)));
+    const __m256d c15 = _mm256_add_pd(_mm256_set1_pd(kC15), _mm256_mul_pd(r2, _mm256_set1_pd(kC17)));
+    const __m256d low = _mm256_add_pd(c3, _mm256_mul_pd(r4, c7));
+    const __m256d high = _mm256_add_pd(c11, _mm256_mul_pd(r4, c15));
+    const __m256d p = _mm256_add_pd(low, _mm256_mul_pd(r8, high));
+    const __m256d s = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, r2), p));
+    return _mm256_xor_pd(s, _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_castpd_si256(shifted), 63)));
 }
 #endif
 

@@ -24,23 +24,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define ORVANE_WIDE_BLEND 1
-#include <immintrin.h>
-#endif
 
 #include "generator/generator.h"
+#include "generator/wide_vectors.h"
 
 namespace orvane::gen {
-
-// Whether this processor (and its system) runs the eight-lane blend.
-inline bool WideBlendAvailable() {
-#if defined(ORVANE_WIDE_BLEND)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
 
 // The canvas as the samplers see it, copied out of the Generator once per loop: the byte stores
 // of the samples could otherwise alias every field and force a reload per pixel.
@@ -58,7 +46,7 @@ struct SampleView {
           height(g.canvas.Height),
           stride(g.canvas.Stride),
           byteCount(g.canvas.ByteCount),
-          wide(WideBlendAvailable()) {}
+          wide(WideVectorsAvailable()) {}
     bool Valid() const { return layer != nullptr && image != nullptr && byteCount > 0; }
 };
 
@@ -86,8 +74,7 @@ struct QueuedBlock {
 };
 #endif
 
-#if defined(ORVANE_WIDE_BLEND)
-#define ORVANE_WIDE __attribute__((target("avx2")))
+#if defined(ORVANE_WIDE_VECTORS)
 ORVANE_WIDE inline __m256i Join(__m128i x, __m128i y) { return _mm256_inserti128_si256(_mm256_castsi128_si256(x), y, 1); }
 ORVANE_WIDE inline __m256 Join(__m128 x, __m128 y) { return _mm256_insertf128_ps(_mm256_castps128_ps256(x), y, 1); }
 ORVANE_WIDE inline __m256i Channel(__m256i q, int shift) { return _mm256_and_si256(_mm256_srli_epi32(q, shift), _mm256_set1_epi32(0xFF)); }
@@ -134,7 +121,6 @@ ORVANE_WIDE inline bool BlendQueueWide(const QueuedBlock* blocks, int n, std::ui
     }
     return any;
 }
-#undef ORVANE_WIDE
 #endif
 
 }  // namespace bilinear
@@ -257,7 +243,7 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     // The count stays a parameter: a count the lambdas shared would live in memory, not a register.
     auto blendQueued = [&](int queued) {
         if (queued == 0) return;
-#if defined(ORVANE_WIDE_BLEND)
+#if defined(ORVANE_WIDE_VECTORS)
         if (v.wide) {
             std::uint8_t unsettled[kQueue];
             if (!bilinear::BlendQueueWide(pending, queued, image, unsettled)) return;

@@ -63,6 +63,38 @@ inline std::int32_t ClampIndex(std::int64_t i, std::int32_t size) {
     return i < 0 ? 0 : std::int32_t(i);
 }
 
+#if defined(ORVANE_WIDE_VECTORS)
+// RippleWarp's swings at distances (k, b) for k = first .. first + 4 quads - 1 into out, four at a
+// time: sin(sqrt(k^2 + b^2) radial + phase) scale / 32 by the bounded sine, the steps of the
+// two-lane loops (dy2 = b^2).
+ORVANE_WIDE void CoarseSwingsWide(double* out, std::int32_t quads, double first, double dy2, double radial, double phase,
+                                  double scale) {
+    const __m256d radialV = _mm256_set1_pd(radial), phaseV = _mm256_set1_pd(phase), dy2V = _mm256_set1_pd(dy2);
+    const __m256d scaleV = _mm256_set1_pd(scale), eighth = _mm256_set1_pd(0.03125), four = _mm256_set1_pd(4.0);
+    __m256d kv = _mm256_set_pd(first + 3.0, first + 2.0, first + 1.0, first);
+    for (std::int32_t i = 0; i < quads; ++i, kv = _mm256_add_pd(kv, four)) {
+        const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(kv, kv), dy2V));
+        const __m256d s = math::SineApprox4(_mm256_add_pd(_mm256_mul_pd(d, radialV), phaseV));
+        _mm256_storeu_pd(out + 4 * i, _mm256_mul_pd(_mm256_mul_pd(s, scaleV), eighth));
+    }
+}
+
+// RippleWarp's positions column0 + k + swing[k] and row + swing[k] in single precision, four at a
+// time, for k below count rounded down to a multiple of four; returns that many.
+ORVANE_WIDE std::int32_t PlaceWide(const double* swing, double column0, double row, std::int32_t count, float* sxs,
+                                   float* sys) {
+    const __m256d sy = _mm256_set1_pd(row), four = _mm256_set1_pd(4.0);
+    __m256d sx = _mm256_set_pd(column0 + 3.0, column0 + 2.0, column0 + 1.0, column0);
+    std::int32_t k = 0;
+    for (; k + 4 <= count; k += 4, sx = _mm256_add_pd(sx, four)) {
+        const __m256d w = _mm256_loadu_pd(swing + k);
+        _mm_storeu_ps(sxs + k, _mm256_cvtpd_ps(_mm256_add_pd(sx, w)));
+        _mm_storeu_ps(sys + k, _mm256_cvtpd_ps(_mm256_add_pd(sy, w)));
+    }
+    return k;
+}
+#endif
+
 // One sample written at byte `at` of the image, which the caller keeps on the canvas. Rows are
 // found as row * Stride, the value RowOffsets holds.
 template <bool kWrapped>
@@ -286,6 +318,7 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     const double radial = frequency * 0.00390625;
     const double phaseAngle = phase * 0.01745329238474369;
     const double scale = double(amplitude);
+    [[maybe_unused]] const bool wide = WideVectorsAvailable();
 
     auto swing = [&](std::int64_t dx, std::int64_t dy) {
         return math::Sin(math::Sqrt(double(dx * dx + dy * dy)) * radial + phaseAngle) * amplitude * 0.03125;
@@ -351,18 +384,25 @@ void RippleWarp(Generator& g, const OpArgs& args) {
             // passes over the row: the angles, the swings, the test (short chains of dependent
             // steps, which the processor overlaps).
             const std::int32_t pairs = (maxDx + 1 - from) / 2;
+            std::int32_t done = 0;  // pairs worked out four at a time
+#if defined(ORVANE_WIDE_VECTORS)
+            if (wide) {
+                CoarseSwingsWide(right + from, pairs / 2, double(from), dy2, radial, phaseAngle, scale);
+                done = pairs / 2 * 2;
+            }
+#endif
             {
                 const __m128d radialV = _mm_set1_pd(radial), phaseV = _mm_set1_pd(phaseAngle);
                 const __m128d dy2V = _mm_set1_pd(dy2), two = _mm_set1_pd(2.0);
-                __m128d kv = _mm_set_pd(double(from) + 1.0, double(from));
-                for (std::int32_t i = 0; i < pairs; ++i, kv = _mm_add_pd(kv, two)) {
+                __m128d kv = _mm_set_pd(double(from + 2 * done) + 1.0, double(from + 2 * done));
+                for (std::int32_t i = done; i < pairs; ++i, kv = _mm_add_pd(kv, two)) {
                     const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(kv, kv), dy2V));
                     _mm_storeu_pd(right + from + 2 * i, _mm_add_pd(_mm_mul_pd(d, radialV), phaseV));
                 }
             }
             {
                 const __m128d scaleV = _mm_set1_pd(scale), eighth = _mm_set1_pd(0.03125);
-                for (std::int32_t i = 0; i < pairs; ++i) {
+                for (std::int32_t i = done; i < pairs; ++i) {
                     double* at = right + from + 2 * i;
                     const __m128d s = math::SineApprox2(_mm_loadu_pd(at));
                     _mm_storeu_pd(at, _mm_mul_pd(_mm_mul_pd(s, scaleV), eighth));
@@ -430,9 +470,12 @@ void RippleWarp(Generator& g, const OpArgs& args) {
         const double* v = row + x0;
         auto column = [&](std::int32_t k) { return double(std::int64_t(x0 + k) + shift); };
         std::int32_t k = 0;
+#if defined(ORVANE_WIDE_VECTORS)
+        if (wide) k = PlaceWide(v, column(0), sy0, count, sxs, sys);
+#endif
 #if defined(__SSE2__)
         const __m128d sy = _mm_set1_pd(sy0), four = _mm_set1_pd(4.0);
-        __m128d sx0 = _mm_set_pd(column(1), column(0)), sx1 = _mm_set_pd(column(3), column(2));
+        __m128d sx0 = _mm_set_pd(column(k + 1), column(k)), sx1 = _mm_set_pd(column(k + 3), column(k + 2));
         for (; k + 4 <= count; k += 4, sx0 = _mm_add_pd(sx0, four), sx1 = _mm_add_pd(sx1, four)) {
             const __m128d w0 = _mm_loadu_pd(v + k), w1 = _mm_loadu_pd(v + k + 2);
             _mm_storeu_ps(sxs + k, _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(sx0, w0)), _mm_cvtpd_ps(_mm_add_pd(sx1, w1))));

@@ -1,7 +1,8 @@
 // The generator's fast routines against the plain references of tests/reference, byte for byte:
 // every buffer and the registers the routines leave, on canvases of 16 x 16, 37 x 20, 256 x 256
-// and 1024 x 1024, wrapping and clipping, on busy and on blocky images. This file is built twice:
-// against the library as shipped and against its portable build without the SSE2 paths.
+// and 1024 x 1024, wrapping and clipping, on busy and on blocky images. This file is built three
+// times: against the library as shipped, against its portable build without the SSE2 paths, and
+// against its build without the wider vectors (the SSE2 paths alone, whatever the processor).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +24,8 @@ struct Size {
     int w, h;
 };
 // The largest canvas costs seconds under the sanitizers: each case runs there once, with one edge
-// rule, and the portable build (whose code paths the smaller canvases already take) leaves it out.
-#if defined(ORVANE_PORTABLE_BUILD)
+// rule, and the other two builds (whose code paths the smaller canvases already take) leave it out.
+#if defined(ORVANE_PORTABLE_BUILD) || defined(ORVANE_NARROW_VECTORS)
 constexpr Size kSizes[] = {{16, 16}, {37, 20}, {256, 256}};
 #else
 constexpr Size kSizes[] = {{16, 16}, {37, 20}, {256, 256}, {1024, 1024}};
@@ -336,7 +337,7 @@ TEST(FastPaths, SampleRunsOfEitherWidth) {
         for (bool blocky : {true, false})
             for (bool wrapped : {true, false})
                 for (bool wide : {false, true}) {
-                    if (wide && !WideBlendAvailable()) continue;
+                    if (wide && !WideVectorsAvailable()) continue;
                     SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << (blocky ? " blocky" : " busy")
                                                     << (wrapped ? " wrapped" : " clamped") << (wide ? " wide" : ""));
                     Twin t(size, wrapped, std::uint32_t(size.w + blocky), blocky);

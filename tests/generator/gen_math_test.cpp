@@ -203,9 +203,16 @@ TEST(GenMath, SinCosGivesTheBitsOfSinAndCos) {
     }
 }
 
+#if defined(ORVANE_WIDE_VECTORS)
+// The four-lane sine of x, -x, x / 2 and -x / 2.
+ORVANE_WIDE void StoreSineApprox4(double* out, double x) {
+    _mm256_storeu_pd(out, SineApprox4(_mm256_set_pd(-x / 2, x / 2, -x, x)));
+}
+#endif
+
 // The bounded sine against the correctly rounded one (itself within 2^-53 of sin x) over its
 // range: small and large arguments, and arguments next to multiples of pi/2 where the reduction
-// and the series meet. The two-lane version gives the same bits.
+// and the series meet. The two- and four-lane versions give the same bits.
 TEST(GenMath, SineApproxStaysWithinItsBound) {
     std::vector<double> xs = {0.0, -0.0, 1e-300, 0x1p-30, 1.0, -1.5707963267948966, 3.141592653589793,
                               kSineApproxRange, -kSineApproxRange};
@@ -227,6 +234,14 @@ TEST(GenMath, SineApproxStaysWithinItsBound) {
         _mm_storeu_pd(lanes, SineApprox2(_mm_set_pd(-x, x)));
         ASSERT_EQ(Bits(lanes[0]), Bits(got)) << x;
         ASSERT_EQ(Bits(lanes[1]), Bits(SineApprox(-x))) << x;
+#endif
+#if defined(ORVANE_WIDE_VECTORS)
+        if (WideVectorsAvailable()) {
+            double quad[4];
+            StoreSineApprox4(quad, x);
+            const double args[4] = {x, -x, x / 2, -x / 2};
+            for (int j = 0; j < 4; ++j) ASSERT_EQ(Bits(quad[j]), Bits(SineApprox(args[j]))) << x;
+        }
 #endif
     }
     EXPECT_GT(worst, 0.0);  // the sweep reaches arguments where the two differ
