@@ -31,7 +31,7 @@ std::int32_t SourceIndex(std::int32_t v, std::int32_t size, bool wrap) {
 
 // One channel of the per-channel modes BlendAdd..BlendOverlay; s is already ramped.
 template <std::uint32_t Mode>
-inline int BlendChannel(const Generator& g, int s, int d) {
+inline int BlendChannel(int s, int d) {
     if constexpr (Mode == BlendAdd) return std::min(d + s, 255);
     if constexpr (Mode == BlendAverage) return (d + s) >> 1;
     if constexpr (Mode == BlendScreen) return 255 - (((255 - d) * (255 - s)) >> 8);
@@ -45,7 +45,9 @@ inline int BlendChannel(const Generator& g, int s, int d) {
     if constexpr (Mode == BlendMultiply) return (d * s) >> 8;
     if constexpr (Mode == BlendLighten) return std::max(d, s);
     if constexpr (Mode == BlendDarken) return std::min(d, s);
-    if constexpr (Mode == BlendOverlay) return g.OverlayTable[std::size_t(s) * 256 + std::size_t(d)];
+    // The table the Generator refers to, named directly: through the reference, every byte stored
+    // would make the table's address be loaded again.
+    if constexpr (Mode == BlendOverlay) return tables::kOverlayTable[std::size_t(s) * 256 + std::size_t(d)];
     return d;
 }
 
@@ -54,9 +56,9 @@ template <std::uint32_t Mode>
 void BlendPixels(const Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
     const auto& ramp = g.BlendRamp;
     for (std::int32_t i = 0; i < count; ++i, dp += 4, sp += 4) {
-        dp[0] = std::uint8_t(BlendChannel<Mode>(g, ramp[sp[0]], dp[0]));
-        dp[1] = std::uint8_t(BlendChannel<Mode>(g, ramp[sp[1]], dp[1]));
-        dp[2] = std::uint8_t(BlendChannel<Mode>(g, ramp[sp[2]], dp[2]));
+        dp[0] = std::uint8_t(BlendChannel<Mode>(ramp[sp[0]], dp[0]));
+        dp[1] = std::uint8_t(BlendChannel<Mode>(ramp[sp[1]], dp[1]));
+        dp[2] = std::uint8_t(BlendChannel<Mode>(ramp[sp[2]], dp[2]));
     }
 }
 

@@ -10,9 +10,10 @@
 namespace orvane::gen {
 namespace {
 
-// Luma of a pixel through the LumaTables: 0..254.
-inline std::int32_t LumaOf(const Generator& g, const std::uint8_t* p) {
-    return g.LumaBlue[p[0]] + g.LumaGreen[p[1]] + g.LumaRed[p[2]];
+// Luma of a pixel through the luma tables the Generator refers to, named directly (through the
+// references, every byte stored would make their addresses be loaded again): 0..254.
+inline std::int32_t LumaOf(const std::uint8_t* p) {
+    return tables::kLumaBlue[p[0]] + tables::kLumaGreen[p[1]] + tables::kLumaRed[p[2]];
 }
 
 // min(255, (luma * factor) / 256) truncated toward zero; a negative result keeps its low 8 bits.
@@ -34,7 +35,7 @@ void LumaTint(Generator& g, const OpArgs& args) {
     Canvas& cv = g.canvas;
     std::uint8_t* p = cv.ImageBuffer.get();
     for (std::int32_t i = 0; i < cv.ByteCount; i += 4, p += 4) {
-        const std::int64_t luma = LumaOf(g, p);
+        const std::int64_t luma = LumaOf(p);
         p[0] = TintChannel(luma, blue);
         p[1] = TintChannel(luma, green);
         p[2] = TintChannel(luma, red);

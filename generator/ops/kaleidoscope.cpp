@@ -86,6 +86,16 @@ void DrawTexturedSpan(Generator& g, float xa, float xb, float ua, float ub, floa
     const std::int32_t rowStart = c.RowOffsets[std::size_t(row)];
     double u = ua;
     double v = va;
+    // The samples go in runs of neighbouring pixels. A pixel out of turn starts a new run: the wrap
+    // to column 0, or column 0 again (a span starting between -1 and 0 truncates to it twice; the
+    // later sample is the one kept, as the run before it is written first).
+    constexpr std::int32_t kRun = 256;
+    float us[kRun], vs[kRun];
+    std::int32_t first = 0, n = 0;  // pixels first .. first + n - 1 wait for their samples
+    auto flush = [&] {
+        if (n > 0) SampleRunWrapped(g, us, vs, n, rowStart + 4 * first);
+        n = 0;
+    };
     for (std::int32_t i = 0; i < len; ++i, u += du, v += dv) {
         std::int32_t x = std::int32_t(double(xa) + i);
         if (x >= width) x -= width;
@@ -93,9 +103,13 @@ void DrawTexturedSpan(Generator& g, float xa, float xb, float ua, float ub, floa
         // than twice the canvas reaches them) are skipped; columns only grow along the span.
         if (x >= width) break;
         if (x < 0) continue;
-        g.SampleCursor = rowStart + 4 * x;
-        SampleBilinearWrapped(g, float(u), float(v));
+        if (n > 0 && (x != first + n || n == kRun)) flush();
+        if (n == 0) first = x;
+        us[n] = float(u);
+        vs[n] = float(v);
+        ++n;
     }
+    flush();
 }
 
 void DrawTexturedTriangle(Generator& g, TexturedVertex p, TexturedVertex q, TexturedVertex r) {

@@ -96,9 +96,10 @@ ORVANE_WIDE std::int32_t PlaceWide(const double* swing, double column0, double r
 #endif
 
 // One sample written at byte `at` of the image, which the caller keeps on the canvas. Rows are
-// found as row * Stride, the value RowOffsets holds.
+// found as row * Stride, the value RowOffsets holds. Always inlined: the kaleidoscope calls the
+// public samplers once a pixel, and a call more there costs a tenth of its time.
 template <bool kWrapped>
-inline void SampleAt(const SampleView& v, float sx, float sy, std::int32_t at) {
+[[gnu::always_inline]] inline void SampleAt(const SampleView& v, float sx, float sy, std::int32_t at) {
     const AxisSample ax = SplitPosition(sx);
     const AxisSample ay = SplitPosition(sy);
     const std::int32_t ix = kWrapped ? WrapIndex(ax.index, v.width) : ClampIndex(ax.index, v.width);
@@ -151,6 +152,19 @@ void WithSampler(std::int32_t sampleMode, Body&& body) {
 
 void SampleBilinearWrapped(Generator& g, float sx, float sy) { SampleBilinear<true>(g, sx, sy); }
 void SampleBilinearClamped(Generator& g, float sx, float sy) { SampleBilinear<false>(g, sx, sy); }
+
+void SampleRunWrapped(Generator& g, const float* sx, const float* sy, std::int32_t n, std::int32_t at) {
+    const SampleView v(g);
+    // A run not wholly on the canvas (only a caller's mistake) goes one sample at a time, each
+    // left out where the single sampler leaves it out.
+    if (!v.Valid() || n <= 0 || at < 0 || std::int64_t(at) + 4 * std::int64_t(n) > v.byteCount) {
+        g.SampleCursor = at;
+        for (std::int32_t k = 0; k < n; ++k) SampleBilinear<true>(g, sx[k], sy[k]);
+        return;
+    }
+    SampleRun<true>(v, sx, sy, n, at, [&v](float x, float y, std::int32_t to) { SampleAt<true>(v, x, y, to); });
+    g.SampleCursor = at + 4 * n;
+}
 
 // SineWarp (13): x shifted by a sine of y, y by a cosine of x.
 //   word 2  horizontal amplitude, pixels (>= 0)

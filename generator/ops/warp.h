@@ -3,6 +3,7 @@
 // Entry points:
 //   SampleBilinearWrapped(g, sx, sy)   sample the LayerBuffer, far edges wrap around
 //   SampleBilinearClamped(g, sx, sy)   sample the LayerBuffer, far edges repeat the last column/row
+//   SampleRunWrapped(g, sx, sy, n, at) n wrapped samples into neighbouring pixels from byte `at`
 //   DrawTexturedTriangle(g, p, q, r)   (kaleidoscope.cpp) rasterise one triangle of wrapped samples
 //   DrawTexturedSpan(g, xa, xb, ...)   (kaleidoscope.cpp) one row of such a triangle
 //
@@ -26,6 +27,9 @@ namespace orvane::gen {
 
 void SampleBilinearWrapped(Generator& g, float sx, float sy);
 void SampleBilinearClamped(Generator& g, float sx, float sy);
+// The bytes and the cursor of n SampleBilinearWrapped samples at (sx[k], sy[k]) with the cursor
+// at `at` first: the pixels at, at + 4, ..., at + 4 (n - 1).
+void SampleRunWrapped(Generator& g, const float* sx, const float* sy, std::int32_t n, std::int32_t at);
 
 // A corner of a textured triangle: destination pixel position (x, y) in the ImageBuffer and
 // source position (u, v) in the LayerBuffer.

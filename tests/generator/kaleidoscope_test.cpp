@@ -221,6 +221,41 @@ TEST(DrawTexturedTriangle, FlatAndDegenerateTriangles) {
     EXPECT_EQ(image(), before);
 }
 
+// A span's samples go in runs of neighbouring pixels: the bytes and the cursor of one sample a
+// pixel, for spans that start between -1 and 0 (column 0 twice, the later sample kept), further
+// left, wrap to the left edge, run longer than one run, or stop after the one wrap.
+TEST(DrawTexturedSpan, RunsGiveTheBytesOfOneSampleAPixel) {
+    struct Case {
+        float xa, xb, ua, ub, va, vb;
+    } cases[] = {{-0.5f, 20.25f, 3.5f, 90.75f, 7.25f, 1.5f},  {-3.7f, 30.0f, 0.0f, 40.0f, 0.0f, 9.0f},
+                 {280.5f, 330.0f, 5.0f, 300.0f, 2.0f, 2.5f},  {0.0f, 299.0f, 0.25f, 600.5f, 19.0f, 0.0f},
+                 {-0.25f, 0.5f, 1.0f, 2.0f, 3.0f, 4.0f},     {150.0f, 800.0f, 10.0f, 20.0f, 30.0f, 40.0f}};
+    for (const Case& k : cases) {
+        auto g = MakeGenerator(300, 20);
+        FillPattern(*g, g->canvas.LayerBuffer.get(), 5);
+        FillPattern(*g, g->canvas.ImageBuffer.get(), 6);
+        auto one = MakeGenerator(300, 20);
+        std::memcpy(one->canvas.LayerBuffer.get(), g->canvas.LayerBuffer.get(), std::size_t(g->canvas.ByteCount));
+        std::memcpy(one->canvas.ImageBuffer.get(), g->canvas.ImageBuffer.get(), std::size_t(g->canvas.ByteCount));
+        g->SampleCursor = one->SampleCursor = 12345;
+        DrawTexturedSpan(*g, k.xa, k.xb, k.ua, k.ub, k.va, k.vb, 7);
+        // The rasteriser's loop, one sample a pixel.
+        const double len = double(k.xb) - double(k.xa);
+        const double du = (double(k.ub) - double(k.ua)) / len, dv = (double(k.vb) - double(k.va)) / len;
+        double u = k.ua, v = k.va;
+        for (std::int32_t i = 0; i < len; ++i, u += du, v += dv) {
+            std::int32_t x = std::int32_t(double(k.xa) + i);
+            if (x >= 300) x -= 300;
+            if (x >= 300) break;
+            if (x < 0) continue;
+            one->SampleCursor = 7 * one->canvas.Stride + 4 * x;
+            SampleBilinearWrapped(*one, float(u), float(v));
+        }
+        EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), Snapshot(*one, one->canvas.ImageBuffer.get())) << k.xa << " " << k.xb;
+        EXPECT_EQ(g->SampleCursor, one->SampleCursor) << k.xa << " " << k.xb;
+    }
+}
+
 // Extreme words on small canvases: ASan/UBSan watch for any access outside the buffers.
 TEST(Kaleidoscope, ExtremeWordsStayInsideTheCanvas) {
     const std::int32_t positions[] = {INT32_MIN, -100000, -17, -1, 0, 15, 36, 1 << 24, INT32_MAX};
