@@ -9,6 +9,19 @@ windows=${WINDOWS_GEN:-$root/build/mingw/tools/orvane-gen.exe}
 [ -x "$native" ] || { echo "no native orvane-gen at $native"; exit 1; }
 [ -f "$windows" ] || { echo "no orvane-gen.exe at $windows"; exit 1; }
 
+# The wider vectors' loops on Windows: its stack is aligned to 16 bytes only, and the compiler
+# does not realign it there, so no 32-byte value may be kept on it with an aligned move.
+objdump=${MINGW_OBJDUMP:-x86_64-w64-mingw32-objdump}
+for exe in "$windows" "$root/build/mingw/Orvane.scr"; do
+    [ -f "$exe" ] || continue
+    aligned=$("$objdump" -d --no-show-raw-insn "$exe" | grep -E 'vmov(aps|apd|dqa)' | grep ymm | grep -E '\(%r[sb]p\)' || true)
+    if [ -n "$aligned" ]; then
+        echo "aligned 32-byte moves on the stack in $exe:"
+        echo "$aligned" | head -5
+        exit 1
+    fi
+done
+
 # shellcheck source=../wine/lib.sh
 . "$root/tests/wine/lib.sh"
 wine_setup --no-display
