@@ -63,8 +63,9 @@ run_bench() {  # benchmark program -> "name cpu_ms" lines (medians; one repetiti
 after_file=$(mktemp)
 before_file=$(mktemp)
 # The timed runs write their image here, never to a device: an earlier revision's tools (--before)
-# may replace what they are told to write.
-image_file=$(mktemp)
+# may replace what they are told to write. On a memory file system where there is one: the flush of
+# the safe replace would otherwise time the disk rather than the program.
+image_file=$( (mktemp -p /dev/shm 2>/dev/null) || mktemp)
 trap 'cleanup; rm -f "$after_file" "$before_file" "$image_file"' EXIT
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 run_bench "$root/build/release/bench/orvane_bench" > "$after_file"
