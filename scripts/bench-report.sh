@@ -95,10 +95,11 @@ time_process() {  # program -> "mean min" in ms
         hyperfine -N --warmup 10 --runs 100 --export-json /dev/stdout "$1 --tick 388 --dump-image $image_file" 2>/dev/null |
             awk '/"mean"/ { gsub(/[,]/, ""); mean = $2 } /"min"/ { gsub(/[,]/, ""); min = $2 } END { printf "%.2f %.2f\n", mean * 1000, min * 1000 }'
     else
+        # The shell's own clock (microseconds): a date process a reading would add its start-up.
         local best=999999 total=0 n=50 start end t
         for _ in $(seq $n); do
-            start=$(date +%s%N); "$1" --tick 388 --dump-image "$image_file"; end=$(date +%s%N)
-            t=$(((end - start) / 1000)); total=$((total + t)); [ $t -lt $best ] && best=$t
+            start=$EPOCHREALTIME; "$1" --tick 388 --dump-image "$image_file"; end=$EPOCHREALTIME
+            t=$((10#${end//[.,]/} - 10#${start//[.,]/})); total=$((total + t)); [ $t -lt $best ] && best=$t
         done
         awk -v total=$total -v n=$n -v best=$best 'BEGIN { printf "%.2f %.2f\n", total / n / 1000, best / 1000 }'
     fi

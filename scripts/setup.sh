@@ -14,7 +14,7 @@ packages=(
     clang libclang-rt-14-dev
     libgl1-mesa-dri fonts-wine fonts-liberation
     libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-    xscreensaver xscreensaver-data dpkg-dev libxml2-utils linux-perf
+    xscreensaver xscreensaver-data dpkg-dev libxml2-utils linux-perf hyperfine
     emscripten node-acorn chromium python3
 )
 missing=()
