@@ -11,7 +11,8 @@
 # --saver        runs tests/wine/perf_saver.sh on build/mingw (the Windows build must exist).
 # --min-time     the least time of each repetition (Google Benchmark's default otherwise); a small
 #                one keeps the whole report to a few minutes on a shared machine.
-# Builds build/release first unless ORVANE_SKIP_BUILD=1. CPU times are medians of the repetitions.
+# Builds build/release first unless ORVANE_SKIP_BUILD=1. CPU times are medians of the repetitions,
+# which the two revisions run by turns.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -50,15 +51,21 @@ if [ -n "$before" ]; then
 fi
 
 filter='^BM_(RunGeneratorEmbedded|CompositeLayer|HsvScale|BulgeTiles|MotionBlur64At30|Sharpen|NoiseWarp|RippleWarp|TwirlTiles|SineWarp|BrushRectangles|Soften|GammaCurve)(_Reference)?/?'
-run_bench() {  # benchmark program -> "name cpu_ms" lines (medians; one repetition has none, its rows are taken)
-    "$1" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" ${min_time:+--benchmark_min_time=$min_time} \
-        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-        awk -F, -v single="$([ "$repetitions" -le 1 ] && echo 1 || echo 0)" '
-        $1 ~ /^"?BM_/ && (/_median"?,/ || single) {
-            name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+run_once() {  # benchmark program -> "name cpu_ms" lines, one run of each benchmark
+    "$1" --benchmark_filter="$filter" ${min_time:+--benchmark_min_time=$min_time} --benchmark_format=csv 2>/dev/null |
+        awk -F, '
+        $1 ~ /^"?BM_/ {
+            name = $1; gsub(/"/, "", name)
             unit = $5; gsub(/"/, "", unit)
             t = $4 + 0; if (unit == "us") t /= 1000; else if (unit == "ns") t /= 1e6; else if (unit == "s") t *= 1000
             printf "%s %.4f\n", name, t }'
+}
+median() {  # "name value" lines -> one "name median" line per name
+    sort -k1,1 -k2,2g | awk '
+        function flush() { if (n) printf "%s %.4f\n", name, n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2; n = 0 }
+        $1 != name { flush(); name = $1 }
+        { v[++n] = $2 }
+        END { flush() }'
 }
 after_file=$(mktemp)
 before_file=$(mktemp)
@@ -68,8 +75,19 @@ before_file=$(mktemp)
 image_file=$( (mktemp -p /dev/shm 2>/dev/null) || mktemp)
 trap 'cleanup; rm -f "$after_file" "$before_file" "$image_file"' EXIT
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-run_bench "$root/build/release/bench/orvane_bench" > "$after_file"
-if [ -n "$before" ]; then run_bench "$scratch/build/bench/orvane_bench" > "$before_file"; fi
+# The two programs take turns, one run of every benchmark each, so that a busy spell of a shared
+# host falls on both alike; the medians of the runs are reported.
+after_runs=$(mktemp)
+before_runs=$(mktemp)
+for _ in $(seq "$repetitions"); do
+    run_once "$root/build/release/bench/orvane_bench" >> "$after_runs"
+    if [ -n "$before" ]; then run_once "$scratch/build/bench/orvane_bench" >> "$before_runs"; fi
+done
+# Medians in the benchmarks' own order (that of the first run).
+in_order() { median < "$1" | awk 'NR == FNR { m[$1] = $2; next } ($1 in m) && !seen[$1]++ { print $1, m[$1] }' - "$1"; }
+in_order "$after_runs" > "$after_file"
+in_order "$before_runs" > "$before_file"
+rm -f "$after_runs" "$before_runs"
 
 echo
 printf '%-34s %12s %12s %8s %14s %8s\n' "benchmark (CPU ms, median)" "before" "now" "x" "reference" "x ref"
