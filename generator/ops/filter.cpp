@@ -12,6 +12,7 @@
 
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
+#include "generator/wide_vectors.h"
 
 namespace orvane::gen {
 namespace {
@@ -159,14 +160,51 @@ void RunPasses(Generator& g, std::uint8_t* buf, std::int32_t passes, Combine com
         if (!NeighbourPass(c, buf, wrap, combine)) break;
 }
 
-// Replaces every canvas byte of the image by its entry in `table`, eight bytes to a 64-bit word
-// (independent look-ups, one load and one store a word).
+#if defined(ORVANE_WIDE_VECTORS)
+// Maps the first bytes of `img`, 128 at a time, through the 256 entries of `table` by sixteen
+// 16-entry shuffles, one for each row of sixteen entries; returns how many it mapped. A byte b
+// looks in row r at index b - 16 r, raised by 0x70 with saturation: only in its own row is that
+// below 0x80, where a shuffle answers with the entry (elsewhere it gives 0).
+ORVANE_WIDE std::int32_t MapBytesWide(std::uint8_t* img, std::int32_t count, const std::uint8_t* table) {
+    constexpr int kVectors = 4;  // each row's entries serve four vectors of bytes
+    const __m256i step = _mm256_set1_epi8(16);
+    const __m256i raise = _mm256_set1_epi8(0x70);
+    std::int32_t i = 0;
+    for (; i + 32 * kVectors <= count; i += 32 * kVectors) {
+        __m256i index[kVectors], mapped[kVectors];
+        for (int v = 0; v < kVectors; ++v) {
+            index[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + i + 32 * v));
+            mapped[v] = _mm256_setzero_si256();
+        }
+        // Not unrolled: the compiler would then keep the sixteen rows' indexes or entries on
+        // the stack, which Windows does not align for them.
+#pragma GCC unroll 1
+        for (int row = 0; row < 16; ++row) {
+            // The row's entries in both 16-byte lanes.
+            const __m256i entries = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * row)));
+            for (int v = 0; v < kVectors; ++v) {
+                mapped[v] = _mm256_or_si256(mapped[v], _mm256_shuffle_epi8(entries, _mm256_adds_epu8(index[v], raise)));
+                index[v] = _mm256_sub_epi8(index[v], step);
+            }
+        }
+        for (int v = 0; v < kVectors; ++v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(img + i + 32 * v), mapped[v]);
+    }
+    return i;
+}
+#endif
+
+// Replaces every canvas byte of the image by its entry in `table`: by shuffles where the
+// processor has the wider vectors, else eight bytes to a 64-bit word (independent look-ups, one
+// load and one store a word).
 void MapAllBytes(Generator& g, const std::array<std::uint8_t, 256>& table) {
     std::uint8_t* img = g.canvas.ImageBuffer.get();
     if (img == nullptr) return;
     const std::uint8_t* t = table.data();
     const std::int32_t count = g.canvas.ByteCount;
     std::int32_t i = 0;
+#if defined(ORVANE_WIDE_VECTORS)
+    if (WideVectorsAvailable()) i = MapBytesWide(img, count, t);
+#endif
     for (; i + 8 <= count; i += 8) {
         std::uint64_t v, out = 0;
         std::memcpy(&v, img + i, 8);

@@ -247,6 +247,9 @@ TEST(FastPaths, SoftenGammaAndFlip) {
         {Op::Soften, {2, 3}, 37},
         {Op::GammaCurve, {104}, 0},
         {Op::GammaCurve, {250}, 37},
+        {Op::GammaCurve, {0}, 37},   // one entry for every byte: the rows' differences all 0
+        {Op::GammaCurve, {-1}, 37},  // the largest power: 0 for all but 255
+        {Op::GammaCurve, {31}, 37},  // a steep curve at the dark end, where rows differ most
         {Op::FlipImage, {1, 1}, 0},
         {Op::FlipImage, {1, 0}, 37},
         {Op::FlipImage, {0, 1}, 37},
