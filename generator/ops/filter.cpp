@@ -163,8 +163,8 @@ void RunPasses(Generator& g, std::uint8_t* buf, std::int32_t passes, Combine com
 #if defined(ORVANE_WIDE_VECTORS)
 // Maps the first bytes of `img`, 128 at a time, through the 256 entries of `table` by sixteen
 // 16-entry shuffles, one for each row of sixteen entries; returns how many it mapped. A byte b
-// looks in row r at index b - 16 r, raised by 0x70 with saturation: only in its own row is that
-// below 0x80, where a shuffle answers with the entry (elsewhere it gives 0).
+// looks in row r at index b - 16 r (wrapping), raised by 0x70 with saturation: only in its own
+// row is that below 0x80, where a shuffle answers with the entry (elsewhere it gives 0).
 ORVANE_WIDE std::int32_t MapBytesWide(std::uint8_t* img, std::int32_t count, const std::uint8_t* table) {
     constexpr int kVectors = 4;  // each row's entries serve four vectors of bytes
     const __m256i step = _mm256_set1_epi8(16);

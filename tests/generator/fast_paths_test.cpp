@@ -247,7 +247,7 @@ TEST(FastPaths, SoftenGammaAndFlip) {
         {Op::Soften, {2, 3}, 37},
         {Op::GammaCurve, {104}, 0},
         {Op::GammaCurve, {250}, 37},
-        {Op::GammaCurve, {0}, 37},   // one entry for every byte: the rows' differences all 0
+        {Op::GammaCurve, {0}, 37},   // power 0: one entry (255) in every row
         {Op::GammaCurve, {-1}, 37},  // the largest power: 0 for all but 255
         {Op::GammaCurve, {31}, 37},  // a steep curve at the dark end, where rows differ most
         {Op::FlipImage, {1, 1}, 0},
