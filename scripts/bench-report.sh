@@ -73,12 +73,12 @@ before_file=$(mktemp)
 # may replace what they are told to write. On a memory file system where there is one: the flush of
 # the safe replace would otherwise time the disk rather than the program.
 image_file=$( (mktemp -p /dev/shm 2>/dev/null) || mktemp)
-trap 'cleanup; rm -f "$after_file" "$before_file" "$image_file"' EXIT
+after_runs=$(mktemp)
+before_runs=$(mktemp)
+trap 'cleanup; rm -f "$after_file" "$before_file" "$image_file" "$after_runs" "$before_runs"' EXIT
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 # The two programs take turns, one run of every benchmark each, so that a busy spell of a shared
 # host falls on both alike; the medians of the runs are reported.
-after_runs=$(mktemp)
-before_runs=$(mktemp)
 for _ in $(seq "$repetitions"); do
     run_once "$root/build/release/bench/orvane_bench" >> "$after_runs"
     if [ -n "$before" ]; then run_once "$scratch/build/bench/orvane_bench" >> "$before_runs"; fi
@@ -87,7 +87,6 @@ done
 in_order() { median < "$1" | awk 'NR == FNR { m[$1] = $2; next } ($1 in m) && !seen[$1]++ { print $1, m[$1] }' - "$1"; }
 in_order "$after_runs" > "$after_file"
 in_order "$before_runs" > "$before_file"
-rm -f "$after_runs" "$before_runs"
 
 echo
 printf '%-34s %12s %12s %8s %14s %8s\n' "benchmark (CPU ms, median)" "before" "now" "x" "reference" "x ref"
