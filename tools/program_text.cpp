@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 #include "generator/ops/op_info.h"
@@ -60,36 +61,81 @@ std::array<std::uint8_t, kHeaderBytes> DefaultHeader(std::uint32_t count) {
 
 // ---- [SECTION] tokens and values ----
 
-// Splits a line at blanks, keeping "..." strings (with \" inside) in their token; a '#' outside a
-// string ends the line. False for a string that does not end.
-bool Tokenize(std::string_view line, std::vector<std::string>& out) {
-    out.clear();
-    std::string token;
-    bool inString = false, any = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inString) {
-            token += c;
-            if (c == '\\' && i + 1 < line.size())
-                token += line[++i];
-            else if (c == '"')
-                inString = false;
-            continue;
+// The tokens of one line, read one at a time: blanks split them, a "..." string (with \" inside)
+// stays in its token, a '#' outside a string ends the line. Tokens are views into the line, so a
+// data line of millions of bytes costs no more memory than the bytes it adds.
+class Tokens {
+public:
+    explicit Tokens(std::string_view line) : line_(line) { SkipBlanks(); }
+    bool AtEnd() const { return at_ == line_.size(); }
+    // The next token; "" at the end of the line.
+    std::string_view Next() {
+        const std::size_t start = at_;
+        bool inString = false;
+        for (; at_ < line_.size(); ++at_) {
+            const char c = line_[at_];
+            if (inString) {
+                if (c == '\\' && at_ + 1 < line_.size())
+                    ++at_;
+                else if (c == '"')
+                    inString = false;
+                continue;
+            }
+            if (c == ' ' || c == '\t' || c == '#') break;
+            if (c == '"') inString = true;
         }
-        if (c == '#') break;
-        if (c == ' ' || c == '\t' || c == '\r') {
-            if (any) out.push_back(token);
-            token.clear();
-            any = false;
-            continue;
-        }
-        token += c;
-        any = true;
-        if (c == '"') inString = true;
+        unclosed_ = unclosed_ || inString;
+        const std::string_view token = line_.substr(start, at_ - start);
+        SkipBlanks();
+        return token;
     }
-    if (any) out.push_back(token);
-    return !inString;
+    // False for a line with a string that does not end.
+    bool StringsEnd() const {
+        Tokens rest = *this;
+        while (!rest.AtEnd()) rest.Next();
+        return !rest.unclosed_;
+    }
+
+private:
+    void SkipBlanks() {
+        while (at_ < line_.size() && (line_[at_] == ' ' || line_[at_] == '\t')) ++at_;
+        if (at_ < line_.size() && line_[at_] == '#') at_ = line_.size();
+    }
+
+    std::string_view line_;
+    std::size_t at_ = 0;
+    bool unclosed_ = false;
+};
+
+// One byte as the text shows it: printable ASCII as it is, any other byte as \xHH.
+void AppendEscaped(std::string& out, std::uint8_t c) {
+    static const char kHex[] = "0123456789abcdef";
+    if (c >= 0x20 && c < 0x7f) {
+        out += char(c);
+        return;
+    }
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
 }
+
+// User text as a message quotes it: one line of at most 60 characters, whatever the text holds (a
+// token may be megabytes long or hold NULs and line ends), a cut marked with "...".
+std::string Shown(std::string_view token) {
+    constexpr std::size_t kMost = 60;
+    std::string out;
+    std::size_t cut = 0;  // where "..." goes when the token does not fit
+    for (const char c : token) {
+        if (out.size() + 3 <= kMost) cut = out.size();
+        AppendEscaped(out, std::uint8_t(c));
+        if (out.size() > kMost) {
+            out.resize(cut);
+            return out + "...";
+        }
+    }
+    return out;
+}
+std::string Quoted(std::string_view token) { return "'" + Shown(token) + "'"; }
 
 enum class Parse { Ok, NotANumber, TooBig };
 
@@ -115,6 +161,7 @@ Parse ParseWord(std::string_view s, std::uint32_t& out) {
 bool ParseString(std::string_view s, std::string& out) {
     if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
     out.clear();
+    out.reserve(s.size() - 2);
     for (std::size_t i = 1; i + 1 < s.size(); ++i) {
         char c = s[i];
         if (c == '\\') {
@@ -135,128 +182,134 @@ bool ParseString(std::string_view s, std::string& out) {
 }
 
 std::string QuoteString(const std::uint8_t* bytes, std::size_t n) {
-    static const char kHex[] = "0123456789abcdef";
     std::string out = "\"";
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t c = bytes[i];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += char(c);
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
+        if (bytes[i] == '"' || bytes[i] == '\\') out += '\\';
+        AppendEscaped(out, bytes[i]);
     }
     return out + "\"";
 }
 
 // ---- [SECTION] assembler ----
 
-struct PendingRecord {
-    int line = 0;
-    const OpInfo* op = nullptr;  // the named form's operator; nullptr for op:N and record
-    std::vector<std::uint8_t> payload;
-    bool hasData = false;
-    std::optional<std::uint32_t> size;
-    int sizeLine = 0;
-};
-
+// Bytes go out as the lines come: the header before the first record, each record's payload as
+// its lines add to it, its size word when the next record (or the end) closes it. So a text takes
+// memory in proportion to its program, however many records or words it holds.
 class Assembler {
 public:
-    std::optional<TextError> Line(int lineNo, const std::vector<std::string>& tokens);
-    std::optional<TextError> Finish(std::vector<std::uint8_t>& out);
-    std::vector<int> RecordLines() const {
-        std::vector<int> lines{headerLine_ != 0 ? headerLine_ : 1};
-        for (const PendingRecord& r : records_) lines.push_back(r.line);
-        return lines;
+    Assembler() {
+        const auto header = DefaultHeader(0);
+        out_.assign(header.begin(), header.end());
     }
+    std::optional<TextError> Line(int lineNo, Tokens& tokens);
+    // The program and its record lines into `result`, or the first fault found at the end.
+    std::optional<TextError> Finish(Assembled& result);
 
 private:
     enum class Last { Nothing, Header, Record, Tail };
+    // The last record, the one extra, data and size lines add to.
+    struct OpenRecord {
+        int line = 0;
+        const OpInfo* op = nullptr;  // the named form's operator; nullptr for op:N and record
+        std::size_t at = 0;          // where its size word is in out_
+        bool hasData = false;
+        std::optional<std::uint32_t> size;
+        int sizeLine = 0;
+    };
 
-    std::optional<TextError> Header(const std::vector<std::string>& tokens);
-    std::optional<TextError> Record(const std::vector<std::string>& tokens);
-    std::optional<TextError> NamedWords(const OpInfo& op, const std::vector<std::string>& tokens, std::size_t first,
-                                        PendingRecord& r);
-    std::optional<TextError> Data(const std::vector<std::string>& tokens);
+    std::optional<TextError> Header(Tokens& t);
+    std::optional<TextError> Record(std::string_view head, Tokens& t);
+    std::optional<TextError> NamedWords(const OpInfo& op, Tokens& t);
+    std::optional<TextError> Data(Tokens& t);
+    std::optional<TextError> CloseHeader();
+    std::optional<TextError> CloseRecord();
     TextError Error(const std::string& message) const { return TextError{line_, message}; }
-    std::optional<TextError> Word(const std::string& token, std::uint32_t& out) const;
+    std::optional<TextError> Word(std::string_view token, std::uint32_t& out) const;
+    std::optional<TextError> Bytes(const char* what, Tokens& t, std::vector<std::uint8_t>& to) const;
+    std::size_t RecordCount() const { return recordLines_.size() - 1; }
 
     int line_ = 0;
     Last last_ = Last::Nothing;
     int headerLine_ = 0;
-    std::array<std::uint8_t, kHeaderBytes> header_ = DefaultHeader(0);
     std::array<bool, std::size(kFields)> given_{};
-    std::string notice_;
+    std::size_t noticeBytes_ = 0;
     std::optional<std::uint32_t> headerSize_;
-    std::vector<std::uint8_t> headerExtra_;
-    std::vector<PendingRecord> records_;
+    bool headerClosed_ = false;
+    std::vector<std::uint8_t> out_;  // the header (its fields, then its extra words) and the records so far
+    std::optional<OpenRecord> record_;
+    std::vector<int> recordLines_{0};  // [0] the header's line, set at the end
     std::vector<std::uint8_t> tail_;
 };
 
-std::optional<TextError> Assembler::Word(const std::string& token, std::uint32_t& out) const {
+std::optional<TextError> Assembler::Word(std::string_view token, std::uint32_t& out) const {
     switch (ParseWord(token, out)) {
         case Parse::Ok: return std::nullopt;
-        case Parse::TooBig: return Error("word " + token + " does not fit 32 bits");
+        case Parse::TooBig: return Error("word " + Shown(token) + " does not fit 32 bits");
         case Parse::NotANumber: break;
     }
-    return Error("'" + token + "' is not a number");
+    return Error(Quoted(token) + " is not a number");
 }
 
-std::optional<TextError> Assembler::Line(int lineNo, const std::vector<std::string>& t) {
+// The rest of a data or tail line: bytes, 0..255 each.
+std::optional<TextError> Assembler::Bytes(const char* what, Tokens& t, std::vector<std::uint8_t>& to) const {
+    while (!t.AtEnd()) {
+        const std::string_view token = t.Next();
+        std::uint32_t b = 0;
+        if (ParseWord(token, b) != Parse::Ok || b > 255)
+            return Error(std::string(what) + " byte " + Quoted(token) + " is not 0..255");
+        to.push_back(std::uint8_t(b));
+    }
+    return std::nullopt;
+}
+
+std::optional<TextError> Assembler::Line(int lineNo, Tokens& t) {
     line_ = lineNo;
-    const std::string& head = t[0];
+    const std::string_view head = t.Next();
     if (head == "header") return Header(t);
     if (head == "data") return Data(t);
     if (head == "extra") {
         if (last_ != Last::Header && last_ != Last::Record) return Error("extra needs a record or the header above it");
-        if (t.size() < 2) return Error("extra needs words");
-        std::vector<std::uint8_t>& to = last_ == Last::Header ? headerExtra_ : records_.back().payload;
-        for (std::size_t i = 1; i < t.size(); ++i) {
+        if (t.AtEnd()) return Error("extra needs words");
+        while (!t.AtEnd()) {
             std::uint32_t w = 0;
-            if (auto e = Word(t[i], w)) return e;
-            gen::PutWord(to, std::int32_t(w));
+            if (auto e = Word(t.Next(), w)) return e;
+            gen::PutWord(out_, std::int32_t(w));  // the header's while no record has begun
         }
         return std::nullopt;
     }
     if (head == "size") {
         if (last_ != Last::Record)
             return Error(last_ == Last::Header ? "the header's size is header size=N" : "size needs a record above it");
-        PendingRecord& r = records_.back();
-        if (r.size) return Error("a second size for the record of line " + std::to_string(r.line));
-        if (t.size() != 2) return Error("size takes one word");
+        if (record_->size) return Error("a second size for the record of line " + std::to_string(record_->line));
+        const std::string_view value = t.Next();
+        if (value.empty() || !t.AtEnd()) return Error("size takes one word");
         std::uint32_t w = 0;
-        if (auto e = Word(t[1], w)) return e;
-        r.size = w;
-        r.sizeLine = line_;
+        if (auto e = Word(value, w)) return e;
+        record_->size = w;
+        record_->sizeLine = line_;
         return std::nullopt;
     }
     if (head == "tail") {
-        if (t.size() < 2) return Error("tail needs bytes");
-        for (std::size_t i = 1; i < t.size(); ++i) {
-            std::uint32_t b = 0;
-            if (ParseWord(t[i], b) != Parse::Ok || b > 255) return Error("tail byte '" + t[i] + "' is not 0..255");
-            tail_.push_back(std::uint8_t(b));
-        }
+        if (auto e = CloseRecord()) return e;
+        if (t.AtEnd()) return Error("tail needs bytes");
+        if (auto e = Bytes("tail", t, tail_)) return e;
         last_ = Last::Tail;
         return std::nullopt;
     }
     if (last_ == Last::Tail) return Error("a record after the tail bytes");
-    return Record(t);
+    return Record(head, t);
 }
 
-std::optional<TextError> Assembler::Header(const std::vector<std::string>& t) {
+std::optional<TextError> Assembler::Header(Tokens& t) {
     if (headerLine_ != 0) return Error("a second header (the first is on line " + std::to_string(headerLine_) + ")");
-    if (!records_.empty()) return Error("the header comes before the records");
+    if (RecordCount() != 0) return Error("the header comes before the records");
     headerLine_ = line_;
     last_ = Last::Header;
-    for (std::size_t i = 1; i < t.size(); ++i) {
-        const auto eq = t[i].find('=');
-        if (eq == std::string::npos) return Error("header fields are name=value, not '" + t[i] + "'");
-        const std::string name = t[i].substr(0, eq), value = t[i].substr(eq + 1);
+    while (!t.AtEnd()) {
+        const std::string_view token = t.Next();
+        const auto eq = token.find('=');
+        if (eq == std::string_view::npos) return Error("header fields are name=value, not " + Quoted(token));
+        const std::string_view name = token.substr(0, eq), value = token.substr(eq + 1);
         if (name == "size") {
             std::uint32_t w = 0;
             if (auto e = Word(value, w)) return e;
@@ -265,72 +318,131 @@ std::optional<TextError> Assembler::Header(const std::vector<std::string>& t) {
         }
         std::size_t f = 0;
         while (f < std::size(kFields) && name != kFields[f].name) ++f;
-        if (f == std::size(kFields)) return Error("the header has no field '" + name + "'");
-        if (given_[f]) return Error("header field " + name + " given twice");
-        given_[f] = true;
+        if (f == std::size(kFields)) return Error("the header has no field " + Quoted(name));
         const HeaderField& field = kFields[f];
+        if (given_[f]) return Error(std::string("header field ") + field.name + " given twice");
+        given_[f] = true;
         if (!field.text) {
             std::uint32_t w = 0;
             if (auto e = Word(value, w)) return e;
-            WriteWord(&header_[field.at], w);
+            WriteWord(&out_[field.at], w);
             continue;
         }
         std::string bytes;
-        if (!ParseString(value, bytes)) return Error(name + " is a quoted string (escapes \\\\ \\\" \\xHH)");
+        if (!ParseString(value, bytes))
+            return Error(std::string(field.name) + " is a quoted string (escapes \\\\ \\\" \\xHH)");
         if (bytes.size() > FieldBytes(field) || (field.at == 4 && bytes.size() != 4))
-            return Error(name + " takes " + (field.at == 4 ? "exactly " : "at most ") +
+            return Error(std::string(field.name) + " takes " + (field.at == 4 ? "exactly " : "at most ") +
                          std::to_string(FieldBytes(field)) + " bytes, not " + std::to_string(bytes.size()));
-        std::fill_n(&header_[field.at], FieldBytes(field), 0);
-        std::memcpy(&header_[field.at], bytes.data(), bytes.size());
-        if (field.at == kNoticeAt) notice_ = bytes;
+        std::fill_n(&out_[field.at], FieldBytes(field), 0);
+        std::memcpy(&out_[field.at], bytes.data(), bytes.size());
+        if (field.at == kNoticeAt) noticeBytes_ = bytes.size();
     }
     return std::nullopt;
 }
 
-std::optional<TextError> Assembler::Record(const std::vector<std::string>& t) {
-    PendingRecord r;
-    r.line = line_;
-    std::size_t at = 0;
-    std::uint32_t skip = 0;
-    if (t[0] == "skip") {
-        skip = 1;
-        at = 1;
-    } else if (t[0].rfind("skip=", 0) == 0) {
-        if (auto e = Word(t[0].substr(5), skip)) return e;
-        at = 1;
+// The header's size: cut to a short one, or matching its extra words.
+std::optional<TextError> Assembler::CloseHeader() {
+    headerClosed_ = true;
+    std::uint32_t sizeWord = std::uint32_t(out_.size());
+    if (headerSize_) {
+        auto error = [this](const std::string& message) { return TextError{headerLine_, message}; };
+        sizeWord = *headerSize_;
+        const std::size_t step = sizeWord & ~3u;
+        if (step < kHeaderMinBytes) return error("header size " + std::to_string(sizeWord) + " is below 16");
+        if (step < kHeaderBytes) {
+            if (out_.size() != kHeaderBytes)
+                return error("a header of " + std::to_string(step) + " bytes has no room for extra words");
+            for (std::size_t f = 0; f < std::size(kFields); ++f) {
+                const bool cut = kFields[f].at == kNoticeAt ? noticeBytes_ > step - std::min(step, kNoticeAt)
+                                                            : kFields[f].at + 4 > step;
+                if (given_[f] && cut)
+                    return error(std::string(kFields[f].name) + " lies beyond the header's " + std::to_string(step) +
+                                 " bytes");
+            }
+            out_.resize(step);
+        } else if (step != out_.size()) {
+            return error("header size " + std::to_string(sizeWord) + " does not match its " +
+                         std::to_string(out_.size()) + " bytes");
+        }
     }
-    if (at >= t.size()) return Error("skip needs a record");
-    const std::string& name = t[at];
+    WriteWord(&out_[0], sizeWord);
+    return std::nullopt;
+}
+
+// The open record's padding and size word, once no more lines can add to it.
+std::optional<TextError> Assembler::CloseRecord() {
+    if (!record_) return std::nullopt;
+    const OpenRecord r = *record_;
+    record_.reset();
+    if (r.op != nullptr && r.op->data.name != nullptr && !r.hasData)
+        return TextError{r.line, std::string(r.op->name) + " carries its " + r.op->data.name +
+                                     " in data lines after the record"};
+    out_.resize(r.at + ((out_.size() - r.at + 3) & ~std::size_t(3)), 0);
+    const std::size_t bytes = out_.size() - r.at;
+    if (bytes > 0xFFFFFFFCu) return TextError{r.line, "the record is larger than a size word can say"};
+    std::uint32_t sizeWord = std::uint32_t(bytes);
+    if (r.size) {
+        if ((*r.size & ~3u) != bytes)
+            return TextError{r.sizeLine, "size " + std::to_string(*r.size) + " does not match the record's " +
+                                             std::to_string(bytes) + " bytes"};
+        sizeWord = *r.size;
+    }
+    WriteWord(&out_[r.at], sizeWord);
+    return std::nullopt;
+}
+
+std::optional<TextError> Assembler::Record(std::string_view head, Tokens& t) {
+    // The record above is complete: its faults come first, in the order of the text.
+    if (auto e = CloseRecord()) return e;
+    if (!headerClosed_)
+        if (auto e = CloseHeader()) return e;
+    std::string_view name = head;
+    std::uint32_t skip = 0;
+    if (head == "skip") {
+        skip = 1;
+        name = t.Next();
+    } else if (head.substr(0, 5) == "skip=") {
+        if (auto e = Word(head.substr(5), skip)) return e;
+        name = t.Next();
+    }
+    if (name.empty()) return Error("skip needs a record");
+    OpenRecord r;
+    r.line = line_;
+    r.at = out_.size();
+    out_.resize(r.at + 4);  // the size word, written when the record closes
     if (name == "record") {
-        if (at != 0) return Error("a bare record has no skip flag to set");
-        if (t.size() > 1) return Error("record takes no words (its payload comes from extra and data lines)");
-    } else if (name.rfind("op:", 0) == 0) {
+        if (name != head) return Error("a bare record has no skip flag to set");
+        if (!t.AtEnd()) return Error("record takes no words (its payload comes from extra and data lines)");
+    } else if (name.substr(0, 3) == "op:") {
         std::uint32_t opcode = 0;
         if (auto e = Word(name.substr(3), opcode)) return e;
-        gen::PutWord(r.payload, std::int32_t(opcode));
-        gen::PutWord(r.payload, std::int32_t(skip));
-        for (std::size_t i = at + 1; i < t.size(); ++i) {
-            if (t[i].find('=') != std::string::npos) return Error(name + " takes plain words, not '" + t[i] + "'");
+        gen::PutWord(out_, std::int32_t(opcode));
+        gen::PutWord(out_, std::int32_t(skip));
+        while (!t.AtEnd()) {
+            const std::string_view token = t.Next();
+            if (token.find('=') != std::string_view::npos)
+                return Error(Shown(name) + " takes plain words, not " + Quoted(token));
             std::uint32_t w = 0;
-            if (auto e = Word(t[i], w)) return e;
-            gen::PutWord(r.payload, std::int32_t(w));
+            if (auto e = Word(token, w)) return e;
+            gen::PutWord(out_, std::int32_t(w));
         }
     } else if (const OpInfo* op = gen::FindOpInfo(name)) {
         r.op = op;
-        gen::PutWord(r.payload, op->opcode);
-        gen::PutWord(r.payload, std::int32_t(skip));
-        if (auto e = NamedWords(*op, t, at + 1, r)) return e;
+        gen::PutWord(out_, op->opcode);
+        gen::PutWord(out_, std::int32_t(skip));
+        if (auto e = NamedWords(*op, t)) return e;
     } else {
-        return Error("unknown operator '" + name + "'");
+        return Error("unknown operator " + Quoted(name));
     }
-    records_.push_back(std::move(r));
+    record_ = r;
+    recordLines_.push_back(line_);
     last_ = Last::Record;
     return std::nullopt;
 }
 
 // The operator's words, positional or name=value, each given once and none missing.
-std::optional<TextError> Assembler::NamedWords(const OpInfo& op, const std::vector<std::string>& t, std::size_t first,
-                                               PendingRecord& r) {
+std::optional<TextError> Assembler::NamedWords(const OpInfo& op, Tokens& t) {
     auto wordList = [&op] {
         std::string s;
         for (std::size_t i = 0; i < op.wordCount; ++i) s += std::string(i ? " " : "") + op.words[i].name;
@@ -338,16 +450,16 @@ std::optional<TextError> Assembler::NamedWords(const OpInfo& op, const std::vect
     };
     std::vector<std::optional<std::uint32_t>> words(op.wordCount);
     std::size_t next = 0;
-    for (std::size_t i = first; i < t.size(); ++i) {
+    while (!t.AtEnd()) {
         std::size_t slot = next;
-        std::string value = t[i];
-        if (const auto eq = t[i].find('='); eq != std::string::npos) {
-            const std::size_t index = gen::FindWord(op, std::string_view(t[i]).substr(0, eq));
+        std::string_view value = t.Next();
+        if (const auto eq = value.find('='); eq != std::string_view::npos) {
+            const std::size_t index = gen::FindWord(op, value.substr(0, eq));
             if (index == 0)
-                return Error(std::string(op.name) + " has no word '" + t[i].substr(0, eq) +
-                             "' (its words: " + wordList() + ")");
+                return Error(std::string(op.name) + " has no word " + Quoted(value.substr(0, eq)) +
+                             " (its words: " + wordList() + ")");
             slot = index - 2;
-            value = t[i].substr(eq + 1);
+            value.remove_prefix(eq + 1);
         } else if (slot >= op.wordCount) {
             return Error(
                 "too many words: " + std::string(op.name) + " takes " +
@@ -365,92 +477,46 @@ std::optional<TextError> Assembler::NamedWords(const OpInfo& op, const std::vect
     if (!missing.empty())
         return Error("too few words: " + std::string(op.name) + " takes " + std::to_string(op.wordCount) + " (" +
                      wordList() + "), missing " + missing);
-    for (const auto& w : words) gen::PutWord(r.payload, std::int32_t(*w));
+    for (const auto& w : words) gen::PutWord(out_, std::int32_t(*w));
     return std::nullopt;
 }
 
-std::optional<TextError> Assembler::Data(const std::vector<std::string>& t) {
+std::optional<TextError> Assembler::Data(Tokens& t) {
     if (last_ != Last::Record)
         return Error(last_ == Last::Header ? "the header takes extra words, not data" : "data needs a record above it");
-    PendingRecord& r = records_.back();
-    if (t.size() < 2) return Error("data needs bytes");
+    OpenRecord& r = *record_;
+    if (t.AtEnd()) return Error("data needs bytes");
     if (r.op != nullptr && r.op->data.name == nullptr)
         return Error(std::string(r.op->name) + " carries no data (extra adds words to a record)");
     if (r.op != nullptr && !r.hasData) {
         // The data must start where the operator will look for it.
         const std::size_t placing = r.op->data.offsetWord;
-        const auto o = std::int32_t(ReadWord(&r.payload[4 * placing]));
+        const auto o = std::int32_t(ReadWord(&out_[r.at + 4 * (placing + 1)]));
         const std::string word = r.op->words[placing - 2].name;
+        const std::size_t payload = out_.size() - r.at - 4;
         if (o < 0)
             return Error(std::string(r.op->name) + ": " + word + " " + std::to_string(o) + " places its " +
                          r.op->data.name + " before the record");
         const std::size_t expected = 4 * (placing + 1) + std::size_t(o & ~std::int32_t(3));
-        if (expected != r.payload.size())
+        if (expected != payload)
             return Error(std::string(r.op->name) + ": " + word + "=" + std::to_string(o) + " places the " +
                          r.op->data.name + " at payload byte " + std::to_string(expected) +
-                         ", the data lines start at byte " + std::to_string(r.payload.size()));
+                         ", the data lines start at byte " + std::to_string(payload));
     }
-    for (std::size_t i = 1; i < t.size(); ++i) {
-        std::uint32_t b = 0;
-        if (ParseWord(t[i], b) != Parse::Ok || b > 255) return Error("data byte '" + t[i] + "' is not 0..255");
-        r.payload.push_back(std::uint8_t(b));
-    }
+    if (auto e = Bytes("data", t, out_)) return e;
     r.hasData = true;
     return std::nullopt;
 }
 
-std::optional<TextError> Assembler::Finish(std::vector<std::uint8_t>& out) {
-    // The header: its fields, cut to a short size or followed by its extra words.
-    WriteWord(&header_[12], given_[kCountField] ? ReadWord(&header_[12]) : std::uint32_t(records_.size()));
-    std::vector<std::uint8_t> header(header_.begin(), header_.end());
-    header.insert(header.end(), headerExtra_.begin(), headerExtra_.end());
-    std::uint32_t sizeWord = std::uint32_t(header.size());
-    if (headerSize_) {
-        line_ = headerLine_;
-        sizeWord = *headerSize_;
-        const std::size_t step = sizeWord & ~3u;
-        if (step < kHeaderMinBytes) return Error("header size " + std::to_string(sizeWord) + " is below 16");
-        if (step < kHeaderBytes) {
-            if (!headerExtra_.empty())
-                return Error("a header of " + std::to_string(step) + " bytes has no room for extra words");
-            for (std::size_t f = 0; f < std::size(kFields); ++f) {
-                const bool cut = kFields[f].at == kNoticeAt ? notice_.size() > step - std::min(step, kNoticeAt)
-                                                            : kFields[f].at + 4 > step;
-                if (given_[f] && cut)
-                    return Error(std::string(kFields[f].name) + " lies beyond the header's " + std::to_string(step) +
-                                 " bytes");
-            }
-            header.resize(step);
-        } else if (step != header.size()) {
-            return Error("header size " + std::to_string(sizeWord) + " does not match its " +
-                         std::to_string(header.size()) + " bytes");
-        }
-    }
-    WriteWord(&header[0], sizeWord);
-    out = std::move(header);
-
-    for (PendingRecord& r : records_) {
-        line_ = r.line;
-        if (r.op != nullptr && r.op->data.name != nullptr && !r.hasData)
-            return Error(std::string(r.op->name) + " carries its " + r.op->data.name +
-                         " in data lines after the record");
-        r.payload.resize((r.payload.size() + 3) & ~std::size_t(3), 0);
-        const std::size_t bytes = 4 + r.payload.size();
-        if (bytes > 0xFFFFFFFCu) return Error("the record is larger than a size word can say");
-        std::uint32_t sizeWord = std::uint32_t(bytes);
-        if (r.size) {
-            line_ = r.sizeLine;
-            if ((*r.size & ~3u) != bytes)
-                return Error("size " + std::to_string(*r.size) + " does not match the record's " +
-                             std::to_string(bytes) + " bytes");
-            sizeWord = *r.size;
-        }
-        const std::size_t at = out.size();
-        out.resize(at + 4);
-        WriteWord(&out[at], sizeWord);
-        out.insert(out.end(), r.payload.begin(), r.payload.end());
-    }
-    out.insert(out.end(), tail_.begin(), tail_.end());
+std::optional<TextError> Assembler::Finish(Assembled& result) {
+    if (!headerClosed_)
+        if (auto e = CloseHeader()) return e;
+    if (auto e = CloseRecord()) return e;
+    if (!given_[kCountField]) WriteWord(&out_[12], std::uint32_t(RecordCount()));
+    out_.insert(out_.end(), tail_.begin(), tail_.end());
+    recordLines_[0] = headerLine_ != 0 ? headerLine_ : 1;
+    result.bytes = std::move(out_);
+    result.recordLines = std::move(recordLines_);
     return std::nullopt;
 }
 
@@ -542,31 +608,32 @@ std::string JsonString(const char* s) {
 }  // namespace
 
 Assembled AssembleProgram(std::string_view text) {
+    // A UTF-8 byte-order mark (editors on Windows write one) is no part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     Assembled result;
     Assembler as;
-    std::vector<std::string> tokens;
     int lineNo = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
+    for (std::size_t at = 0; at <= text.size();) {
+        // A line ends at LF, CR LF or a lone CR.
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        if (lineNo == INT_MAX) {  // only a text of 2 GiB of line ends gets here
+            result.error = TextError{lineNo, "more lines than a line number can count"};
+            return result;
+        }
         ++lineNo;
-        if (!Tokenize(text.substr(at, end - at), tokens)) {
+        Tokens tokens(text.substr(at, end - at));
+        if (!tokens.StringsEnd()) {
             result.error = TextError{lineNo, "a string without its closing quote"};
             return result;
         }
-        if (!tokens.empty())
+        if (!tokens.AtEnd())
             if (auto e = as.Line(lineNo, tokens)) {
                 result.error = e;
                 return result;
             }
-        at = end + 1;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
-    if (auto e = as.Finish(result.bytes)) {
-        result.bytes.clear();
-        result.error = e;
-    } else {
-        result.recordLines = as.RecordLines();
-    }
+    if (auto e = as.Finish(result)) result.error = e;
     return result;
 }
 

@@ -7,7 +7,8 @@
 //   DisassembleProgram(bytes, size)   program bytes -> text (anything whose header frames)
 //   OperatorCatalogueJson()           every opcode's name, words and their domains, for completion
 //
-// The text form, one statement a line, '#' starts a comment:
+// The text form, one statement a line (lines end at LF, CR LF or a lone CR; a UTF-8 byte-order mark
+// at the start is skipped), '#' starts a comment:
 //   BlendStore 255 0 0 2                 an operator record: exactly the layout's words, in order ...
 //   BlendStore blendAmount=255 0 0 blendMode=2   ... or by name (name=value fills that word; a plain
 //                                        value fills the word after the previous one)
@@ -33,7 +34,7 @@ namespace orvane::text {
 
 struct TextError {
     int line = 0;         // 1 for the first line of the text
-    std::string message;  // one line
+    std::string message;  // one line of printable ASCII; the text it quotes is cut to 60 characters
 };
 
 struct Assembled {
@@ -44,7 +45,8 @@ struct Assembled {
                                       // shows a check's finding about record N at recordLines[N])
 };
 
-// Assembles a program; stops at the first error.
+// Assembles a program; stops at the first error, in the order of the text. Its memory is in
+// proportion to the text and the program, whatever the text holds.
 Assembled AssembleProgram(std::string_view text);
 
 struct Disassembled {

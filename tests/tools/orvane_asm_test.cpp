@@ -40,12 +40,15 @@ TEST_F(OrvaneAsm, FaultsWriteNothing) {
     Write("bad.txt", Text("StoreImage 0\nSineWarp 1 2 3\n"));
     Write("bad.isf", {92, 0, 0, 0, 'I', 'S', 'F'});
     Write("good.txt", Text("ClearImage\n"));
+    // A byte-order mark and lone CRs as line ends; the NUL is shown, and the message goes on after it.
+    Write("nul.txt", Text(std::string("\xEF\xBB\xBFStoreImage 0\r\rFoo\0Bar 1\r", 27)));
     const struct {
         std::string args;
         std::string says;
         std::string output;
     } cases[] = {
         {Path("bad.txt") + " " + Path("out"), Path("bad.txt") + ":2: too few words: SineWarp takes 7", "out"},
+        {Path("nul.txt") + " " + Path("out"), Path("nul.txt") + ":3: unknown operator 'Foo\\x00Bar'\n", "out"},
         {"--disassemble " + Path("bad.isf") + " " + Path("out"), Path("bad.isf") + ": header is 7 bytes", "out"},
         {Path("absent.txt") + " " + Path("out"), "orvane-asm: cannot read", "out"},
         {Path("good.txt") + " " + Path("no/such/folder/out"), "orvane-asm: cannot write", "no/such/folder/out"},

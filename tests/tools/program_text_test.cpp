@@ -19,6 +19,20 @@
 #include "generator/program_builder.h"
 #include "resources/generator_program.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_HEAP_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_HEAP_HOOKS 1
+#endif
+#endif
+#ifdef ORVANE_HEAP_HOOKS
+// The sanitizer runtime's allocator hooks (not every compiler ships their header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void*);
+#endif
+
 namespace orvane::text {
 namespace {
 
@@ -278,6 +292,7 @@ TEST(ProgramText, ErrorsNameTheLineAndWhatIsWrong) {
         {"ImageLayer 20 255 0 0 0\ndata 1 2 3 4", 2,
          "imageOffset=20 places the image at payload byte 32, the data lines start at byte 28"},
         {"ImageLayer -4 255 0 0 0\ndata 1", 2, "places its image before the record"},
+        {"ImageLayer 16 255 0 0 0\nFooBar 1", 1, "ImageLayer carries its image"},  // the first fault in the text
         {"Dilate 1\ndata 256", 2, "Dilate carries no data"},
         {"op:99\ndata 256", 2, "data byte '256' is not 0..255"},
         {"Dilate 1\nsize 20", 2, "size 20 does not match the record's 16 bytes"},
@@ -292,6 +307,14 @@ TEST(ProgramText, ErrorsNameTheLineAndWhatIsWrong) {
         {"Dilate 1\ntail 7\nextra 3", 3, "extra needs a record or the header above it"},
         {"skip", 1, "skip needs a record"},
         {"op:1 seed=3", 1, "op:1 takes plain words, not 'seed=3'"},
+        // Every kind of line end counts once; a byte-order mark is skipped only at the start.
+        {"Dilate 1\rDilate 2\rFooBar", 3, "unknown operator 'FooBar'"},
+        {"Dilate 1\r\n\r\nFooBar", 3, "unknown operator 'FooBar'"},
+        {"\r\r\n\n\rFooBar", 5, "unknown operator 'FooBar'"},
+        {"Dilate 1\n\rFooBar", 3, "unknown operator 'FooBar'"},  // LF then CR: two line ends
+        {"\xEF\xBB\xBF\rFooBar", 2, "unknown operator 'FooBar'"},
+        {"Dilate 1\n\xEF\xBB\xBF" "Dilate 2", 2, "unknown operator '\\xef\\xbb\\xbfDilate'"},
+        {"header notice=\"a\rb\"", 1, "a string without its closing quote"},
     };
     for (const auto& c : cases) {
         const Assembled a = AssembleProgram(c.text);
@@ -300,6 +323,168 @@ TEST(ProgramText, ErrorsNameTheLineAndWhatIsWrong) {
         EXPECT_NE(a.error->message.find(c.says), std::string::npos) << c.text << "\n -> " << a.error->message;
         EXPECT_TRUE(a.bytes.empty());
         EXPECT_EQ(a.error->message.find('\n'), std::string::npos);
+    }
+}
+
+// LF, CR LF, a lone CR and mixes of them end lines alike, and a UTF-8 byte-order mark is skipped;
+// record lines count every kind of line end once (messages: ErrorsNameTheLineAndWhatIsWrong).
+TEST(ProgramText, EveryLineEndAndAByteOrderMarkReadAlike) {
+    const std::string lf = "# a comment\nheader notice=\"x\"\n\nBlendStore 255 7 0 2\nskip Soften 1 0\n";
+    const Assembled expected = AssembleProgram(lf);
+    ASSERT_FALSE(expected.error);
+    ASSERT_EQ(expected.recordLines, (std::vector<int>{2, 4, 5}));
+    auto endingWith = [&lf](const std::string& end) {
+        std::string s;
+        for (const char c : lf) s += c == '\n' ? end : std::string(1, c);
+        return s;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string texts[] = {
+        endingWith("\r\n"),
+        endingWith("\r"),
+        bom + lf,
+        bom + endingWith("\r"),
+        "# a comment\r\nheader notice=\"x\"\r\rBlendStore 255 7 0 2\nskip Soften 1 0",
+    };
+    for (const std::string& text : texts) {
+        const Assembled a = AssembleProgram(text);
+        ASSERT_FALSE(a.error) << text << "\n -> " << a.error->message;
+        EXPECT_EQ(a.bytes, expected.bytes) << text;
+        EXPECT_EQ(a.recordLines, expected.recordLines) << text;
+    }
+
+}
+
+// Every message that quotes the user's text shows at most 60 characters of it, the cut marked, and
+// any byte outside printable ASCII as \xHH: a message stays one short line of plain text.
+TEST(ProgramText, MessagesQuoteUserTextShortAndEscaped) {
+    const std::string x57(57, 'x');
+    const struct {
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {std::string(100000, 'x'), "unknown operator '" + x57 + "...'"},
+        {std::string(60, 'x'), "unknown operator '" + std::string(60, 'x') + "'"},
+        {std::string(61, 'x'), "unknown operator '" + x57 + "...'"},
+        {std::string("Foo\0Bar", 7), "unknown operator 'Foo\\x00Bar'"},
+        {std::string(100, '\0'), "unknown operator '" + [] {
+             std::string s;
+             for (int i = 0; i < 14; ++i) s += "\\x00";
+             return s;
+         }() + "...'"},
+        {"Gr\xC3\xB6\xC3\x9F" "e 1", "unknown operator 'Gr\\xc3\\xb6\\xc3\\x9fe'"},
+        {"Contrast 12\x01", "'12\\x01' is not a number"},
+        {"Contrast " + std::string(1000, '9'), "word " + std::string(57, '9') + "... does not fit 32 bits"},
+        {"Contrast " + std::string(200, 'a') + "=3", "Contrast has no word '" + std::string(57, 'a') + "...' (its"},
+        {"Dilate 1\nextra 1 z\x1b", "'z\\x1b' is not a number"},
+        {"Dilate 1\nsize 5\x7f", "'5\\x7f' is not a number"},
+        {"skip=" + std::string(1, '\0') + " Dilate 1", "'\\x00' is not a number"},
+        {"op:\x80", "'\\x80' is not a number"},
+        {"op:1 a=\x1b[31m", "op:1 takes plain words, not 'a=\\x1b[31m'"},
+        {"op:" + std::string(100, '0') + "1 a=b", "op:" + std::string(54, '0') + "... takes plain words"},
+        {"header \x7f=1", "the header has no field '\\x7f'"},
+        {"header " + std::string(300, 'h'), "header fields are name=value, not '" + std::string(57, 'h') + "...'"},
+        {"header size=\x1b[2J", "'\\x1b[2J' is not a number"},
+        {"op:99\ndata 1 \x02", "data byte '\\x02' is not 0..255"},
+        {"Dilate 1\ntail 9 " + std::string(300, '7'), "tail byte '" + std::string(57, '7') + "...' is not 0..255"},
+    };
+    for (const auto& c : cases) {
+        const Assembled a = AssembleProgram(c.text);
+        const std::string shown = c.text.substr(0, 80);
+        ASSERT_TRUE(a.error) << shown;
+        const std::string& m = a.error->message;
+        EXPECT_NE(m.find(c.says), std::string::npos) << shown << "\n -> " << m;
+        EXPECT_LT(m.size(), 120u) << m;
+        EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; })) << m;
+    }
+}
+
+// The heap's peak while one is alive, above where it stood at its start, where the allocator tells
+// (the sanitizer builds the unit tests run in); unknown elsewhere.
+class HeapPeak {
+public:
+    HeapPeak() {
+#ifdef ORVANE_HEAP_HOOKS
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+        known_ = installed;
+#endif
+        now_ = peak_ = 0;
+        on_ = true;
+    }
+    ~HeapPeak() { on_ = false; }
+    bool Known() const { return known_; }
+    std::size_t Bytes() const { return std::size_t(std::max<std::ptrdiff_t>(peak_, 0)); }
+
+private:
+#ifdef ORVANE_HEAP_HOOKS
+    static void OnMalloc(const volatile void*, std::size_t n) {
+        if (!on_) return;
+        now_ += std::ptrdiff_t(n);
+        peak_ = std::max(peak_, now_);
+    }
+    static void OnFree(const volatile void* p) {
+        if (on_ && p != nullptr) now_ -= std::ptrdiff_t(__sanitizer_get_allocated_size(p));
+    }
+#endif
+    bool known_ = false;
+    static inline bool on_ = false;
+    static inline std::ptrdiff_t now_ = 0, peak_ = 0;
+};
+
+std::string Repeat(const std::string& s, std::size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    while (n-- > 0) out += s;
+    return out;
+}
+
+// Texts nobody should send: megabytes in one token, a million tokens, records or line ends, NULs.
+// Each gives its program or its one short message, and the heap it takes stays within a few times
+// the text and the program (a line's tokens are not copied, nor records kept apart from the bytes).
+TEST(ProgramText, HugeTextsTakeMemoryInProportion) {
+    constexpr std::size_t kMany = std::size_t(1) << 19, kMiB = std::size_t(1) << 20;
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t bytes;    // the program's size; 0 for a fault
+        std::size_t records;  // how many it holds, the last written on line `records`
+        int line;             // the fault's
+        std::string says;
+    } cases[] = {
+        {"many records", Repeat("op:1\n", kMany), 92 + 12 * kMany, kMany, 0, ""},
+        {"many words on a line", "op:1" + Repeat(" 1", kMany), 92 + 12 + 4 * kMany, 1, 0, ""},
+        {"many data bytes", "op:1\ndata" + Repeat(" 7", kMany), 92 + 12 + kMany, 1, 0, ""},
+        {"many extra words for the header", "header\nextra" + Repeat(" 1", kMany), 92 + 4 * kMany, 0, 0, ""},
+        {"one token of 4 MiB", std::string(4 * kMiB, 'x'), 0, 0, 1, "unknown operator 'xxxxxxxx"},
+        {"4 MiB of NULs", "Dilate 1\n" + std::string(4 * kMiB, '\0'), 0, 0, 2, "unknown operator '\\x00\\x00"},
+        {"a notice of 4 MiB", "header notice=\"" + std::string(4 * kMiB, 'n') + "\"", 0, 0, 1,
+         "notice takes at most 64 bytes, not 4194304"},
+        {"many lone CRs, then a fault", Repeat("\r", kMany) + "Dilate 1 2", 0, 0, int(kMany) + 1,
+         "too many words: Dilate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Assembled a;
+        std::size_t peak = 0;
+        {
+            const HeapPeak heap;
+            a = AssembleProgram(c.text);
+            if (heap.Known()) peak = heap.Bytes();
+        }
+        if (c.bytes != 0) {
+            ASSERT_FALSE(a.error) << a.error->message;
+            EXPECT_EQ(a.bytes.size(), c.bytes);
+            ASSERT_EQ(a.recordLines.size(), c.records + 1);
+            if (c.records != 0) {
+                EXPECT_EQ(a.recordLines.back(), int(c.records));
+            }
+        } else {
+            ASSERT_TRUE(a.error);
+            EXPECT_EQ(a.error->line, c.line);
+            EXPECT_NE(a.error->message.find(c.says), std::string::npos) << a.error->message;
+            EXPECT_LT(a.error->message.size(), 100u);
+        }
+        EXPECT_LE(peak, 3 * (c.text.size() + a.bytes.size() + sizeof(int) * a.recordLines.size()) + kMiB);
     }
 }
 
