@@ -27,6 +27,8 @@
 
 namespace orvane::gen {
 
+class ThreadPool;
+
 // Where a canvas's buffers come from: the heap unless a caller hands out memory of its own (a
 // tool that runs one program and exits may take all three from one mapping, fewer page faults).
 // allocate returns null when it has no room; release takes back what allocate gave.
@@ -87,6 +89,9 @@ struct Generator {
     std::int32_t CurrentOpcode = 0;    // payload word 0 of the record being executed
     std::int32_t CurrentSkip = 0;      // payload word 1 of the record being executed
     std::uint8_t* DrawTarget = nullptr;  // buffer the brush stamps paint into: the LayerBuffer
+    // The caller's threads (thread_pool.h), over which the per-pixel operators share their rows;
+    // null: the calling thread alone. The same bytes either way. Set by the caller, never owned.
+    ThreadPool* Threads = nullptr;
 
     // ---- [SECTION] composite registers (composite.cpp; set by the calling operator) ----
     std::int32_t BlendAmount = 0;   // strength 0..255

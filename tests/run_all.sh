@@ -32,6 +32,7 @@ run_suite() {
 
 run_suite "native unit tests" ctest --test-dir build/asan --output-on-failure -j 2
 run_suite "examples are current" tests/examples_current.sh
+run_suite "thread counts agree" tests/threads_agree.sh
 for t in tests/x11/test_*.sh; do
     [ -e "$t" ] || continue
     run_suite "x11: $(basename "$t" .sh)" env BUILD_NATIVE="$root/build/asan" BUILD_RELEASE="$root/build/release" \
@@ -41,6 +42,7 @@ run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
 run_suite "fuzz the generator (60 s)" env ORVANE_SKIP_BUILD=1 scripts/fuzz.sh 60
 run_suite "the saver under Wine" env BUILD_WIN="$root/build/mingw" tests/wine/run.sh
 run_suite "web playground" env ORVANE_SKIP_BUILD=1 timeout 900 tests/web/run.sh
+run_suite "web core on threads" bash -c 'cd tests/web && timeout 900 node --test threads.test.mjs'
 
 echo
 if [ ${#failures[@]} -gt 0 ]; then printf 'failed: %s\n' "${failures[@]}"; fi
