@@ -42,7 +42,7 @@ function requestRun() {
   preview.dataset.state = "running";
   runner.run({
     text: state.text, tick: state.tick, fullness: state.fullness, patch: state.patch,
-    width: state.width, height: state.height, wrap: state.wrap, requestedAt: performance.now(),
+    width: state.width, height: state.height, wrap: state.wrap, threads: Number($("threads").value), requestedAt: performance.now(),
   });
 }
 
@@ -158,6 +158,9 @@ function showControlsEnabled() {
 
 for (const c of [controls.tick, controls.fullness, controls.width, controls.height]) c.addEventListener("input", readControls);
 for (const c of [controls.patch, controls.wrap]) c.addEventListener("change", readControls);
+// Threads: a choice only where the page is isolated (the threaded core); the same image either way.
+$("threads").disabled = !self.crossOriginIsolated;
+$("threads").addEventListener("change", requestRun);
 controls.fullnessRange.addEventListener("input", () => {
   controls.fullness.value = controls.fullnessRange.value;
   readControls();

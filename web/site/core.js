@@ -26,12 +26,18 @@ self.OrvaneApi = (() => {
       embeddedProgram() {
         return copyOut(M, M._orv_embedded_program(), M._orv_embedded_program_size());
       },
+      // The most threads run() uses: 1 unless this is the threaded core.
+      maxThreads() {
+        return M._orv_max_threads();
+      },
       // Runs program bytes as orvane-gen does; the ImageBuffer's bytes, or null when the canvas
       // cannot be allocated.
-      run({ program, tick, fullness, patch, width, height, wrap }) {
+      // threads: how many share the work (the same bytes for any count; 1 without the threaded core).
+      run({ program, tick, fullness, patch, width, height, wrap, threads = 1 }) {
         const p = put(M, program);
         try {
-          if (M._orv_run(p, program.length, tick >>> 0, fullness | 0, patch ? 1 : 0, width, height, wrap ? 1 : 0) !== 0)
+          if (M._orv_run(p, program.length, tick >>> 0, fullness | 0, patch ? 1 : 0, width, height, wrap ? 1 : 0,
+                         threads | 0) !== 0)
             return null;
         } finally {
           M._orv_free(p);
@@ -96,8 +102,11 @@ self.OrvaneApi = (() => {
   }
 
   return {
-    async load() {
-      return wrap(await self.OrvaneCore());
+    // threaded: the core on threads (orvane-core-threads.js, loaded by the caller), which needs a
+    // cross-origin isolated page; its thread workers load the same script again.
+    async load(threaded = false) {
+      if (!threaded) return wrap(await self.OrvaneCore());
+      return wrap(await self.OrvaneCoreThreads({ mainScriptUrlOrBlob: new URL("orvane-core-threads.js", self.location.href).href }));
     },
   };
 })();
