@@ -3,8 +3,10 @@
 // next only when this one has answered (or ends this worker when it takes too long).
 //   in:  {id, kind: "run", text, tick, fullness, patch, width, height, wrap}
 //        {id, kind: "png", raw, width, height}     that image as orvane-gen --png writes it
-//        {id, kind: "open", name, bytes, width, height}   a program file: verdict and text form
+//        {id, kind: "open", name, bytes, width, height, maxBytes}   a program file: orvane-gen's verdict,
+//                                                  then its text form unless it has more than maxBytes
 //        {id, kind: "assemble", text}              the program bytes of a text (for download)
+//        {id, kind: "hello"}                       the operator catalogue and the embedded program's text
 //   out: {id, ok: true, ...} or {id, ok: false, error: {line, message}}
 "use strict";
 importScripts("orvane-core.js", "core.js");
@@ -58,6 +60,7 @@ async function handle(core, msg) {
       const bytes = new Uint8Array(msg.bytes);
       const verdict = core.checkProgram(msg.name, bytes, msg.width, msg.height);
       if (verdict) return { ok: false, error: { line: 0, message: verdict.message } };
+      if (bytes.length > msg.maxBytes) return { ok: false, tooLarge: true, error: { line: 0, message: "" } };
       const text = core.disassemble(bytes);
       if (text.error) return { ok: false, error: { line: 0, message: msg.name + ": " + text.error.message } };
       return { ok: true, text: text.text };
@@ -67,6 +70,8 @@ async function handle(core, msg) {
       if (assembled.error) return { ok: false, error: assembled.error };
       return { ok: true, bytes: assembled.bytes, transfer: [assembled.bytes.buffer] };
     }
+    case "hello":
+      return { ok: true, catalogue: core.catalogue(), embedded: core.disassemble(core.embeddedProgram()).text };
     default:
       return { ok: false, error: { line: 0, message: "unknown request " + msg.kind } };
   }
