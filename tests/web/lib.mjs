@@ -6,7 +6,7 @@
 // Each env.page() is a fresh browser profile (its own local storage) unless given another page's.
 import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
-import { readFileSync, mkdirSync } from "node:fs";
+import { readFileSync, mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createInterface } from "node:readline";
@@ -50,6 +50,7 @@ export async function openEnv() {
     // profile, {viewport}, {settle: false}.
     async page(path = "index.html", { like = null, viewport = { width: 1400, height: 900 }, settle = true } = {}) {
       const context = like ? like.context() : await browser.newContext({ viewport, acceptDownloads: true });
+      if (!like) await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(base).origin });
       const page = await context.newPage();
       if (!like) page.on("close", () => context.close().catch(() => {}));
       page.on("pageerror", (e) => errors.push(e.message));
@@ -102,4 +103,83 @@ export function reference(args, cwd = root) {
 export function artefact(name) {
   mkdirSync(artefacts, { recursive: true });
   return join(artefacts, name);
+}
+
+// ---- helpers of the page's tests ----
+
+export const preview = (page) => page.evaluate(() => ({ ...document.getElementById("preview").dataset }));
+export const editorText = (page) => page.evaluate(() => document.getElementById("program").value);
+
+// Clicks a gallery entry and waits for its run.
+export async function loadExample(page, name) {
+  await page.click(`#gallery-list button[data-program="${name}"]`);
+  await page.waitForSelector(`#preview[data-program="${name}"]`);
+  return settled(page);
+}
+
+// Sets number controls (id -> value) as typing would.
+export async function setControls(page, values) {
+  await page.evaluate((values) => {
+    for (const [id, v] of Object.entries(values)) {
+      const e = document.getElementById(id);
+      if (e.type === "checkbox") {
+        e.checked = v;
+        e.dispatchEvent(new Event("change"));
+      } else {
+        e.value = String(v);
+        e.dispatchEvent(new Event("input"));
+      }
+    }
+  }, values);
+}
+
+// A timer in the page that beats every 50 ms; heartbeatGap says the longest the page went
+// without one (a frozen page beats no more).
+export const kFrozenMs = 3000;
+export async function startHeartbeat(page) {
+  await page.evaluate(() => {
+    clearInterval(self.beatTimer);
+    self.beats = [performance.now()];
+    self.beatTimer = setInterval(() => self.beats.push(performance.now()), 50);
+  });
+}
+export async function heartbeatGap(page) {
+  return page.evaluate(() => {
+    const b = [...self.beats, performance.now()];
+    let gap = 0;
+    for (let i = 1; i < b.length; i++) gap = Math.max(gap, b[i] - b[i - 1]);
+    return Math.round(gap);
+  });
+}
+
+// Puts text on the clipboard (the context needs clipboard permissions) and pastes it over the
+// whole editor text.
+export async function pasteOverAll(page, text) {
+  await page.evaluate(async (t) => {
+    await navigator.clipboard.writeText(t);
+    const area = document.getElementById("program");
+    area.focus();
+    area.select();
+  }, text);
+  await page.keyboard.press("Control+V");
+}
+
+// The notice line, once it shows.
+export async function notice(page) {
+  await page.waitForSelector("#notice:not([hidden])");
+  return page.textContent("#notice");
+}
+
+// Figures for the closing note: printed and kept in build/web/artefacts/figures.json.
+export function recordFigure(name, value) {
+  const path = artefact("figures.json");
+  let all = {};
+  try {
+    all = JSON.parse(readFileSync(path, "utf8"));
+  } catch {
+    all = {};
+  }
+  all[name] = value;
+  writeFileSync(path, JSON.stringify(all, null, 2) + "\n");
+  console.log(`figure: ${name} = ${JSON.stringify(value)}`);
 }

@@ -463,9 +463,9 @@ async function makeShareLink() {
 $("share").addEventListener("click", makeShareLink);
 
 // A link's fragment (controls and program) loads its program as one change of the editor, which
-// undo takes back; the fragment is then dropped from the address, so a reload keeps later edits.
-// On the first start, a query (controls only: the test contract) runs the embedded program with
-// those controls and orvane-gen's defaults for the rest.
+// undo takes back. On the first start, a query (controls only: the test contract) runs the
+// embedded program with those controls and orvane-gen's defaults for the rest. Either is then
+// dropped from the address, so that a reload keeps the edits made since.
 async function restoreFromLocation(first) {
   const fromHash = share.parseControls(location.hash);
   if (fromHash.program !== undefined) {
@@ -491,6 +491,7 @@ async function restoreFromLocation(first) {
   const fromQuery = share.parseControls(location.search);
   delete fromQuery.program;
   if (Object.keys(fromQuery).length === 0) return;
+  history.replaceState(null, "", location.pathname);
   Object.assign(state, kDefaults, { tick: clockTick() }, fromQuery);
   state.patch = fromQuery.patch !== undefined ? fromQuery.patch : true;
   showControls();

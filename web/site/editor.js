@@ -40,11 +40,11 @@ export class Editor {
     this.area.addEventListener("beforeinput", (e) => this.onBeforeInput(e));
     this.area.addEventListener("paste", (e) => this.onPaste(e));
     this.area.addEventListener("input", (e) => this.onInput(e));
-    this.area.addEventListener("scroll", () => this.render());
+    this.area.addEventListener("scroll", () => this.scheduleRender());
     this.area.addEventListener("keydown", (e) => this.onKey(e));
     for (const type of ["keyup", "click", "focus"]) this.area.addEventListener(type, () => this.onCaret());
-    new ResizeObserver(() => this.render()).observe(this.area);
-    this.render();
+    new ResizeObserver(() => this.scheduleRender()).observe(this.area);
+    this.scheduleRender();
   }
 
   get text() {
@@ -59,7 +59,8 @@ export class Editor {
   setCatalogue(catalogue) {
     this.ops = new Map(catalogue.operators.map((op) => [op.name, op]));
     this.shown = "";
-    this.render();
+    this.rows = null;
+    this.scheduleRender();
   }
 
   // A text with no history before it (the page's first).
@@ -95,7 +96,8 @@ export class Editor {
       this.onRefuse(refusal);
       return false;
     }
-    this.pending = how;
+    // The change as asked for, not as a diff would find it, so that the steps of one number join.
+    this.pending = { ...how, splice: { at, removed: this.value.slice(at, end), inserted: text } };
     this.write(at, end, text);
     const select = how.select || [at + text.length, at + text.length];
     this.area.setSelectionRange(select[0], select[1]);
@@ -202,6 +204,7 @@ export class Editor {
     const next = this.area.value;
     const how = this.pending || { kind: "type", group: "typing" };
     this.pending = null;
+    if (next === this.value) return;  // an input event that changed nothing (the browser sends some)
     const refusal = next.length > kMaxTextChars || next.length - this.value.length > 4096 ? textRefusal(next.length, countLines(next, 1e9)) : null;
     if (refusal) {
       // Something the checks above did not see (a drop from another program, say): taken back.
@@ -210,7 +213,9 @@ export class Editor {
       return;
     }
     if (!how.quiet) {
-      const change = diff(this.value, next, this.area.selectionEnd);
+      const asked = how.splice;
+      const change = asked && next.length === this.value.length - asked.removed.length + asked.inserted.length
+        ? asked : diff(this.value, next, this.area.selectionEnd);
       const selectionAfter = this.selection();
       const selectionBefore = [change.at + change.removed.length, change.at + change.removed.length];
       this.history.record({ ...change, kind: how.kind, group: how.group, meta: how.meta, selectionBefore, selectionAfter });
@@ -237,7 +242,17 @@ export class Editor {
     this.lineStarts = starts;
     if (this.errorLine > starts.length) this.errorLine = 0;
     this.shown = "";
-    this.render();
+    this.scheduleRender();
+  }
+
+  // The lines on show are drawn just before the next frame: reading the field's scroll place
+  // makes the browser lay out its text, which is better done once, after the run is asked for.
+  scheduleRender() {
+    if (this.renderFrame) return;
+    this.renderFrame = requestAnimationFrame(() => {
+      this.renderFrame = 0;
+      this.render();
+    });
   }
 
   // ---- lines and places ----
@@ -318,7 +333,7 @@ export class Editor {
     this.root.classList.toggle("has-error", line > 0);
     this.gutter.dataset.errorLine = String(line);
     this.shown = "";
-    this.render();
+    this.scheduleRender();
   }
 
   clearError() {
@@ -329,7 +344,7 @@ export class Editor {
     this.root.classList.remove("has-error");
     this.gutter.dataset.errorLine = "0";
     this.shown = "";
-    this.render();
+    this.scheduleRender();
   }
 
   // ---- the lines on show ----
@@ -342,7 +357,7 @@ export class Editor {
     const last = Math.min(lines - 1, first + Math.ceil(area.clientHeight / c.h) + 1);
     const fromColumn = Math.max(0, Math.floor(area.scrollLeft / c.w) - 16);
     const toColumn = fromColumn + Math.ceil(area.clientWidth / c.w) + 32;
-    const key = `${first} ${last} ${fromColumn} ${this.errorLine}`;
+    const key = `${first} ${last} ${fromColumn} ${toColumn} ${this.errorLine}`;
     if (key !== this.shown) {
       this.shown = key;
       this.drawLines(first, last, fromColumn, toColumn);
@@ -357,16 +372,25 @@ export class Editor {
     this.band.hidden = this.errorLine === 0;
   }
 
+  // Rows whose line, columns and mark are as before are kept, so a keystroke redraws one line.
   drawLines(first, last, fromColumn, toColumn) {
     const numbers = [];
     const rows = [];
+    const kept = new Map();
     const digits = String(this.lineStarts.length).length;
     this.gutter.style.minWidth = `${digits + 3}ch`;
     for (let line = first; line <= last; line++) {
       const n = line + 1;
       numbers.push(n === this.errorLine ? `\u25B6 ${n}` : String(n));
-      rows.push(this.lineRow(this.lineText(line), fromColumn, toColumn, n === this.errorLine));
+      const text = this.lineText(line);
+      const key = `${n === this.errorLine ? 1 : 0} ${text.length > kLongLine ? `${fromColumn} ${toColumn}` : 0} ${text}`;
+      let row = this.rows && this.rows.get(key);
+      if (row) this.rows.delete(key);
+      else row = this.lineRow(text, fromColumn, toColumn, n === this.errorLine);
+      kept.set(key, row);
+      rows.push(row);
     }
+    this.rows = kept;
     this.gutterLines.textContent = numbers.join("\n");
     this.colours.replaceChildren(...rows);
   }
@@ -407,7 +431,7 @@ export class Editor {
       span.append(text.slice(start, end));
       at = end;
     };
-    for (const t of tokenizeLine(text, this.ops)) {
+    for (const t of tokenizeLine(text, this.ops, to)) {
       if (t.end <= from) continue;
       if (t.start >= to) break;
       put(t.kind, t.start, t.end);

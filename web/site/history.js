@@ -16,9 +16,16 @@ const kMaxChanges = 2000;
 // among equal characters where typing put it.
 export function diff(before, after, hint = -1) {
   const shorter = Math.min(before.length, after.length);
+  // Equal stretches are skipped a block at a time (the engine compares strings far faster than a
+  // loop over characters), then character by character.
+  const block = 4096;
   let head = 0;
+  while (head + block <= shorter && before.slice(head, head + block) === after.slice(head, head + block)) head += block;
   while (head < shorter && before.charCodeAt(head) === after.charCodeAt(head)) head++;
   let tail = 0;
+  while (tail + block <= shorter - head &&
+         before.slice(before.length - tail - block, before.length - tail) === after.slice(after.length - tail - block, after.length - tail))
+    tail += block;
   while (tail < shorter - head && before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)) tail++;
   // An insertion at the caret: slide it left while the characters repeat ("aa" + "a" typed at 1).
   if (hint >= 0 && before.length < after.length && head + (after.length - before.length) > hint) {

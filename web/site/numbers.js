@@ -8,13 +8,14 @@ import { tokenizeLine, parseNumber, formatNumber } from "./syntax.js";
 const kPixelsPerStep = 3;
 const kDragThreshold = 3;
 
-// A value of the text form as the word reads it: a word that is read unsigned takes -1 as
-// 4294967295, a signed one takes 0xFFFFFFFF as -1. Then kept inside [min, max].
-export function inDomain(value, min, max) {
+// A value of the text as its word reads it (a word read unsigned takes -1 as 4294967295, a
+// signed one takes 0xFFFFFFFF as -1), kept inside [min, max].
+export function asRead(value, min, max) {
   if (value < min && min >= 0 && value < 0) value += 4294967296;
   else if (value > max && max <= 2147483647 && value > 2147483647) value -= 4294967296;
-  return Math.min(max, Math.max(min, value));
+  return clamp(value, min, max);
 }
+const clamp = (value, min, max) => Math.min(max, Math.max(min, value));
 
 export class Numbers {
   constructor(editor) {
@@ -63,8 +64,8 @@ export class Numbers {
     if (!number) return;
     e.preventDefault();
     const step = (e.key === "ArrowUp" ? 1 : -1) * (e.shiftKey ? 10 : 1);
-    const start = inDomain(number.value, number.min, number.max);
-    const now = this.set(number, inDomain(start + step, number.min, number.max), `step ${number.start}`);
+    const start = asRead(number.value, number.min, number.max);
+    const now = this.set(number, clamp(start + step, number.min, number.max), `step ${number.start}`);
     area.setSelectionRange(now.end, now.end);
   }
 
@@ -86,7 +87,7 @@ export class Numbers {
     // The press is ours: no selection starts. A press without a move places the caret on release.
     e.preventDefault();
     this.area.focus({ preventScroll: true });
-    this.drag = { x: e.clientX, y: e.clientY, caret: hit.caret, number, start: inDomain(number.value, number.min, number.max),
+    this.drag = { x: e.clientX, y: e.clientY, caret: hit.caret, number, start: asRead(number.value, number.min, number.max),
                   moved: false, group: `drag ${++this.groups}` };
   }
 
@@ -98,7 +99,7 @@ export class Numbers {
     d.moved = true;
     this.area.classList.add("dragging");
     const steps = Math.trunc(dx / kPixelsPerStep) * (e.shiftKey ? 10 : 1);
-    const value = inDomain(d.start + steps, d.number.min, d.number.max);
+    const value = clamp(d.start + steps, d.number.min, d.number.max);
     if (value !== d.number.value) d.number = this.set(d.number, value, d.group);
   }
 

@@ -1,6 +1,6 @@
 // The text form of programs, one line at a time, for colouring and for numbers: each token's kind
 // and place, and for every number the range its word takes (from the operator list's domains).
-//   tokenizeLine(line, ops) -> [{kind, start, end, word?, min?, max?}]   (ops: Map name -> operator)
+//   tokenizeLine(line, ops, stop?) -> [{kind, start, end, word?, min?, max?}]   (ops: Map name -> operator)
 //   parseNumber(text) / formatNumber(value, like)
 // Pure functions over strings; never builds markup. Kinds: operator, keyword, name, number,
 // string, comment, error, text.
@@ -36,12 +36,15 @@ export function formatNumber(value, like) {
 }
 
 // Blank-separated pieces of the line, as the assembler splits it: "..." strings (with \" inside)
-// stay in their piece, and a '#' outside a string starts the comment.
-function pieces(line) {
+// stay in their piece, and a '#' outside a string starts the comment. Pieces that start past
+// `stop` are not looked for.
+function pieces(line, stop) {
   const out = [];
   let start = -1;
   let inString = false;
+  const end = Math.min(line.length, stop);
   for (let i = 0; i < line.length; i++) {
+    if (i >= end && start < 0 && !inString) return out;
     const c = line[i];
     if (inString) {
       if (c === "\\") i++;
@@ -72,9 +75,10 @@ export function wordIndex(op, name, next) {
   return at >= 0 ? at : -1;
 }
 
-export function tokenizeLine(line, ops) {
+// The line's tokens, in order; with `stop`, only those that start before that offset.
+export function tokenizeLine(line, ops, stop = Infinity) {
   const tokens = [];
-  const parts = pieces(line);
+  const parts = pieces(line, stop);
   let head = null;       // the statement's word: an operator, a keyword, or null (blank, comment)
   let op = null;
   let next = 0;          // the operator word the next plain value fills

@@ -77,6 +77,16 @@ async function handle(core, msg) {
   }
 }
 
+// After the first run has answered, the same run a few times more: the engine compiles the
+// generator's busiest code better once it has run, and the next edit's image comes sooner.
+let warm = false;
+function warmUp(core, msg) {
+  warm = true;
+  const assembled = core.assemble(msg.text);
+  if (assembled.error) return;
+  for (let i = 0; i < 3; i++) core.run({ ...msg, width: Math.min(msg.width, 256), height: Math.min(msg.height, 256), program: assembled.bytes });
+}
+
 self.onmessage = async (event) => {
   const msg = event.data;
   const core = await ready;
@@ -89,4 +99,5 @@ self.onmessage = async (event) => {
   const transfer = reply.transfer || [];
   delete reply.transfer;
   self.postMessage({ id: msg.id, ...reply }, transfer);
+  if (!warm && msg.kind === "run" && reply.ok) warmUp(core, msg);
 };
