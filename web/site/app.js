@@ -185,7 +185,18 @@ function paint() {
   if (state.view === "tiled") paintTiled();
 }
 
-// Nine copies edge to edge, so that any seam shows; the style sheet fits it to its column.
+// Nine copies edge to edge, so that any seam shows, shown as large as its column and most of the
+// window's height allow (small images enlarged by whole pixels).
+function fitTiled() {
+  const tiled = $("tiled");
+  if (tiled.hidden || !tiled.width) return;
+  const room = Math.min(Math.floor($("stage").getBoundingClientRect().width) / tiled.width, (innerHeight * 0.8) / tiled.height);
+  const scale = room >= 1 ? Math.floor(room) : room;
+  tiled.style.width = `${Math.floor(tiled.width * scale)}px`;
+  tiled.style.height = `${Math.floor(tiled.height * scale)}px`;
+}
+new ResizeObserver(fitTiled).observe($("stage"));
+
 function paintTiled() {
   const tiled = $("tiled");
   const { width, height } = shown;
@@ -197,6 +208,7 @@ function paintTiled() {
   for (let y = 0; y < 3; y++)
     for (let x = 0; x < 3; x++)
       ctx.drawImage(preview, 0, 0, width, height, x * width * scale, y * height * scale, width * scale, height * scale);
+  fitTiled();
 }
 
 // ---- controls ----

@@ -141,7 +141,6 @@ export class Completion {
     });
     this.popup.replaceChildren(...items);
     this.popup.hidden = false;
-    this.area.setAttribute("aria-expanded", "true");
     this.highlight();
     this.place(ctx);
   }
@@ -167,7 +166,6 @@ export class Completion {
     if (this.popup.hidden) return;
     this.popup.hidden = true;
     this.choices = [];
-    this.area.setAttribute("aria-expanded", "false");
     this.area.removeAttribute("aria-activedescendant");
   }
 
