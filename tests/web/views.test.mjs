@@ -68,6 +68,8 @@ test("shortcuts run, save, share and show their list; the list closes with Escap
     const [download] = await Promise.all([page.waitForEvent("download"), page.keyboard.press(keys)]);
     assert.equal(download.suggestedFilename(), name);
   }
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.keyboard.press("Control+O")]);
+  assert.equal(chooser.isMultiple(), false);
   await page.keyboard.press("Control+Shift+L");
   await page.waitForFunction(() => document.getElementById("share-link").value.includes("#"));
   // A plain key in the editor is typing, not a shortcut.

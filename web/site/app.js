@@ -479,6 +479,12 @@ $("share").addEventListener("click", makeShareLink);
 // embedded program with those controls and orvane-gen's defaults for the rest. Either is then
 // dropped from the address, so that a reload keeps the edits made since.
 async function restoreFromLocation(first) {
+  const tooLong = share.fragmentRefusal(location.hash);
+  if (tooLong) {
+    history.replaceState(null, "", location.pathname + location.search);
+    showNotice(`This link cannot be opened: ${tooLong}. Your program is as it was.`, "error");
+    return;
+  }
   const fromHash = share.parseControls(location.hash);
   if (fromHash.program !== undefined) {
     history.replaceState(null, "", location.pathname + location.search);

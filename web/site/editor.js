@@ -396,13 +396,14 @@ export class Editor {
   }
 
   // One line as coloured spans (text nodes inside; whitespace between tokens of one kind joins
-  // them into one span). A long line without tabs is drawn only around the columns on show.
+  // them into one span). A long line of plain characters (one column each) is drawn only around
+  // the columns on show.
   lineRow(text, fromColumn, toColumn, faulty) {
     const row = document.createElement("div");
     if (faulty) row.className = "faulty";
     let from = 0;
     let to = text.length;
-    if (text.length > kLongLine && !text.includes("\t")) {
+    if (text.length > kLongLine && /^[\x20-\x7e]*$/.test(text)) {
       from = Math.min(fromColumn, text.length);
       to = Math.min(toColumn, text.length);
       if (from > 0) row.append(" ".repeat(from));

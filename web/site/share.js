@@ -69,6 +69,13 @@ function fromBase64Url(text) {
   return out;
 }
 
+// A fragment longer than any this page makes is refused before it is parsed (the controls take
+// less than this beside the program).
+const kMaxFragment = kMaxShareEncoded + 256;
+export function fragmentRefusal(fragment) {
+  return fragment.length > kMaxFragment ? `the link is longer than any program of ${sizeText(kMaxShareBytes)} makes` : null;
+}
+
 // The encoded program of a text, or a LinkError when the text is too long for a link.
 export async function encodeProgram(text) {
   const bytes = new TextEncoder().encode(text);
