@@ -160,6 +160,46 @@ test("a dragged number changes the text and the image, inside its word's domain,
   await page.close();
 });
 
+test("the record on the caret's line has a control per word, kept inside its domain, each a change of the history", async () => {
+  const page = await env.page("index.html?tick=388&fullness=60");
+  const original = { text: await editorText(page), image: (await preview(page)).imageSha256 };
+  await page.evaluate(() => {
+    const area = document.getElementById("program");
+    area.focus();
+    const at = area.value.indexOf("BlendStore blendAmount=255 offsetX=0");
+    area.setSelectionRange(at, at);
+  });
+  await page.keyboard.press("End");
+  await page.waitForSelector("#record-panel:not([hidden])");
+  assert.match(await page.textContent("#record-panel .title"), /^BlendStore, line 6:/);
+  const line = () => editorText(page).then((t) => t.split("\n")[5]);
+  // The slider of blendMode (0..11) to its end, by keyboard.
+  await page.focus('#record-panel input[type=range][aria-label^="blendMode"]');
+  await page.keyboard.press("End");
+  const moved = await settled(page);
+  assert.equal(await line(), "BlendStore blendAmount=255 offsetX=0 offsetY=0 blendMode=11");
+  assert.notEqual(moved.imageSha256, original.image);
+  // A number typed past the domain of blendAmount (0..255) is written as its top.
+  await page.fill('#record-panel input[type=number][aria-label^="blendAmount"]', "100");
+  await settled(page);
+  assert.equal(await line(), "BlendStore blendAmount=100 offsetX=0 offsetY=0 blendMode=11");
+  await page.fill('#record-panel input[type=number][aria-label^="blendAmount"]', "999");
+  await settled(page);
+  assert.equal(await line(), "BlendStore blendAmount=255 offsetX=0 offsetY=0 blendMode=11");
+  assert.equal(await page.inputValue('#record-panel input[type=number][aria-label^="blendAmount"]'), "255");
+  await page.fill('#record-panel input[type=number][aria-label^="offsetX"]', "-40");
+  await settled(page);
+  assert.equal(await line(), "BlendStore blendAmount=255 offsetX=-40 offsetY=0 blendMode=11");
+  await press(page, "Control+Z");
+  assert.equal(await line(), "BlendStore blendAmount=255 offsetX=0 offsetY=0 blendMode=11");
+  await press(page, "Control+Z");
+  assert.equal(await line(), "BlendStore blendAmount=255 offsetX=0 offsetY=0 blendMode=11", "blendAmount's two steps, one change");
+  const back = await press(page, "Control+Z");
+  assert.equal(await editorText(page), original.text);
+  assert.equal(back.imageSha256, original.image);
+  await page.close();
+});
+
 test("Alt+Up and Alt+Down step the number at the caret, inside its domain, keeping how it is written", async () => {
   const page = await env.page("index.html?tick=1");
   const cases = [

@@ -5,6 +5,7 @@
 import { Editor } from "./editor.js";
 import { Completion } from "./completion.js";
 import { Numbers } from "./numbers.js";
+import { RecordPanel } from "./record_panel.js";
 import { Reference } from "./reference.js";
 import { Runner } from "./runner.js";
 import * as share from "./share.js";
@@ -47,11 +48,15 @@ const runner = new Runner(onRunDone, onBusy);
 const editor = new Editor($("editor"), {
   onChange: onTextChange,
   onRefuse: (message) => showNotice(message, "error"),
-  onCaret: () => completion && completion.update(false),
+  onCaret: () => {
+    completion.update(false);
+    panel.update();
+  },
   programMeta: () => ({ name: state.name, patch: state.patch }),
 });
 const completion = new Completion(editor, $("completion"), $("word-hint"), { onReference: (name) => openReference(name) });
 new Numbers(editor);
+const panel = new RecordPanel($("record-panel"), editor);
 const reference = new Reference($("reference"), {
   onExample: (name) => loadExample(name),
   onClose: () => {
@@ -66,6 +71,7 @@ function onTextChange(text, info) {
   state.text = text;
   if (info.meta) useProgramMeta(info.kind === "undo" ? info.meta.before : info.meta.after);
   completion.changed(info.kind);
+  panel.update();
   scheduleSave();
   requestRun(info.timeStamp);
 }

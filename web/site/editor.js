@@ -126,12 +126,13 @@ export class Editor {
     this.revealCaret();
   }
 
-  // Writes a splice into the field so that its input event reports it (with this.pending): small
-  // ones as an edit in place (the browser's fast path, which needs the field focused), large ones
-  // by replacing the field's text.
+  // Writes a splice into the field so that its input event reports it (with this.pending). A small
+  // one in a long text goes in as an edit in place (the browser's fast path, which needs the field
+  // focused for a moment); otherwise the field's text is set.
   write(at, end, text) {
     const area = this.area;
-    if (end - at <= kBigChange && text.length <= kBigChange) {
+    const small = end - at <= kBigChange && text.length <= kBigChange;
+    if (small && (document.activeElement === area || this.value.length > kBigChange)) {
       const before = document.activeElement;
       if (before !== area) area.focus({ preventScroll: true });
       area.setSelectionRange(at, end);
@@ -145,7 +146,8 @@ export class Editor {
       }
     }
     const scroll = [area.scrollTop, area.scrollLeft];
-    area.value = this.value.slice(0, at) + text + this.value.slice(end);
+    if (small) area.setRangeText(text, at, end);
+    else area.value = this.value.slice(0, at) + text + this.value.slice(end);
     [area.scrollTop, area.scrollLeft] = scroll;
     this.onInput({ timeStamp: performance.now() });
   }
