@@ -108,8 +108,7 @@ function loadEmbedded() {
 async function loadExample(name) {
   try {
     const response = await fetch(`examples/${name}.txt`);
-    const size = Number(response.headers.get("Content-Length") || 0);
-    if (!response.ok || size > kMaxTextChars * 3) throw new Error(response.ok ? "too large" : `HTTP ${response.status}`);
+    if (!response.ok) throw new Error(`HTTP ${response.status}`);
     loadProgram(await response.text(), { name, patch: false });
   } catch (e) {
     showNotice(`The example ${name} cannot be loaded: ${e.message}`, "error");
@@ -316,7 +315,10 @@ function setView(view) {
   $("saver-settings").hidden = view !== "saver";
   if (view === "tiled" && shown) paintTiled();
   if (view === "saver") startSaver();
-  else if (saver) saver.stop();
+  else {
+    clip.stop();  // a clip is of the saver view only
+    if (saver) saver.stop();
+  }
   scheduleSave();
 }
 
@@ -359,7 +361,7 @@ function toggleFull() {
 $("full-button").addEventListener("click", toggleFull);
 $("leave-full").addEventListener("click", () => full.leave());
 
-new ClipRecorder($("saver"), $("record-clip"), {
+const clip = new ClipRecorder($("saver"), $("record-clip"), {
   onClip: (blob) => download(blob, `${state.name}-clip.webm`),
   onError: (message) => showNotice(message, "error"),
 });
@@ -487,13 +489,13 @@ $("share").addEventListener("click", makeShareLink);
 async function restoreFromLocation(first) {
   const tooLong = share.fragmentRefusal(location.hash);
   if (tooLong) {
-    history.replaceState(null, "", location.pathname + location.search);
+    history.replaceState(null, "", location.pathname);
     showNotice(`This link cannot be opened: ${tooLong}. Your program is as it was.`, "error");
     return;
   }
   const fromHash = share.parseControls(location.hash);
   if (fromHash.program !== undefined) {
-    history.replaceState(null, "", location.pathname + location.search);
+    history.replaceState(null, "", location.pathname);
     let text;
     try {
       text = await share.decodeProgram(fromHash.program);

@@ -101,7 +101,7 @@ export class SaverView {
   buildSettings(form) {
     const M = this.M;
     const str = (p) => M.UTF8ToString(p);
-    form.innerHTML = "";
+    form.replaceChildren();
     for (let i = 0; i < M._orv_setting_count(); i++) {
       const name = str(M._orv_setting_name(i));
       if (name === "Fullness") continue;

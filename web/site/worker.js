@@ -12,6 +12,7 @@
 importScripts("orvane-core.js", "core.js");
 
 const ready = self.OrvaneApi.load();
+ready.catch(() => {});  // each request reports the failure
 
 async function sha256Hex(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
@@ -89,15 +90,17 @@ function warmUp(core, msg) {
 
 self.onmessage = async (event) => {
   const msg = event.data;
-  const core = await ready;
   let reply;
+  let core = null;
   try {
+    core = await ready;
     reply = await handle(core, msg);
   } catch (e) {
-    reply = { ok: false, error: { line: 0, message: String(e && e.message ? e.message : e) } };
+    const why = String(e && e.message ? e.message : e);
+    reply = { ok: false, error: { line: 0, message: core ? why : `the WebAssembly core cannot start: ${why}` } };
   }
   const transfer = reply.transfer || [];
   delete reply.transfer;
   self.postMessage({ id: msg.id, ...reply }, transfer);
-  if (!warm && msg.kind === "run" && reply.ok) warmUp(core, msg);
+  if (!warm && core && msg.kind === "run" && reply.ok) warmUp(core, msg);
 };
