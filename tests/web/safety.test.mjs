@@ -166,6 +166,7 @@ test("a pasted 1 MiB program keeps the page running and editable; pastes past th
 
   // Too many lines, too many characters: refused before the field takes them.
   for (const [text, why] of [["Soften 1 0\n".repeat(100000), /more than 5,000 lines/],
+                             [`data ${"1 ".repeat(15000)}\n`, /a line of 30,005 characters/],
                              ["#".repeat(3 * 1024 * 1024), /3 MiB of text is more than the editor holds at most 2 MiB/]]) {
     await page.evaluate(() => document.getElementById("notice").setAttribute("hidden", ""));
     await startHeartbeat(page);
@@ -174,6 +175,15 @@ test("a pasted 1 MiB program keeps the page running and editable; pastes past th
     assert.ok((await heartbeatGap(page)) < kFrozenMs);
     assert.equal(await editorText(page), big);
   }
+  // Typing too: a line at its longest takes no more characters.
+  const full = `# ${"x".repeat(19998)}`;
+  await setProgramText(page, full);
+  await page.evaluate(() => document.getElementById("notice").setAttribute("hidden", ""));
+  await page.focus("#program");
+  await page.keyboard.press("End");
+  await page.keyboard.type("y");
+  assert.match(await notice(page), /^Not inserted: a line of 20,001 characters/);
+  assert.equal(await editorText(page), full);
   await page.close();
 });
 
@@ -188,6 +198,7 @@ test("damaged or foreign kept work is ignored: the page starts with the embedded
     await settled(page);
   };
   const cases = ["{", "[]", "null", JSON.stringify({ text: 7 }), JSON.stringify({ text: "x\n".repeat(6000) }),
+                 JSON.stringify({ text: "#".repeat(20001) }),
                  JSON.stringify({ text: "#".repeat(2100000) }), "x".repeat(2200000)];
   for (const stored of cases) {
     await store(stored);

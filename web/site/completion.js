@@ -4,6 +4,9 @@
 // The popup and the hint are built from text nodes only.
 import { wordIndex } from "./syntax.js";
 
+// Completion and the hint look at no more of the caret's line than this.
+const kLongest = 1000;
+
 export class Completion {
   constructor(editor, popup, hint, { onReference }) {
     this.editor = editor;
@@ -58,6 +61,8 @@ export class Completion {
     const pos = this.area.selectionStart;
     const line = ed.lineAt(pos);
     const lineStart = ed.lineStarts[line];
+    // A record is short; a long line is data, or a comment: nothing to complete.
+    if (pos - lineStart > kLongest) return null;
     const before = ed.value.slice(lineStart, pos);
     if (before.includes("#") || before.includes('"')) return null;
     const tokens = before.split(/\s+/).filter((s) => s.length > 0);

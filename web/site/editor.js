@@ -9,7 +9,7 @@
 // tokens become text nodes, never markup.
 import { History, diff } from "./history.js";
 import { tokenizeLine } from "./syntax.js";
-import { countLines, kMaxTextChars, textRefusal } from "./limits.js";
+import { checkText, measureLines, kMaxTextChars, textRefusal } from "./limits.js";
 
 // A long line is coloured only around the columns on show.
 const kLongLine = 400;
@@ -90,8 +90,7 @@ export class Editor {
 
   // Replaces [at, end) by `text` as one change of the history: how = {kind, group, select: [from, to]}.
   splice(at, end, text, how) {
-    const next = this.value.slice(0, at) + text + this.value.slice(end);
-    const refusal = this.refusal(next.length, at, end, text);
+    const refusal = this.refusal(at, end, text);
     if (refusal) {
       this.onRefuse(refusal);
       return false;
@@ -158,22 +157,27 @@ export class Editor {
 
   // ---- bounds ----
 
-  // Why a text of `chars` characters, made by putting `inserted` over [at, end), cannot be held.
-  refusal(chars, at, end, inserted) {
+  // Why the text made by putting `inserted` over [at, end) cannot be held: its size, its lines,
+  // and the lines the splice makes (the others are as they were, inside the bounds).
+  refusal(at, end, inserted) {
+    const chars = this.value.length - (end - at) + inserted.length;
     if (chars > kMaxTextChars) return textRefusal(chars, 0);
-    const lines = this.lineStarts.length - this.linesIn(at, end) + countLines(inserted) - 1;
-    return textRefusal(chars, lines);
-  }
-
-  linesIn(at, end) {
-    return this.lineAt(end) - this.lineAt(at);
+    const inside = measureLines(inserted);
+    const lines = this.lineStarts.length - (this.lineAt(end) - this.lineAt(at)) + inside.lines - 1;
+    const before = at - this.lineStarts[this.lineAt(at)];
+    const lineEnd = this.value.indexOf("\n", end);
+    const after = (lineEnd < 0 ? this.value.length : lineEnd) - end;
+    const first = inserted.indexOf("\n");
+    const longest = first < 0 ? before + inserted.length + after
+      : Math.max(inside.longest, before + first, inserted.length - inserted.lastIndexOf("\n") - 1 + after);
+    return textRefusal(chars, lines, longest);
   }
 
   // A paste is measured before the field takes it.
   onPaste(e) {
     const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";
     const [at, end] = this.selection();
-    const refusal = this.refusal(this.value.length - (end - at) + text.length, at, end, text.length > kMaxTextChars ? "" : text);
+    const refusal = text.length > kMaxTextChars ? textRefusal(text.length, 0) : this.refusal(at, end, text);
     if (refusal) {
       e.preventDefault();
       this.onRefuse(`Not pasted: ${refusal}.`);
@@ -195,7 +199,7 @@ export class Editor {
     const text = e.data ?? (e.dataTransfer ? e.dataTransfer.getData("text/plain") : null);
     if (text === null || e.inputType === "insertFromPaste") return;
     const [at, end] = this.selection();
-    const refusal = this.refusal(this.value.length - (end - at) + text.length, at, end, text.length > kMaxTextChars ? "" : text);
+    const refusal = text.length > kMaxTextChars ? textRefusal(text.length, 0) : this.refusal(at, end, text);
     if (refusal) {
       e.preventDefault();
       this.onRefuse(`Not inserted: ${refusal}.`);
@@ -207,7 +211,7 @@ export class Editor {
     const how = this.pending || { kind: "type", group: "typing" };
     this.pending = null;
     if (next === this.value) return;  // an input event that changed nothing (the browser sends some)
-    const refusal = next.length > kMaxTextChars || next.length - this.value.length > 4096 ? textRefusal(next.length, countLines(next, 1e9)) : null;
+    const refusal = next.length - this.value.length > 4096 ? checkText(next) : null;
     if (refusal) {
       // Something the checks above did not see (a drop from another program, say): taken back.
       this.area.value = this.value;

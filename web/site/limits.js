@@ -4,10 +4,13 @@
 
 // As orvane-gen: a larger program file is refused unread.
 export const kMaxProgramFileBytes = 64 * 1024 * 1024;
-// The editor's text. The browser's text field slows with every line and every character it holds:
-// at these sizes a keystroke still answers within a frame or two; past them the text is refused.
+// The editor's text. The browser's text field slows with every line and every character it holds,
+// and far more with a long line: at these sizes a keystroke still answers within a few frames;
+// past them the text is refused. (The text form of any program file writes lines of at most
+// 4 x 1024 data bytes, under 16,400 characters.)
 export const kMaxTextChars = 2 * 1024 * 1024;
 export const kMaxTextLines = 5000;
+export const kMaxLineChars = 20000;
 // A program file whose text form cannot fit the editor: the text form spends at least one digit
 // and one space on every byte of data and on every 4-byte word, so a larger file gives more than
 // kMaxTextChars characters and is refused before it is turned into text.
@@ -26,22 +29,36 @@ export function sizeText(bytes) {
   return `${bytes} bytes`;
 }
 
-// Lines of a text, stopping once past `limit` (a huge text is not walked to its end).
-export function countLines(text, limit = Infinity) {
+// Lines of a text and the length of its longest, stopping once past `limit` lines (a huge text is
+// not walked to its end).
+export function measureLines(text, limit = Infinity) {
   let lines = 1;
-  for (let i = text.indexOf("\n"); i !== -1 && lines <= limit; i = text.indexOf("\n", i + 1)) lines++;
-  return lines;
+  let longest = 0;
+  let start = 0;
+  for (let i = text.indexOf("\n"); i !== -1 && lines <= limit; i = text.indexOf("\n", i + 1)) {
+    longest = Math.max(longest, i - start);
+    start = i + 1;
+    lines++;
+  }
+  if (lines <= limit) longest = Math.max(longest, text.length - start);
+  return { lines, longest };
 }
 
-// null when the editor can hold a text of this many characters and lines, else why not.
-export function textRefusal(chars, lines) {
-  const limits = `the editor holds at most ${sizeText(kMaxTextChars)} of text and ${kMaxTextLines.toLocaleString("en")} lines`;
-  if (chars > kMaxTextChars) return `${sizeText(chars)} of text is more than ${limits}`;
-  if (lines > kMaxTextLines) return `more than ${kMaxTextLines.toLocaleString("en")} lines: ${limits}`;
+const kLimits = `the editor holds at most ${sizeText(kMaxTextChars)} of text, ${kMaxTextLines.toLocaleString("en")} lines and ` +
+                `${kMaxLineChars.toLocaleString("en")} characters a line`;
+
+// null when the editor can hold a text of this many characters and lines, with this longest line;
+// else why not.
+export function textRefusal(chars, lines, longest = 0) {
+  if (chars > kMaxTextChars) return `${sizeText(chars)} of text is more than ${kLimits}`;
+  if (lines > kMaxTextLines) return `more than ${kMaxTextLines.toLocaleString("en")} lines: ${kLimits}`;
+  if (longest > kMaxLineChars) return `a line of ${longest.toLocaleString("en")} characters: ${kLimits}`;
   return null;
 }
 
 // null when the text may go into the editor, else why not.
 export function checkText(text) {
-  return textRefusal(text.length, text.length > kMaxTextChars ? 0 : countLines(text, kMaxTextLines));
+  if (text.length > kMaxTextChars) return textRefusal(text.length, 0);
+  const { lines, longest } = measureLines(text, kMaxTextLines);
+  return textRefusal(text.length, lines, longest);
 }

@@ -38,7 +38,7 @@ export class Numbers {
     const start = ed.lineStarts[line];
     const text = ed.lineText(line);
     const column = offset - start;
-    for (const t of tokenizeLine(text, ed.ops)) {
+    for (const t of tokenizeLine(text, ed.ops, column + 1)) {
       if (t.kind === "number" && t.start <= column && column <= t.end) {
         const s = text.slice(t.start, t.end);
         return { start: start + t.start, end: start + t.end, text: s, value: parseNumber(s), min: t.min, max: t.max };

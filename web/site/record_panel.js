@@ -7,6 +7,8 @@ import { asRead } from "./numbers.js";
 
 // A word whose domain spans at most this many values gets a slider.
 const kSliderSpan = 4096;
+// No operator's record, its words written out by name, is longer than this.
+const kLongestRecord = 2000;
 
 export class RecordPanel {
   constructor(box, editor) {
@@ -32,6 +34,7 @@ export class RecordPanel {
     const ed = this.editor;
     const line = ed.lineAt(ed.caret);
     const text = ed.lineText(line);
+    if (text.length > kLongestRecord) return null;  // data or a comment, not a record's words
     const tokens = tokenizeLine(text, ed.ops);
     const head = tokens.find((t) => t.kind === "operator");
     if (!head) return null;
