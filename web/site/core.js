@@ -1,6 +1,7 @@
 // The playground's JavaScript face of the WebAssembly core (orvane-core.js): bytes and strings in
 // and out of the module's memory. A classic script, shared by the page and its worker:
 //   const core = await OrvaneApi.load();   core.run({...}) -> {raw, width, height}
+// The page loads the core only when its saver view needs it; the worker has it from the start.
 "use strict";
 
 self.OrvaneApi = (() => {
@@ -101,12 +102,35 @@ self.OrvaneApi = (() => {
     };
   }
 
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`cannot load ${src}`));
+      document.head.append(script);
+    });
+  }
+
+  let loading = null;
   return {
-    // threaded: the core on threads (orvane-core-threads.js, loaded by the caller), which needs a
+    // threaded: the core on threads (orvane-core-threads.js, which the caller has loaded), for a
     // cross-origin isolated page; its thread workers load the same script again.
-    async load(threaded = false) {
-      if (!threaded) return wrap(await self.OrvaneCore());
-      return wrap(await self.OrvaneCoreThreads({ mainScriptUrlOrBlob: new URL("orvane-core-threads.js", self.location.href).href }));
+    load(threaded = false) {
+      if (!loading) {
+        loading = (async () => {
+          if (threaded) {
+            const script = new URL("orvane-core-threads.js", self.location.href).href;
+            return wrap(await self.OrvaneCoreThreads({ mainScriptUrlOrBlob: script }));
+          }
+          if (!self.OrvaneCore) await loadScript("orvane-core.js");
+          return wrap(await self.OrvaneCore());
+        })();
+        loading.catch(() => {
+          loading = null;
+        });
+      }
+      return loading;
     },
   };
 })();
