@@ -1,42 +1,70 @@
 #!/usr/bin/env bash
-# Installs everything Orvane needs on a Debian machine (packages only; nothing is downloaded
-# from elsewhere) and builds the native and Windows builds into build/.
+# The first command on a fresh Debian machine: installs the Debian packages that scripts/run-saver.sh
+# needs (nothing is downloaded from elsewhere) and builds the Windows saver it starts (build/mingw).
+#   scripts/setup.sh           the saver's packages and its build, nothing else
+#   scripts/setup.sh --tests   also every package the other builds and the tests need, and the
+#                              browser tests' npm packages (tests/run_all.sh runs this first)
+# Quick when everything is there already.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+tests=0
+case ${1:-} in
+    "") ;;
+    --tests) tests=1 ;;
+    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
-packages=(
-    cmake g++ make pkg-config
-    libgtest-dev googletest libbenchmark-dev libstb-dev nlohmann-json3-dev
-    libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev
-    g++-mingw-w64-x86-64 mingw-w64-tools
-    wine wine64 xvfb x11-utils xdotool imagemagick
-    fp-utils nsis
-    clang libclang-rt-14-dev
-    libgl1-mesa-dri fonts-wine fonts-liberation
-    libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-    xscreensaver xscreensaver-data dpkg-dev libxml2-utils linux-perf hyperfine
-    emscripten node-acorn chromium python3
+# The saver (scripts/run-saver.sh): the cross compilers (POSIX threads) and the Windows build's help
+# and installer tools; the native build of the tools that build runs, which is the Linux hack's
+# too (run-saver.sh --native): OpenGL, X11, FreeType and Fontconfig; Wine on a virtual X server
+# with Mesa's OpenGL and fonts for the 3D text; the screenshot.
+saver_packages=(
+    cmake g++ make pkg-config libstb-dev
+    g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools fp-utils nsis
+    libgl1-mesa-dev libglu1-mesa-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    wine wine64 xvfb x11-utils imagemagick libgl1-mesa-dri fonts-wine fonts-liberation
 )
+# The tests (tests/run_all.sh), each group for what needs it.
+test_packages=(
+    libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev libosmesa6-dev  # native unit tests, benchmarks
+    xdotool                                           # input to the saver under Wine and to the Linux hack
+    xscreensaver xscreensaver-data dpkg-dev libxml2-utils  # the Linux hack: its daemon, package and settings XML
+    clang libclang-rt-14-dev                          # the generator's fuzz target
+    linux-perf hyperfine                              # the speed report (scripts/bench-report.sh)
+    emscripten node-acorn chromium python3            # the web playground and its browser tests
+)
+packages=("${saver_packages[@]}")
+if [ "$tests" = 1 ]; then packages+=("${test_packages[@]}"); fi
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# Node.js and npm for the web playground's browser tests, unless the machine has them already
-# (a packaged Node.js from elsewhere brings its own npm, which Debian's npm would clash with).
-if ! command -v npm >/dev/null; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nodejs npm
+if [ "$tests" = 1 ]; then
+    # Node.js and npm for the browser tests, unless the machine has them already (a packaged
+    # Node.js from elsewhere brings its own npm, which Debian's npm would clash with).
+    if ! command -v npm >/dev/null; then
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nodejs npm >/dev/null
+    fi
+    # The browser tests' driver and audit only (playwright-core and axe-core, pinned by
+    # tests/web/package-lock.json); the driver drives Debian's Chromium and downloads no browser.
+    # Installed again only when the lock file changed.
+    modules=$root/tests/web/node_modules
+    if [ ! -f "$modules/.package-lock.json" ] || [ "$root/tests/web/package-lock.json" -nt "$modules/.package-lock.json" ]; then
+        PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix "$root/tests/web" --no-audit --no-fund >/dev/null
+    fi
+    exit 0
 fi
-# The browser tests' driver and audit only (playwright-core and axe-core, pinned by
-# tests/web/package-lock.json); the driver drives Debian's Chromium and downloads no browser.
-PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix "$root/tests/web" --no-audit --no-fund >/dev/null
 
-"$root/scripts/build.sh"
+# The saver that scripts/run-saver.sh starts (the rest of build/mingw: scripts/build.sh).
+cmake -S "$root" -B "$root/build/mingw" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$root/build/mingw" -j "$jobs" --target orvane_saver >/dev/null

@@ -3,12 +3,14 @@
 # XScreenSaver daemon and the Debian package), the Windows build's byte-for-byte agreement with
 # the native generator, a minute of fuzzing the generator, the Windows saver's tests under Wine
 # on Xvfb, and the web playground's tests in headless Chromium.
-# Builds first (scripts/build.sh); set ORVANE_SKIP_BUILD=1 to reuse build/.
+# First installs what the tests need beyond the saver (scripts/setup.sh --tests; quick when it is
+# there) and builds every tree (scripts/build.sh); set ORVANE_SKIP_BUILD=1 to reuse build/ as it is.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 if [ "${ORVANE_SKIP_BUILD:-0}" != 1 ]; then
+    scripts/setup.sh --tests || { echo "installing the tests' packages failed"; exit 1; }
     scripts/build.sh || { echo "build failed"; exit 1; }
 fi
 
