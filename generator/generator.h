@@ -3,6 +3,7 @@
 //
 // Entry points (core):
 //   AllocateCanvas(g, w, h[, src])   (re)create buffers and tables           canvas.cpp
+//   CopyCanvasBytes(g, to, from)     one buffer's canvas bytes into another  canvas.cpp
 //   RunGenerator(g, program, patch)  walk a program, then alpha 64 everywhere program.cpp
 //   ExecuteOp(g, args)               run one record's operator              program.cpp
 //   CompositeLayer(g, source)        blend a buffer onto the image or store  composite.cpp
@@ -180,6 +181,8 @@ bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height, const
 void FreeCanvas(Generator& g);
 // Builds SpotImage unless it is built already; every reader of SpotImage calls it first.
 void EnsureSpotImage(Generator& g);
+// Copies the ByteCount canvas bytes of one buffer into another, rows shared over g.Threads.
+void CopyCanvasBytes(const Generator& g, std::uint8_t* to, const std::uint8_t* from);
 
 // ---- helpers.cpp ----
 void GenSeed(Generator& g, std::int32_t seed);
