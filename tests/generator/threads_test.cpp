@@ -29,6 +29,17 @@ std::unique_ptr<Generator> RunOn(const std::vector<std::uint8_t>& program, const
     return g;
 }
 
+// One record on a fresh generator whose three buffers hold a busy pattern, with the pool.
+std::unique_ptr<Generator> RecordOn(Op op, const std::vector<std::int32_t>& words, Size size, int wrap, ThreadPool* pool) {
+    auto g = MakeGenerator(size.w, size.h, wrap);
+    std::uint32_t seed = 11;
+    for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.LayerBuffer, &g->canvas.StoreBuffer}) FillPattern(*g, b->get(), seed++);
+    GenSeed(*g, 0);
+    g->Threads = pool;
+    RunRecord(*g, BuildRecord(op, words));
+    return g;
+}
+
 class Threads : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -52,6 +63,19 @@ protected:
             }
     }
 
+    // The same for one record on busy buffers.
+    static void CheckRecord(Op op, const std::vector<std::int32_t>& words) {
+        for (Size size : kSizes)
+            for (int wrap : {1, 0}) {
+                const auto one = RecordOn(op, words, size, wrap, nullptr);
+                for (const auto& pool : pools_) {
+                    SCOPED_TRACE(testing::Message() << op << " " << testing::PrintToString(words) << " on " << size.w << "x"
+                                                    << size.h << " wrap " << wrap << ", " << pool->Threads() << " threads");
+                    ExpectSameState(*RecordOn(op, words, size, wrap, pool.get()), *one);
+                }
+            }
+    }
+
     static std::vector<std::unique_ptr<ThreadPool>> pools_;
 };
 std::vector<std::unique_ptr<ThreadPool>> Threads::pools_;
@@ -71,6 +95,23 @@ TEST_F(Threads, TheEmbeddedProgramGivesTheSameBytes) {
         SCOPED_TRACE(testing::Message() << "tick " << patch.tick << " fullness " << patch.fullness);
         CheckProgram(program, &patch);
     }
+}
+
+TEST_F(Threads, EachWayOfSplittingGivesTheSameBytes) {
+    // Beyond the examples: many rows of tiles and a few, square and oblong tiles, kaleidoscope
+    // cells of every size, the clamped sampler, the hue modes' registers, far composite offsets.
+    const struct {
+        Op op;
+        std::vector<std::int32_t> words;
+    } cases[] = {
+        {Op::TwirlTiles, {174, 16, 12, 50, 0}},  {Op::TwirlTiles, {90, 3, 2, 7, 1}},
+        {Op::BulgeTiles, {150, 9, 10, 21, 0}},   {Op::BulgeTiles, {-200, 1, 1, 3, 1}},
+        {Op::Kaleidoscope, {90, 30, 7, 0}},      {Op::Kaleidoscope, {17, 5, 300, 1}},
+        {Op::SineWarp, {32, 24, 3, 3, 165, 96, 0}}, {Op::LumaWarp, {12, 10, 0, 0, 0}},
+        {Op::HsvScale, {120, 150, 110}},         {Op::ShiftChannels, {-6, 0, 0, 0, 6, -4}},
+        {Op::BlendStore, {200, 17, -9, 10}},     {Op::BlendIntoStore, {255, -300, 3, 11}},
+    };
+    for (const auto& k : cases) CheckRecord(k.op, k.words);
 }
 
 }  // namespace
