@@ -1,6 +1,7 @@
 // Program entry of the Linux hack `orvane`: options, the window and its GL context, the scene's
-// start-up, the main loop with its frame pacing and scene cycle, and clean-up. One thread; the
-// loop ends when the window goes, on Escape/q/close in its own window, or on SIGTERM/SIGINT.
+// start-up, the main loop with its frame pacing around the scene core's step, and clean-up. The
+// loop ends when the window goes, on Escape/q/close in its own window, or on SIGTERM, SIGINT or
+// SIGHUP, also while a texture is being generated (that runs on the scene core's worker).
 //
 // [SECTION] clock and signals   [SECTION] scene   [SECTION] main loop   [SECTION] run
 // [SECTION] entry point
@@ -9,7 +10,10 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "render/gl.h"
 #include "render/renderer.h"
@@ -48,6 +52,7 @@ void InstallSignalHandlers() {
     sa.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns at once
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
 }
 
 // ---- [SECTION] scene ----
@@ -65,22 +70,6 @@ struct Hack {
     FrameLog frameLog;
 };
 
-// Uploads the scene's new texture, if one waits (none when the canvas could not be allocated).
-void UploadTexture(Hack& h) {
-    const shell::SceneImage image = shell::TakeNewTexture(h.scene);
-    if (image.pixels == nullptr) return;
-    render::SetupRenderer(h.renderer, image.pixels, image.width, image.height, h.window.width, h.window.height);
-    FrameLogTexture(h.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
-}
-
-// A fade-out has ended: new text phase, texture and scene clock.
-void NewScene(Hack& h) {
-    shell::NewScene(h.scene, TickCount());
-    UploadTexture(h);
-    shell::StartSceneClock(h.scene, TickCount());
-    FrameLogScene(h.frameLog);
-}
-
 void LocalClockText(char (&text)[9]) {
     const time_t now = time(nullptr);
     tm local{};
@@ -88,14 +77,25 @@ void LocalClockText(char (&text)[9]) {
     shell::FormatClockText(text, unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
 }
 
-void DrawOneFrame(Hack& h) {
-    char clockText[9];
-    LocalClockText(clockText);
-    render::DrawFrame(h.renderer, shell::SceneFrameInputs(h.scene, clockText, &h.font));
-    if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
-    x11::SwapGlBuffers(h.gl);
-    const shell::SaverSettings& s = h.options.settings;
-    FrameLogFrame(h.frameLog, s.Show3DText == 0 ? "" : s.TimeMode == 1 ? clockText : s.Text);
+// Test-only: ORVANE_TEST_PROGRAM names a program file that every scene runs as stored, checked
+// against ORVANE_TEST_WORK_BUDGET (default: the usual budget), so that a test can make a
+// generation as long as it needs. False with one line on stderr when the file cannot be read.
+bool UseTestProgram(shell::Scene& scene) {
+    const char* path = std::getenv("ORVANE_TEST_PROGRAM");
+    if (path == nullptr || *path == '\0') return true;
+    constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> program(kMaxBytes + 1);
+    in.read(reinterpret_cast<char*>(program.data()), std::streamsize(program.size()));
+    program.resize(std::size_t(in.gcount()));
+    if (!in.is_open() || in.bad() || program.size() > kMaxBytes) {
+        std::fprintf(stderr, "orvane: cannot read ORVANE_TEST_PROGRAM %s (at most 64 MiB)\n", path);
+        return false;
+    }
+    scene.program = std::move(program);
+    scene.PatchProgram = false;
+    if (const char* budget = std::getenv("ORVANE_TEST_WORK_BUDGET")) scene.WorkBudget = std::strtoull(budget, nullptr, 10);
+    return true;
 }
 
 // ---- [SECTION] main loop ----
@@ -111,8 +111,8 @@ void WaitForNextFrame(Hack& h) {
     }
 }
 
-// Events first, then a frame, the scene's step and the wait for the next frame. Ends when the
-// window goes or is closed, or on a signal.
+// Events, the scene core's step, the frame it asks for (black until the first texture), the new
+// texture, and the wait for the next frame. Ends when the window goes or is closed, or on a signal.
 void MainLoop(Hack& h) {
     while (!g_stopSignal) {
         x11::PollWindowEvents(h.window);
@@ -123,11 +123,23 @@ void MainLoop(Hack& h) {
             h.renderer.ViewportHeight = h.window.height;
             glViewport(0, 0, h.window.width, h.window.height);
         }
-        // No system timer here: the scene's own tick-based deadline stands in for it.
-        if (shell::SceneTimerDue(h.scene, TickCount())) shell::SceneTimerFired(h.scene, TickCount());
-        DrawOneFrame(h);
-        if (shell::AdvanceSceneFade(h.scene, TickCount())) NewScene(h);
-        shell::AdvanceSceneClocks(h.scene, TickCount());
+        char clockText[9];
+        LocalClockText(clockText);
+        const shell::SceneStep step = shell::StepScene(h.scene, TickCount(), clockText, &h.font);
+        if (step.draw) {
+            render::DrawFrame(h.renderer, step.frame);
+            if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
+        } else {
+            render::ClearFrame();
+        }
+        x11::SwapGlBuffers(h.gl);
+        if (step.draw) FrameLogFrame(h.frameLog, shell::FrameTextLine(step.frame));
+        if (const shell::SceneImage& image = step.texture; image.pixels != nullptr) {
+            render::SetupRenderer(h.renderer, image.pixels, image.width, image.height, h.window.width, h.window.height);
+            FrameLogTexture(h.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
+            if (h.frameLog.textures == 1) FrameLogMark(h.frameLog, "texture");
+        }
+        if (step.newScene) FrameLogScene(h.frameLog);
         if (h.options.showFps) x11::CountFrame(h.fps, MonotonicUs());
         WaitForNextFrame(h);
     }
@@ -143,6 +155,7 @@ int RunHack(Hack& h) {
         shell::CloseScene(h.scene);
         return 1;
     }
+    if (!UseTestProgram(h.scene)) return 2;
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "orvane: cannot open the X display '%s'\n", XDisplayName(nullptr));
@@ -159,18 +172,16 @@ int RunHack(Hack& h) {
         status = 1;
     } else {
         FrameLogMark(h.frameLog, "window");
-        shell::GenerateFirstScene(h.scene, TickCount());
-        FrameLogMark(h.frameLog, "texture");
+        // The first texture is made on the scene core's worker while the font is built.
+        shell::StartFirstScene(h.scene, TickCount());
         x11::EnableSwapInterval(h.gl);
         FrameLogNote(h.frameLog, "swap_control", *h.gl.swapControl != '\0' ? h.gl.swapControl : "none");
         h.pacer.intervalUs = h.options.delayUs;
         FrameLogMark(h.frameLog, "context");
-        UploadTexture(h);
         const x11::FaceFile face = x11::FindTextFace();
         x11::CreateTextFont(h.font, face);
         if (h.options.showFps) x11::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
         FrameLogMark(h.frameLog, "font");
-        shell::StartSceneClock(h.scene, TickCount());
 
         MainLoop(h);
 
@@ -181,7 +192,7 @@ int RunHack(Hack& h) {
     x11::DestroyGlContext(h.gl);
     x11::CloseHackWindow(h.window);
     XCloseDisplay(dpy);
-    shell::CloseScene(h.scene);
+    shell::CloseScene(h.scene);  // a generation under way is left to its worker, not waited for
     FrameLogWrite(h.frameLog);
     if (x11::XErrorReported()) status = 1;
     return status;
@@ -198,6 +209,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    for (const std::string& warning : h.options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     if (h.options.help) {
         std::fputs(x11::HackUsage().c_str(), stdout);
         return 0;

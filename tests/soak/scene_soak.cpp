@@ -1,12 +1,14 @@
 // Native soak of the saver's scene cycle, through the scene core the saver runs: scene after
-// scene, a random tick and a random Fullness from the setting's range, NewScene (canvas, patch,
-// run) and the texture taken. Prints the heap in use (and the resident size) as it goes and fails
+// scene, a random tick and a random Fullness from the setting's range, each scene's run on the
+// core's worker (canvas, patch, check, run) and its texture taken. Prints the heap in use (and the resident size) as it goes and fails
 // when the heap grows after the first scenes; LeakSanitizer checks the end. Run by scripts/soak.sh.
 //   usage: scene_soak [SCENES] [SEED]     (defaults 1000 and 1)
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "shell/scene.h"
 #include "shell/settings.h"
@@ -48,12 +50,25 @@ int main(int argc, char** argv) {
         std::printf("canvas allocation failed\n");
         return 1;
     }
-    orvane::shell::GenerateFirstScene(scene, std::uint32_t(random()));
+    // One scene's run, from its start (the first's, or a fade-out's end) to its texture taken.
+    std::uint32_t now = 0;
+    auto texture = [&] {
+        orvane::shell::SceneStep step = orvane::shell::StepScene(scene, now, "", nullptr);
+        while (orvane::shell::SceneGenerating(scene)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            step = orvane::shell::StepScene(scene, now, "", nullptr);
+        }
+        return step.texture.pixels != nullptr;
+    };
+    orvane::shell::StartFirstScene(scene, std::uint32_t(random()));
+    texture();
     std::size_t settled = 0;  // heap in use once the first scenes have run
     for (long n = 1; n <= scenes; ++n) {
         settings.Fullness = fullnessDraw(random);
-        orvane::shell::NewScene(scene, std::uint32_t(random()));
-        if (orvane::shell::TakeNewTexture(scene).pixels == nullptr) {
+        now = std::uint32_t(random());
+        orvane::shell::SceneTimerFired(scene, now);
+        now += 10000000;  // the fade-out is long over: this round starts the next run
+        if (!texture()) {
             std::printf("scene %ld: no new texture\n", n);
             return 1;
         }
