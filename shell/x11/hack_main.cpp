@@ -10,10 +10,7 @@
 #include <time.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "render/gl.h"
 #include "render/renderer.h"
@@ -77,27 +74,6 @@ void LocalClockText(char (&text)[9]) {
     shell::FormatClockText(text, unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
 }
 
-// Test-only: ORVANE_TEST_PROGRAM names a program file that every scene runs as stored, checked
-// against ORVANE_TEST_WORK_BUDGET (default: the usual budget), so that a test can make a
-// generation as long as it needs. False with one line on stderr when the file cannot be read.
-bool UseTestProgram(shell::Scene& scene) {
-    const char* path = std::getenv("ORVANE_TEST_PROGRAM");
-    if (path == nullptr || *path == '\0') return true;
-    constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> program(kMaxBytes + 1);
-    in.read(reinterpret_cast<char*>(program.data()), std::streamsize(program.size()));
-    program.resize(std::size_t(in.gcount()));
-    if (!in.is_open() || in.bad() || program.size() > kMaxBytes) {
-        std::fprintf(stderr, "orvane: cannot read ORVANE_TEST_PROGRAM %s (at most 64 MiB)\n", path);
-        return false;
-    }
-    scene.program = std::move(program);
-    scene.PatchProgram = false;
-    if (const char* budget = std::getenv("ORVANE_TEST_WORK_BUDGET")) scene.WorkBudget = std::strtoull(budget, nullptr, 10);
-    return true;
-}
-
 // ---- [SECTION] main loop ----
 
 // Sleeps until the pacer's next frame, handling window events that arrive meanwhile.
@@ -155,7 +131,11 @@ int RunHack(Hack& h) {
         shell::CloseScene(h.scene);
         return 1;
     }
-    if (!UseTestProgram(h.scene)) return 2;
+    if (std::string error; !shell::UseSceneTestHooks(h.scene, error)) {
+        std::fprintf(stderr, "orvane: %s\n", error.c_str());
+        shell::CloseScene(h.scene);
+        return 2;
+    }
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "orvane: cannot open the X display '%s'\n", XDisplayName(nullptr));
