@@ -1,7 +1,8 @@
 // Program entry of the Linux hack `orvane`: options, the window and its GL context, the scene's
-// start-up, the main loop with its frame pacing around the scene core's step, and clean-up. The
+// start-up, the main loop with its frame pacing around the scene core's step, and the way out. The
 // loop ends when the window goes, on Escape/q/close in its own window, or on SIGTERM, SIGINT or
-// SIGHUP, also while a texture is being generated (that runs on the scene core's worker).
+// SIGHUP, also while a texture is being generated (that runs on the scene core's worker); the
+// process then leaves at once, its X connection taking the window and the GL objects with it.
 //
 // [SECTION] clock and signals   [SECTION] scene   [SECTION] main loop   [SECTION] run
 // [SECTION] entry point
@@ -143,14 +144,11 @@ int RunHack(Hack& h) {
         return 1;
     }
     x11::InstallErrorHandler(h.window);
-    int status = 0;
-    if (!x11::OpenHackWindow(h.window, dpy, h.options.mode, h.options.windowId, h.options.fullscreen,
-                             x11::ChooseGlVisual, x11::VisualHoldsScene)) {
-        status = 1;
-    } else if (!x11::CreateGlContext(h.gl, dpy, h.window.visual, h.window.drawable)) {
+    const bool opened = x11::OpenHackWindow(h.window, dpy, h.options.mode, h.options.windowId,
+                                            h.options.fullscreen, x11::ChooseGlVisual, x11::VisualHoldsScene);
+    if (opened && !x11::CreateGlContext(h.gl, dpy, h.window.visual, h.window.drawable)) {
         std::fprintf(stderr, "orvane: no OpenGL context for the window\n");
-        status = 1;
-    } else {
+    } else if (opened) {
         FrameLogMark(h.frameLog, "window");
         // The first texture is made on the scene core's worker while the font is built.
         shell::StartFirstScene(h.scene, TickCount());
@@ -165,17 +163,21 @@ int RunHack(Hack& h) {
 
         MainLoop(h);
 
-        // The font lists and the texture go while their context is still current.
-        x11::DeleteTextFont(h.font);
-        render::ReleaseRenderer(h.renderer);
+        // Leaving, however the run ended: an unfinished generation is told to stop and left to its
+        // worker, and the window, the GL context and every GL object go with the X connection when
+        // the process ends. Nothing is torn down by hand: the driver's teardown joins its threads,
+        // which on a busy machine takes longer than the quarter second a saver may take to go.
+        shell::CloseScene(h.scene);
+        FrameLogWrite(h.frameLog);
+        return x11::XErrorReported() ? 1 : 0;
     }
+    // Start-up failed (the error has been reported).
     x11::DestroyGlContext(h.gl);
     x11::CloseHackWindow(h.window);
     XCloseDisplay(dpy);
-    shell::CloseScene(h.scene);  // a generation under way is left to its worker, not waited for
+    shell::CloseScene(h.scene);
     FrameLogWrite(h.frameLog);
-    if (x11::XErrorReported()) status = 1;
-    return status;
+    return 1;
 }
 
 }  // namespace

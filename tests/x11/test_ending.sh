@@ -4,8 +4,9 @@
 # the scene is lit within a few seconds. SIGTERM, SIGINT and SIGHUP each end the hack with exit
 # status 0 within 250 ms (the release build, as installed), both while it shows a scene and in the
 # middle of a generation made long on purpose (a test-only program of 20000 plasma records, a minute
-# and more of work); the sanitizer build ends as cleanly from the middle of a generation (exit 0,
-# no leak report, nothing else on stderr).
+# and more of work); so do q and Escape in its own window and the destruction of the window it
+# draws into, mid-generation. The sanitizer build ends as cleanly from the middle of a generation
+# (exit 0, no leak report, nothing else on stderr).
 . "$(dirname "$0")/lib.sh"
 BUILD_RELEASE=${BUILD_RELEASE:-$ORVANE_ROOT/build/release}
 release_hack=$BUILD_RELEASE/orvane
@@ -28,29 +29,34 @@ gone() {
     [ "$state" = Z ]
 }
 
-# end_with SIGNAL LIMIT_MS WHAT: sends the signal to the running hack, which must be gone within
-# LIMIT_MS and end with status 0.
-end_with() {
-    local start elapsed
+# end_by LIMIT_MS WHAT COMMAND...: runs the command (a signal, a key, ...); the running hack must be
+# gone within LIMIT_MS of its start and end with status 0.
+end_by() {
+    local limit=$1 what=$2 start elapsed
+    shift 2
     start=$(now_ms)
-    kill -"$1" "$HACK_PID"
+    "$@"
     until gone "$HACK_PID"; do
         elapsed=$(($(now_ms) - start))
-        [ "$elapsed" -le "$(($2 * 20))" ] || fail "$3: still running ${elapsed} ms after SIG$1"
+        [ "$elapsed" -le "$((limit * 20))" ] || fail "$what: still running ${elapsed} ms after: $*"
         sleep 0.005
     done
     elapsed=$(($(now_ms) - start))
     wait_hack_exit 10
-    echo "$3: SIG$1 ended it in $elapsed ms (status $HACK_EXIT)"
-    [ "$elapsed" -le "$2" ] || fail "$3: SIG$1 took $elapsed ms, more than $2"
-    [ "$HACK_EXIT" -eq 0 ] || fail "$3: exit status $HACK_EXIT: $(head -c 2000 "$X11_TMP/hack.err")"
+    echo "$what: '$*' ended it in $elapsed ms (status $HACK_EXIT)"
+    [ "$elapsed" -le "$limit" ] || fail "$what: '$*' took $elapsed ms, more than $limit"
+    [ "$HACK_EXIT" -eq 0 ] || fail "$what: exit status $HACK_EXIT: $(head -c 2000 "$X11_TMP/hack.err")"
 }
+end_with() { end_by "$2" "$3" kill -"$1" "$HACK_PID"; }
 
 # generating WHAT: the hack runs and, two seconds on, still has no texture (the screen is black).
 generating() {
     still_running 2 "$1"
     [ "$(shot "$X11_TMP/gen.png"; image_stat "$X11_TMP/gen.png" maxima)" = 0 ] || fail "$1: a texture already"
 }
+
+# slow_hack ARGS...: the release build running the slow program.
+slow_hack() { HACK=$release_hack ORVANE_TEST_PROGRAM=$slow ORVANE_TEST_WORK_BUDGET=18446744073709551615 start_hack "$@"; }
 
 # ---- the release build: numbers out of range, and every signal within 250 ms ----
 for signal in TERM INT HUP; do
@@ -61,11 +67,25 @@ for signal in TERM INT HUP; do
         fail "out of range: no warning for --fullness: $(cat "$X11_TMP/hack.err")"
     end_with "$signal" 250 "showing a scene"
 
-    HACK=$release_hack ORVANE_TEST_PROGRAM=$slow ORVANE_TEST_WORK_BUDGET=18446744073709551615 start_hack --root
+    slow_hack --root
     generating "mid-generation"
     end_with "$signal" 250 "mid-generation"
     [ ! -s "$X11_TMP/hack.err" ] || fail "mid-generation: stderr: $(cat "$X11_TMP/hack.err")"
 done
+
+# ---- the release build mid-generation: q and Escape in its own window, the window destroyed ----
+for key in q Escape; do
+    slow_hack
+    generating "own window, mid-generation"
+    xdotool search --sync --onlyvisible --name '^Orvane$' >/dev/null
+    xdotool mousemove 300 200  # the keyboard goes where the pointer is (no window manager)
+    end_by 250 "own window, mid-generation" xdotool key "$key"
+done
+start_host 320x240
+slow_hack --window-id "$HOST_ID"
+generating "given window, mid-generation"
+end_by 250 "given window, mid-generation" host_command destroy
+stop_host
 
 # ---- the sanitizer build from the middle of a generation: a clean end ----
 for signal in TERM INT HUP; do
