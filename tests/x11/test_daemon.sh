@@ -52,14 +52,22 @@ programs: GL: $hack --root --speed 100 --no-time-mode --text . \\n
 CONF
 chown "$user:" "$home/.xscreensaver"
 
+# start_daemon LOG [VARIABLE=VALUE...]: the daemon as the test's user, with these in its (and so
+# its hacks') environment; waits until it answers.
+start_daemon() {
+    local log=$1
+    shift
+    as_user env "$@" xscreensaver -no-splash >"$log" 2>&1 &
+    daemon_pid=$!
+    local deadline=$((SECONDS + 30))
+    until as_user xscreensaver-command -time >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || fail "the daemon did not start: $(cat "$log")"
+        sleep 0.3
+    done
+}
+
 start_xvfb 640x480
-as_user xscreensaver -no-splash >"$tmp/daemon.log" 2>&1 &
-daemon_pid=$!
-deadline=$((SECONDS + 30))
-until as_user xscreensaver-command -time >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || fail "the daemon did not start: $(cat "$tmp/daemon.log")"
-    sleep 0.3
-done
+start_daemon "$tmp/daemon.log"
 
 hack_pids() { pgrep -u "$user" -f "^$hack " || true; }
 as_user xscreensaver-command -activate >/dev/null
@@ -95,14 +103,7 @@ awk 'BEGIN { for (i = 0; i < 20000; i++) print "Plasma 1234 40 512 256 128 255 0
     "$BUILD_RELEASE/tools/orvane-asm" - "$tmp/slow.isf" || fail "could not assemble the slow program"
 chmod 644 "$tmp/slow.isf"
 sed -i "s|^programs: .*|programs: GL: $hack --root --fullness 100000 \\\\n|" "$home/.xscreensaver"
-as_user env ORVANE_TEST_PROGRAM="$tmp/slow.isf" ORVANE_TEST_WORK_BUDGET=18446744073709551615 \
-    xscreensaver -no-splash >"$tmp/daemon2.log" 2>&1 &
-daemon_pid=$!
-deadline=$((SECONDS + 30))
-until as_user xscreensaver-command -time >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || fail "the daemon did not start again: $(cat "$tmp/daemon2.log")"
-    sleep 0.3
-done
+start_daemon "$tmp/daemon2.log" ORVANE_TEST_PROGRAM="$tmp/slow.isf" ORVANE_TEST_WORK_BUDGET=18446744073709551615
 as_user xscreensaver-command -activate >/dev/null
 deadline=$((SECONDS + 30))
 until [ -n "$(hack_pids)" ]; do
