@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,8 @@ struct Generator {
     std::int32_t CurrentOpcode = 0;    // payload word 0 of the record being executed
     std::int32_t CurrentSkip = 0;      // payload word 1 of the record being executed
     std::uint8_t* DrawTarget = nullptr;  // buffer the brush stamps paint into: the LayerBuffer
+    const std::atomic<bool>* CancelRun = nullptr;  // set by a caller on another thread: RunGenerator
+                                                   // stops before the next record once it is true
     // The caller's threads (thread_pool.h), over which the per-pixel operators share their rows;
     // null: the calling thread alone. The same bytes either way. Set by the caller, never owned.
     ThreadPool* Threads = nullptr;
@@ -244,6 +247,7 @@ struct ProgramPatch {
 // Walks the program (header, then its counted records). With a patch, the first operator record
 // is patched in place first (PatchProgram, program.h). Stops early at a record that does not fit the program, so a
 // malformed program can never make the driver read outside it. Ends with alpha 64 everywhere.
+// A run cancelled through CancelRun stops between records; its image is unfinished.
 void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const ProgramPatch* patch);
 // Runs the operator of one record (nothing for an opcode outside 1..49 or a set skip flag).
 void ExecuteOp(Generator& g, const OpArgs& args);

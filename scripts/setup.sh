@@ -17,17 +17,18 @@ esac
 
 # The saver (scripts/run-saver.sh): the cross compilers (POSIX threads) and the Windows build's help
 # and installer tools; the native build of the tools that build runs, which is the Linux hack's
-# too (run-saver.sh --native): OpenGL, X11, FreeType and Fontconfig; Wine on a virtual X server
+# too (run-saver.sh --native): OpenGL (Mesa's off-screen context among it), X11, FreeType and
+# Fontconfig; Wine on a virtual X server
 # with Mesa's OpenGL and fonts for the 3D text; the screenshot.
 saver_packages=(
     cmake g++ make pkg-config libstb-dev
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools fp-utils nsis
-    libgl1-mesa-dev libglu1-mesa-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     wine wine64 xvfb x11-utils imagemagick libgl1-mesa-dri fonts-wine fonts-liberation
 )
 # The tests (tests/run_all.sh), each group for what needs it.
 test_packages=(
-    libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev libosmesa6-dev  # native unit tests, benchmarks
+    libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev  # native unit tests, benchmarks
     xdotool                                           # input to the saver under Wine and to the Linux hack
     xscreensaver xscreensaver-data dpkg-dev libxml2-utils  # the Linux hack: its daemon, package and settings XML
     clang libclang-rt-14-dev                          # the generator's fuzz target
