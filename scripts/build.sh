@@ -14,7 +14,8 @@ cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TE
 cmake --build "$root/build/release" -j "$jobs"
 
 cmake -S "$root" -B "$root/build/mingw" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DORVANE_NATIVE_TOOLS="$root/build/release/tools" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DORVANE_NATIVE_TOOLS="$root/build/release/tools" \
+    -DORVANE_HELP=ON >/dev/null
 cmake --build "$root/build/mingw" -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON \

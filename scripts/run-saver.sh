@@ -46,7 +46,7 @@ if [ "$native" = 1 ]; then
 fi
 
 if [ ! -f "$saver" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_HELP=OFF \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
     cmake --build "$build" -j "${JOBS:-2}" --target orvane_saver >/dev/null
 fi
