@@ -10,6 +10,7 @@
 //   BrushStamp / BrushLine                pick wrapped or clipped from WrapEdges
 //   StrokeColour(g, red, green, blue, fixedFlag)   three draws, the colour of one stroke
 //   BeginBrushLayer(g, setup) / FinishBrushLayer(g)   common start and end of a brush operator
+//   BrushSetupOf(words)                   the setup from a brush operator's named words
 //
 // Before stamping, a caller sets BrushSize and BrushHardness, calls BrushMask (BeginBrushLayer
 // does both) and ColouredBrush with the stroke's colour. Lines also read BrushSpacing.
