@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/x11/options.h"
+#include "shell/linux/options.h"
 #include "tools/safe_file.h"
 #include "tools/settings_pages.h"
 #include "tools/tool_main.h"
@@ -49,7 +49,7 @@ int Run(int argc, char** argv) {
         return Write(argv[3], page) ? 0 : 1;
     }
     if (command == "shell-defaults" && argc == 3) return Write(argv[2], orvane::tools::ShellDefaults()) ? 0 : 1;
-    if (command == "xscreensaver-xml" && argc == 3) return Write(argv[2], orvane::x11::HackSettingsXml()) ? 0 : 1;
+    if (command == "xscreensaver-xml" && argc == 3) return Write(argv[2], orvane::linux_shell::HackSettingsXml()) ? 0 : 1;
     if (command == "man-page" && argc == 4) {
         std::string text;
         if (!Read(argv[2], text)) return 1;
@@ -59,7 +59,7 @@ int Run(int argc, char** argv) {
             std::fprintf(stderr, "orvane-settings: %s: no @OPTIONS@ line\n", argv[2]);
             return 1;
         }
-        return Write(argv[3], text.replace(at, mark.size(), orvane::x11::HackManOptions())) ? 0 : 1;
+        return Write(argv[3], text.replace(at, mark.size(), orvane::linux_shell::HackManOptions())) ? 0 : 1;
     }
     std::fprintf(stderr,
                  "usage: orvane-settings help-page TEMPLATE OUTPUT\n"

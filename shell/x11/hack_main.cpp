@@ -19,11 +19,11 @@
 #include "render/renderer.h"
 #include "shell/frame_log.h"
 #include "shell/scene.h"
-#include "shell/x11/fps_overlay.h"
-#include "shell/x11/frame_pacer.h"
+#include "shell/linux/fps_overlay.h"
+#include "shell/linux/frame_pacer.h"
 #include "shell/x11/glx_context.h"
-#include "shell/x11/options.h"
-#include "shell/x11/outline_font.h"
+#include "shell/linux/options.h"
+#include "shell/linux/outline_font.h"
 #include "shell/x11/x11_window.h"
 
 namespace {
@@ -59,14 +59,14 @@ void InstallSignalHandlers() {
 
 // One run of the hack.
 struct Hack {
-    x11::HackOptions options;  // the settings and the hack's own options
+    linux_shell::HackOptions options;  // the settings and the hack's own options
     x11::HackWindow window;
     x11::GlContext gl;
     shell::Scene scene;        // canvas, program, scene clock (the platform-neutral part)
     render::Renderer renderer;
     render::TextFont font;
-    x11::FpsOverlay fps;       // --fps
-    x11::FramePacer pacer;     // --delay
+    linux_shell::FpsOverlay fps;       // --fps
+    linux_shell::FramePacer pacer;     // --delay
     FrameLog frameLog;
 };
 
@@ -102,7 +102,7 @@ bool UseTestProgram(shell::Scene& scene) {
 
 // Sleeps until the pacer's next frame, handling window events that arrive meanwhile.
 void WaitForNextFrame(Hack& h) {
-    const std::int64_t deadline = MonotonicUs() + x11::FrameWaitUs(h.pacer, MonotonicUs());
+    const std::int64_t deadline = MonotonicUs() + linux_shell::FrameWaitUs(h.pacer, MonotonicUs());
     pollfd fd{ConnectionNumber(h.window.dpy), POLLIN, 0};
     for (std::int64_t now = MonotonicUs(); now < deadline && !g_stopSignal && !h.window.ended; now = MonotonicUs()) {
         const std::int64_t us = deadline - now;
@@ -128,7 +128,7 @@ void MainLoop(Hack& h) {
         const shell::SceneStep step = shell::StepScene(h.scene, TickCount(), clockText, &h.font);
         if (step.draw) {
             render::DrawFrame(h.renderer, step.frame);
-            if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
+            if (h.options.showFps) linux_shell::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
         } else {
             render::ClearFrame();
         }
@@ -140,7 +140,7 @@ void MainLoop(Hack& h) {
             if (h.frameLog.textures == 1) FrameLogMark(h.frameLog, "texture");
         }
         if (step.newScene) FrameLogScene(h.frameLog);
-        if (h.options.showFps) x11::CountFrame(h.fps, MonotonicUs());
+        if (h.options.showFps) linux_shell::CountFrame(h.fps, MonotonicUs());
         WaitForNextFrame(h);
     }
 }
@@ -178,15 +178,15 @@ int RunHack(Hack& h) {
         FrameLogNote(h.frameLog, "swap_control", *h.gl.swapControl != '\0' ? h.gl.swapControl : "none");
         h.pacer.intervalUs = h.options.delayUs;
         FrameLogMark(h.frameLog, "context");
-        const x11::FaceFile face = x11::FindTextFace();
-        x11::CreateTextFont(h.font, face);
-        if (h.options.showFps) x11::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
+        const linux_shell::FaceFile face = linux_shell::FindTextFace();
+        linux_shell::CreateTextFont(h.font, face);
+        if (h.options.showFps) linux_shell::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
         FrameLogMark(h.frameLog, "font");
 
         MainLoop(h);
 
         // The font lists and the texture go while their context is still current.
-        x11::DeleteTextFont(h.font);
+        linux_shell::DeleteTextFont(h.font);
         render::ReleaseRenderer(h.renderer);
     }
     x11::DestroyGlContext(h.gl);
@@ -205,13 +205,13 @@ int RunHack(Hack& h) {
 int main(int argc, char** argv) {
     Hack h;
     std::string error;
-    if (!x11::ParseHackOptions(argc, argv, h.options, error)) {
+    if (!linux_shell::ParseHackOptions(argc, argv, h.options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     for (const std::string& warning : h.options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     if (h.options.help) {
-        std::fputs(x11::HackUsage().c_str(), stdout);
+        std::fputs(linux_shell::HackUsage().c_str(), stdout);
         return 0;
     }
     InstallSignalHandlers();

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "shell/settings.h"
-#include "shell/x11/window_mode.h"
+#include "shell/linux/window_mode.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 
 struct HackOptions {
     shell::SaverSettings settings;          // table defaults, then the options
@@ -43,4 +43,4 @@ std::string HackUsage();
 std::string HackSettingsXml();
 std::string HackManOptions();
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "shell/settings.h"
-#include "shell/x11/options.h"
+#include "shell/linux/options.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 struct Parsed {
@@ -184,4 +184,4 @@ TEST(HackOptions, UsageAndXmlNameEveryOptionWithItsRangeAndDefault) {
 }
 
 }  // namespace
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

@@ -1,7 +1,7 @@
 // One list of options: the saver settings of the table that the Linux hack uses, and the hack's own
 // window and frame options. The parser, the usage text, the settings XML and the man page's
 // option list are all written from it, so they cannot disagree.
-#include "shell/x11/options.h"
+#include "shell/linux/options.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/x11/code_page.h"
+#include "shell/linux/code_page.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 enum class Kind {
@@ -364,4 +364,4 @@ unsigned long ParseWindowId(const char* text) {
     return static_cast<unsigned long>(id);
 }
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell
