@@ -59,7 +59,7 @@ void InstallSignalHandlers() {
 
 // One run of the hack.
 struct Hack {
-    linux_shell::HackOptions options;  // the settings and the hack's own options
+    linux_shell::SaverOptions options;  // the settings and the hack's own options
     x11::HackWindow window;
     x11::GlContext gl;
     shell::Scene scene;        // canvas, program, scene clock (the platform-neutral part)
@@ -205,13 +205,13 @@ int RunHack(Hack& h) {
 int main(int argc, char** argv) {
     Hack h;
     std::string error;
-    if (!linux_shell::ParseHackOptions(argc, argv, h.options, error)) {
+    if (!linux_shell::ParseSaverOptions(shell::kFrontEndX11, argc, argv, h.options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     for (const std::string& warning : h.options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     if (h.options.help) {
-        std::fputs(linux_shell::HackUsage().c_str(), stdout);
+        std::fputs(linux_shell::SaverUsage(shell::kFrontEndX11).c_str(), stdout);
         return 0;
     }
     InstallSignalHandlers();
