@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -358,6 +359,18 @@ std::string HackSettingsXml() {
         "  </_description>\n"
         "</screensaver>\n";
     return out;
+}
+
+int ReadCommandLine(unsigned frontEnd, int argc, const char* const* argv, SaverOptions& options) {
+    std::string error;
+    if (!ParseSaverOptions(frontEnd, argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (!options.help) return -1;
+    std::fputs(SaverUsage(frontEnd).c_str(), stdout);
+    return 0;
 }
 
 std::string SaverManOptions(unsigned frontEnd) {

@@ -8,6 +8,8 @@
 //                      option; a number outside its range is brought into it, one warning line each
 //   SaverUsage(frontEnd)       the --help text
 //   SaverManOptions(frontEnd)  the man page's OPTIONS section (roff)
+//   ReadCommandLine(frontEnd, argc, argv, options)  a program's start: the parse, its messages,
+//                      and -1 to run or the exit status (--help, a bad option)
 //   HackSettingsXml()  orvane.xml for XScreenSaver's settings dialog
 //   ParseWindowId(text)  a window id as XScreenSaver writes it
 #pragma once
@@ -43,6 +45,9 @@ bool ParseSaverOptions(unsigned frontEnd, int argc, const char* const* argv, Sav
 unsigned long ParseWindowId(const char* text);
 
 std::string SaverUsage(unsigned frontEnd);
+// ParseSaverOptions, then: a bad option's line on stderr and 2; each warning on stderr; with
+// --help the usage on stdout and 0; otherwise -1, the program runs.
+int ReadCommandLine(unsigned frontEnd, int argc, const char* const* argv, SaverOptions& options);
 std::string SaverManOptions(unsigned frontEnd);
 std::string HackSettingsXml();
 

@@ -6,7 +6,6 @@
 // [SECTION] clock and signals   [SECTION] surfaces   [SECTION] frames   [SECTION] main loop
 // [SECTION] run   [SECTION] entry point
 #include <signal.h>
-#include <time.h>
 #include <wayland-client.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "shell/frame_log.h"
+#include "shell/linux/clock.h"
 #include "shell/linux/fps_overlay.h"
 #include "shell/linux/frame_pacer.h"
 #include "shell/linux/options.h"
@@ -33,14 +33,9 @@ using namespace orvane::wayland;
 
 // ---- [SECTION] clock and signals ----
 
-std::int64_t MonotonicUs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-// The millisecond tick count of the scene clock: wraps after 49.7 days like the Windows one.
-std::uint32_t TickCount() { return std::uint32_t(MonotonicUs() / 1000); }
+using linux_shell::LocalClockText;
+using linux_shell::MonotonicUs;
+using linux_shell::TickCount;
 
 volatile sig_atomic_t g_stopSignal = 0;
 
@@ -124,13 +119,6 @@ bool PrepareSurface(Saver& w, SaverSurface& s) {
 }
 
 // ---- [SECTION] frames ----
-
-void LocalClockText(char (&text)[9]) {
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    shell::FormatClockText(text, unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
-}
 
 // What needs a current context once: the outline font (and the --fps glyphs).
 void SetUpGl(Saver& w) {
@@ -291,16 +279,8 @@ int RunSaver(Saver& w, const sigset_t& waitMask) {
 
 int main(int argc, char** argv) {
     Saver w;
-    std::string error;
-    if (!linux_shell::ParseSaverOptions(shell::kFrontEndWayland, argc, argv, w.options, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    for (const std::string& warning : w.options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-    if (w.options.help) {
-        std::fputs(linux_shell::SaverUsage(shell::kFrontEndWayland).c_str(), stdout);
-        return 0;
-    }
+    if (const int status = linux_shell::ReadCommandLine(shell::kFrontEndWayland, argc, argv, w.options); status >= 0)
+        return status;
     sigset_t waitMask;
     InstallSignalHandlers(waitMask);
     return RunSaver(w, waitMask);

@@ -19,6 +19,7 @@
 #include "render/renderer.h"
 #include "shell/frame_log.h"
 #include "shell/scene.h"
+#include "shell/linux/clock.h"
 #include "shell/linux/fps_overlay.h"
 #include "shell/linux/frame_pacer.h"
 #include "shell/x11/glx_context.h"
@@ -32,14 +33,9 @@ using namespace orvane;
 
 // ---- [SECTION] clock and signals ----
 
-std::int64_t MonotonicUs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-// The millisecond tick count of the scene clock: wraps after 49.7 days like the Windows one.
-std::uint32_t TickCount() { return std::uint32_t(MonotonicUs() / 1000); }
+using linux_shell::LocalClockText;
+using linux_shell::MonotonicUs;
+using linux_shell::TickCount;
 
 volatile sig_atomic_t g_stopSignal = 0;
 
@@ -69,13 +65,6 @@ struct Hack {
     linux_shell::FramePacer pacer;     // --delay
     FrameLog frameLog;
 };
-
-void LocalClockText(char (&text)[9]) {
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    shell::FormatClockText(text, unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
-}
 
 // Test-only: ORVANE_TEST_PROGRAM names a program file that every scene runs as stored, checked
 // against ORVANE_TEST_WORK_BUDGET (default: the usual budget), so that a test can make a
@@ -204,16 +193,8 @@ int RunHack(Hack& h) {
 
 int main(int argc, char** argv) {
     Hack h;
-    std::string error;
-    if (!linux_shell::ParseSaverOptions(shell::kFrontEndX11, argc, argv, h.options, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    for (const std::string& warning : h.options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-    if (h.options.help) {
-        std::fputs(linux_shell::SaverUsage(shell::kFrontEndX11).c_str(), stdout);
-        return 0;
-    }
+    if (const int status = linux_shell::ReadCommandLine(shell::kFrontEndX11, argc, argv, h.options); status >= 0)
+        return status;
     InstallSignalHandlers();
     return RunHack(h);
 }

@@ -9,6 +9,7 @@
 #   as_user CMD...          a command as the test's user in the compositor's environment
 #   as_user_bg CMD...       the same in the background; $! is the command's own pid
 #   sway_cmd ARGS...        swaymsg
+#   use_saver PATH          from now on run this build of orvane-wayland (e.g. the release one)
 #   start_saver ARGS...     orvane-wayland in the background: SAVER_PID; stderr in $WL_TMP/saver.err
 #   wait_saver_exit SECONDS SAVER_EXIT; fails on timeout
 #   still_running SECONDS WHAT   the saver must not end within this time
@@ -132,6 +133,14 @@ CONF
         sleep 0.1
     done
     export ORVANE_FRAME_LOG=$WL_RUN/frames.txt
+}
+
+use_saver() {
+    [ -x "$1" ] || fail "no orvane-wayland at $1"
+    cp "$1" "$WL_TMP/bin/orvane-wayland.$$"
+    chmod a+rx "$WL_TMP/bin/orvane-wayland.$$"
+    SAVER=$WL_TMP/bin/orvane-wayland.$$
+    ldd "$SAVER" | grep libasan >/dev/null || _preload=""
 }
 
 start_saver() {

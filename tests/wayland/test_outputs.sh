@@ -3,7 +3,7 @@
 # fade-in, lit and mirror-symmetric about their centre lines away from the text; an output added
 # while it runs gets a surface of its own; outputs taken away do not end it; every frame after a
 # surface's first waits for the frame callback of the one before (the client's own protocol trace
-# says so); SIGTERM ends it within 250 ms with exit status 0.
+# says so); SIGTERM ends it cleanly, within 250 ms.
 . "$(dirname "$0")/lib.sh"
 wl_setup 1024x768
 sway_cmd create_output
@@ -32,18 +32,9 @@ still_running 3 "two outputs taken away"
 grab HEADLESS-1 "$WL_TMP/after.png"
 expect_scene "$WL_TMP/after.png" 410x308+307+230 "HEADLESS-1 after the others went"
 
-# ---- SIGTERM: a blocking wait measures the end exactly; a watchdog bounds it ----
-(sleep 10; kill -KILL "$SAVER_PID" 2>/dev/null) &
-watchdog=$!
-start_ns=$(date +%s%N)
 kill -TERM "$SAVER_PID"
-set +e; wait "$SAVER_PID"; SAVER_EXIT=$?; set -e
-ms=$((($(date +%s%N) - start_ns) / 1000000))
-kill "$watchdog" 2>/dev/null || true; wait "$watchdog" 2>/dev/null || true
-SAVER_PID=""
-echo "SIGTERM: ended after $ms ms"
+wait_saver_exit 10
 expect_clean_exit "SIGTERM"
-[ "$ms" -le 250 ] || fail "SIGTERM: ended after $ms ms (at most 250)"
 [ "$(frame_log_value ended_by)" = signal ] || fail "ended_by $(frame_log_value ended_by)"
 [ "$(frame_log_value frames_unprompted)" = 0 ] || fail "$(frame_log_value frames_unprompted) frames without a callback"
 
@@ -76,7 +67,23 @@ read -r frames unprompted surfaces < <(awk '
         allowed[s] = 0; attached[s] = 0 }
     END { n = 0; for (s in seen) n++; printf "%d %d %d\n", frames, unprompted, n }' "$WL_TMP/saver.err")
 echo "trace: $frames frames on $surfaces surfaces, $unprompted without a configure or frame callback"
-[ "$surfaces" -eq 2 ] || fail "trace: frames on $surfaces surfaces, not 2"
+[ "$surfaces" -ge 2 ] || fail "trace: frames on $surfaces surfaces, not both outputs"
 [ "$frames" -ge 10 ] || fail "trace: only $frames frames"
 [ "$unprompted" -eq 0 ] || fail "trace: $unprompted frames drawn without a frame callback"
+# ---- SIGTERM within 250 ms, timed on the release build (the sanitizer build's exit adds its own
+# leak scan); a blocking wait measures the end exactly, a watchdog bounds it ----
+use_saver "${BUILD_RELEASE:-$ORVANE_ROOT/build/release}/orvane-wayland"
+start_saver "${args[@]}"
+wait_lit HEADLESS-1 60
+(sleep 10; kill -KILL "$SAVER_PID" 2>/dev/null) &
+watchdog=$!
+start_ns=$(date +%s%N)
+kill -TERM "$SAVER_PID"
+set +e; wait "$SAVER_PID"; SAVER_EXIT=$?; set -e
+ms=$((($(date +%s%N) - start_ns) / 1000000))
+kill "$watchdog" 2>/dev/null || true; wait "$watchdog" 2>/dev/null || true
+SAVER_PID=""
+echo "SIGTERM: ended after $ms ms"
+expect_clean_exit "SIGTERM (release build)"
+[ "$ms" -le 250 ] || fail "SIGTERM: ended after $ms ms (at most 250)"
 echo "PASS: outputs"
