@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -161,7 +163,28 @@ void CloseScene(Scene& s) {
     s.HasTexture = false;
 }
 
-std::uint32_t SceneTimerPeriod(const Scene& s) { return ScenePeriodMs(s.settings->ShowTime); }
+bool UseSceneTestHooks(Scene& s, std::string& error) {
+    if (const char* ms = std::getenv("ORVANE_TEST_SCENE_MS")) s.TestPeriodMs = std::uint32_t(std::strtoul(ms, nullptr, 10));
+    const char* path = std::getenv("ORVANE_TEST_PROGRAM");
+    if (path == nullptr || *path == '\0') return true;
+    constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> program(kMaxBytes + 1);
+    in.read(reinterpret_cast<char*>(program.data()), std::streamsize(program.size()));
+    program.resize(std::size_t(in.gcount()));
+    if (!in.is_open() || in.bad() || program.size() > kMaxBytes) {
+        error = std::string("cannot read ORVANE_TEST_PROGRAM ") + path + " (at most 64 MiB)";
+        return false;
+    }
+    s.program = std::move(program);
+    s.PatchProgram = false;
+    if (const char* budget = std::getenv("ORVANE_TEST_WORK_BUDGET")) s.WorkBudget = std::strtoull(budget, nullptr, 10);
+    return true;
+}
+
+std::uint32_t SceneTimerPeriod(const Scene& s) {
+    return s.TestPeriodMs != 0 ? s.TestPeriodMs : ScenePeriodMs(s.settings->ShowTime);
+}
 
 bool SceneGenerating(const Scene& s) { return s.job != nullptr; }
 

@@ -12,7 +12,7 @@
 //   SceneTimerFired(s, now)            shells with a system timer: it fired (from its callback)
 //   CloseScene(s)                      the exit path: an unfinished generation is abandoned at once
 // Helpers: SceneTimerPeriod(s), SceneGenerating(s), FrameTextLine(in), FormatClockText, ScenePatch,
-// RunSceneProgram, EmbeddedProgram.
+// RunSceneProgram, EmbeddedProgram; UseSceneTestHooks(s, error) for the end-to-end tests.
 //
 // A loop round (a shell with its own timer sets s.SystemTimer; the others get a tick-based one):
 //   const SceneStep step = StepScene(s, tick(), clockText, &font);
@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "generator/generator.h"
@@ -59,6 +60,7 @@ struct Scene {
                                               // SceneTimerFired; otherwise StepScene keeps the deadline
     bool InlineGeneration = false;            // generate on the caller's thread (builds without threads)
     gen::Work WorkBudget = gen::kDefaultWorkBudget;  // the program check's budget at the canvas size
+    std::uint32_t TestPeriodMs = 0;           // tests only: a scene period in ms instead of ShowTime's
 
     // ---- the core's state ----
     const SaverSettings* settings = nullptr;  // read at every step (Speed, Fullness, ShowTime, text); set by OpenScene
@@ -105,7 +107,14 @@ void SceneTimerFired(Scene& s, std::uint32_t now);
 // frees the canvas. The Scene may be opened again.
 void CloseScene(Scene& s);
 
-// The scene timer's period: ShowTime minutes in milliseconds.
+// Test-only hooks from the environment, so that an end-to-end test can make scenes short or a
+// generation long (after OpenScene): ORVANE_TEST_SCENE_MS, the scene period in milliseconds;
+// ORVANE_TEST_PROGRAM, a program file (at most 64 MiB) every scene runs as stored, checked against
+// ORVANE_TEST_WORK_BUDGET (default: the usual budget). False with `error` set when the file cannot
+// be read.
+bool UseSceneTestHooks(Scene& s, std::string& error);
+
+// The scene timer's period: ShowTime minutes in milliseconds (or the test's TestPeriodMs).
 std::uint32_t SceneTimerPeriod(const Scene& s);
 // True while a run is under way (its texture not yet handed out).
 bool SceneGenerating(const Scene& s);

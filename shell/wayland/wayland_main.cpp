@@ -224,6 +224,11 @@ int RunSaver(Saver& w, const sigset_t& waitMask) {
         shell::CloseScene(w.scene);
         return 1;
     }
+    if (std::string error; !shell::UseSceneTestHooks(w.scene, error)) {
+        std::fprintf(stderr, "orvane-wayland: %s\n", error.c_str());
+        shell::CloseScene(w.scene);
+        return 2;
+    }
     w.conn.input.rule = w.options.window ? InputRule::Window : InputRule::Saver;
     w.conn.input.mouse = w.options.settings.Mouse;
     std::string error;

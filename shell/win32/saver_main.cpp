@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "render/renderer.h"
 #include "shell/command_line.h"
@@ -108,8 +109,11 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
     FrameLogOpen(s.frameLog);
 
     s.scene.SystemTimer = true;  // SceneTimerProc tells the core when a scene's time is up
+    std::string testError;
     if (!orvane::shell::OpenScene(s.scene, settings, GetTickCount())) {
         MessageBoxA(nullptr, "Not enough memory.", "Error", MB_OK | MB_ICONERROR);
+    } else if (!orvane::shell::UseSceneTestHooks(s.scene, testError)) {
+        MessageBoxA(nullptr, testError.c_str(), "Error", MB_OK | MB_ICONERROR);  // tests only
     } else {
         s.window.mode = cmd.mode;
         s.window.parent = reinterpret_cast<HWND>(cmd.ParentWindow);

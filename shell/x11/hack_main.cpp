@@ -1,7 +1,8 @@
 // Program entry of the Linux hack `orvane`: options, the window and its GL context, the scene's
-// start-up, the main loop with its frame pacing around the scene core's step, and clean-up. The
+// start-up, the main loop with its frame pacing around the scene core's step, and the way out. The
 // loop ends when the window goes, on Escape/q/close in its own window, or on SIGTERM, SIGINT or
-// SIGHUP, also while a texture is being generated (that runs on the scene core's worker).
+// SIGHUP, also while a texture is being generated (that runs on the scene core's worker); the
+// process then leaves at once, its X connection taking the window and the GL objects with it.
 //
 // [SECTION] clock and signals   [SECTION] scene   [SECTION] main loop   [SECTION] run
 // [SECTION] entry point
@@ -10,10 +11,7 @@
 #include <time.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "render/gl.h"
 #include "render/renderer.h"
@@ -65,27 +63,6 @@ struct Hack {
     linux_shell::FramePacer pacer;     // --delay
     FrameLog frameLog;
 };
-
-// Test-only: ORVANE_TEST_PROGRAM names a program file that every scene runs as stored, checked
-// against ORVANE_TEST_WORK_BUDGET (default: the usual budget), so that a test can make a
-// generation as long as it needs. False with one line on stderr when the file cannot be read.
-bool UseTestProgram(shell::Scene& scene) {
-    const char* path = std::getenv("ORVANE_TEST_PROGRAM");
-    if (path == nullptr || *path == '\0') return true;
-    constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> program(kMaxBytes + 1);
-    in.read(reinterpret_cast<char*>(program.data()), std::streamsize(program.size()));
-    program.resize(std::size_t(in.gcount()));
-    if (!in.is_open() || in.bad() || program.size() > kMaxBytes) {
-        std::fprintf(stderr, "orvane: cannot read ORVANE_TEST_PROGRAM %s (at most 64 MiB)\n", path);
-        return false;
-    }
-    scene.program = std::move(program);
-    scene.PatchProgram = false;
-    if (const char* budget = std::getenv("ORVANE_TEST_WORK_BUDGET")) scene.WorkBudget = std::strtoull(budget, nullptr, 10);
-    return true;
-}
 
 // ---- [SECTION] main loop ----
 
@@ -144,7 +121,11 @@ int RunHack(Hack& h) {
         shell::CloseScene(h.scene);
         return 1;
     }
-    if (!UseTestProgram(h.scene)) return 2;
+    if (std::string error; !shell::UseSceneTestHooks(h.scene, error)) {
+        std::fprintf(stderr, "orvane: %s\n", error.c_str());
+        shell::CloseScene(h.scene);
+        return 2;
+    }
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "orvane: cannot open the X display '%s'\n", XDisplayName(nullptr));
@@ -152,14 +133,11 @@ int RunHack(Hack& h) {
         return 1;
     }
     x11::InstallErrorHandler(h.window);
-    int status = 0;
-    if (!x11::OpenHackWindow(h.window, dpy, h.options.mode, h.options.windowId, h.options.fullscreen,
-                             x11::ChooseGlVisual, x11::VisualHoldsScene)) {
-        status = 1;
-    } else if (!x11::CreateGlContext(h.gl, dpy, h.window.visual, h.window.drawable)) {
+    const bool opened = x11::OpenHackWindow(h.window, dpy, h.options.mode, h.options.windowId,
+                                            h.options.fullscreen, x11::ChooseGlVisual, x11::VisualHoldsScene);
+    if (opened && !x11::CreateGlContext(h.gl, dpy, h.window.visual, h.window.drawable)) {
         std::fprintf(stderr, "orvane: no OpenGL context for the window\n");
-        status = 1;
-    } else {
+    } else if (opened) {
         FrameLogMark(h.frameLog, "window");
         // The first texture is made on the scene core's worker while the font is built.
         shell::StartFirstScene(h.scene, TickCount());
@@ -174,17 +152,21 @@ int RunHack(Hack& h) {
 
         MainLoop(h);
 
-        // The font lists and the texture go while their context is still current.
-        linux_shell::DeleteTextFont(h.font);
-        render::ReleaseRenderer(h.renderer);
+        // Leaving, however the run ended: an unfinished generation is told to stop and left to its
+        // worker, and the window, the GL context and every GL object go with the X connection when
+        // the process ends. Nothing is torn down by hand: the driver's teardown joins its threads,
+        // which on a busy machine takes longer than the quarter second a saver may take to go.
+        shell::CloseScene(h.scene);
+        FrameLogWrite(h.frameLog);
+        return x11::XErrorReported() ? 1 : 0;
     }
+    // Start-up failed (the error has been reported).
     x11::DestroyGlContext(h.gl);
     x11::CloseHackWindow(h.window);
     XCloseDisplay(dpy);
-    shell::CloseScene(h.scene);  // a generation under way is left to its worker, not waited for
+    shell::CloseScene(h.scene);
     FrameLogWrite(h.frameLog);
-    if (x11::XErrorReported()) status = 1;
-    return status;
+    return 1;
 }
 
 }  // namespace

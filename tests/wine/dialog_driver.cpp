@@ -195,6 +195,14 @@ void PressF1(HWND dialog) {
     Check(SendInput(2, keys, sizeof(INPUT)) == 2, "F1 sent");
 }
 
+// The four bars and their labels at these values.
+void ExpectScrollValues(HWND d, int speed, int fullness, int mouse, int showTime, const char* step) {
+    ExpectBar(d, IDC_SPEED_BAR, IDC_SPEED_VALUE, speed, step);
+    ExpectBar(d, IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, fullness, step);
+    ExpectBar(d, IDC_MOUSE_BAR, IDC_MOUSE_VALUE, mouse, step);
+    ExpectBar(d, IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, showTime, step);
+}
+
 // Every scroll bar at its setting's default, as the settings table gives it.
 void ExpectScrollDefaults(HWND dialog, const char* step) {
     for (const auto& s : orvane::shell::kSettingTable) {
@@ -289,10 +297,7 @@ void ScenarioMain(HWND d) {
 
 // Reopened after ScenarioMain: the quirk is gone, then a long text is typed and Cancel keeps it.
 void ScenarioReopen(HWND d) {
-    ExpectBar(d, IDC_SPEED_BAR, IDC_SPEED_VALUE, 71, "reopen");
-    ExpectBar(d, IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, 70, "reopen");
-    ExpectBar(d, IDC_MOUSE_BAR, IDC_MOUSE_VALUE, 99, "reopen");
-    ExpectBar(d, IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, 60, "reopen");
+    ExpectScrollValues(d, 71, 70, 99, 60, "reopen");
     ExpectChecks(d, true, true, true, "reopen");
     ExpectEnabled(d, true, false, "reopen");
     Check(ItemText(d, IDC_TEXT_EDIT) == "Hello, Orvane", "reopen: text \"%s\"", ItemText(d, IDC_TEXT_EDIT).c_str());
@@ -375,10 +380,7 @@ void ScenarioNoKey(HWND d) {
 // Stored values outside the ranges (test_registry.sh: Speed the text "100", Fullness 0x7fffffff,
 // Mouse -5, ShowTime 0, the flags 9, 5 and 2): the dialog opens on them brought into range, then OK.
 void ScenarioHostile(HWND d) {
-    ExpectBar(d, IDC_SPEED_BAR, IDC_SPEED_VALUE, 100, "hostile");
-    ExpectBar(d, IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, 128, "hostile");
-    ExpectBar(d, IDC_MOUSE_BAR, IDC_MOUSE_VALUE, 1, "hostile");
-    ExpectBar(d, IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, 1, "hostile");
+    ExpectScrollValues(d, 100, 128, 1, 1, "hostile");
     ExpectChecks(d, true, true, true, "hostile");
     ExpectEnabled(d, true, false, "hostile");
     Click(d, IDOK);

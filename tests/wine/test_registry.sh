@@ -4,7 +4,8 @@
 # holding only InstallPath (defaults written at first start), Speed without Mouse, an over-long
 # Text, and hostile stored values (numbers far out of range, text where numbers belong, ShowTime 0
 # and negative): each time a lit scene within 10 s that a key ends within 1 s, the values brought
-# into range and written back so, and the Setup dialog showing and storing them in range.
+# into range and written back so, and the Setup dialog showing and storing them in range. A key
+# ends the saver as fast in the middle of a long generation.
 . "$(dirname "$0")/lib.sh"
 wine_setup 640x480
 windows_unmanaged
@@ -70,6 +71,23 @@ for ((i = 0; i < ${#cases[@]}; i += 2)); do
     [ "$SAVER_EXIT" -eq 0 ] || fail "hostile values: exit code $SAVER_EXIT"
     expect_key s:InstallPath='C:\Orvane\' defaults "${in_range[@]}"
 done
+
+# ---- a key ends the saver in the middle of a generation made long on purpose (test-only hooks:
+# a program of 20000 plasma records, a minute and more of work) ----
+awk 'BEGIN { for (i = 0; i < 20000; i++) print "Plasma 1234 40 512 256 128 255 0 0 0 1" }' >"$_wine_tmp/slow.txt"
+wine "$BUILD_WIN/tools/orvane-asm.exe" "Z:${_wine_tmp//\//\\}\\slow.txt" "Z:${_wine_tmp//\//\\}\\slow.isf" >/dev/null 2>&1 ||
+    fail "could not assemble the slow program"
+reg_settings
+xdotool mousemove 300 200
+ORVANE_TEST_PROGRAM="Z:${_wine_tmp//\//\\}\\slow.isf" ORVANE_TEST_WORK_BUDGET=18446744073709551615 start_saver /s
+wait_window 30
+still_running 3 "mid-generation"
+[ "$(screen_mean)" = 0 ] || fail "mid-generation: a texture already"
+xdotool key x
+window_gone 1 "mid-generation"
+wait_exit 20
+[ "$SAVER_EXIT" -eq 0 ] || fail "mid-generation: exit code $SAVER_EXIT"
+echo "mid-generation: ended $GONE_MS ms after the key"
 
 # ---- the Setup dialog shows them in range, and OK stores them ----
 read -r -a stored <<<"${cases[0]}"
