@@ -251,7 +251,7 @@ bool DispatchPending(Connection& c) {
     return wl_display_flush(c.display) >= 0 || errno == EAGAIN;
 }
 
-bool WaitAndDispatch(Connection& c, std::int64_t timeoutUs, const sigset_t* sigmask) {
+bool WaitAndDispatch(Connection& c, std::int64_t timeoutUs) {
     // The usual reading protocol: events queued already are handled before any wait.
     while (wl_display_prepare_read(c.display) != 0)
         if (wl_display_dispatch_pending(c.display) < 0) return false;
@@ -265,7 +265,7 @@ bool WaitAndDispatch(Connection& c, std::int64_t timeoutUs, const sigset_t* sigm
     }
     pollfd fd{wl_display_get_fd(c.display), short(POLLIN | (writeBlocked ? POLLOUT : 0)), 0};
     const timespec wait{time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000};
-    const int ready = ppoll(&fd, 1, timeoutUs < 0 ? nullptr : &wait, sigmask);
+    const int ready = ppoll(&fd, 1, timeoutUs < 0 ? nullptr : &wait, nullptr);
     if (ready > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
         if (wl_display_read_events(c.display) < 0) return false;
     } else {

@@ -4,12 +4,10 @@
 //
 // Entry points:
 //   OpenConnection(c, error)      connect ($WAYLAND_DISPLAY), bind the globals, learn the outputs
-//   DispatchPending(c) / WaitAndDispatch(c, timeoutUs, sigmask)   events; false: connection lost
+//   DispatchPending(c) / WaitAndDispatch(c, timeoutUs)   events; false: connection lost
 //   ForgetRemovedOutputs(c)       release outputs whose global went (their surfaces gone first)
 //   CloseConnection(c)            release everything and disconnect
 #pragma once
-
-#include <signal.h>
 
 #include <cstdint>
 #include <memory>
@@ -80,9 +78,9 @@ struct Connection {
 bool OpenConnection(Connection& c, std::string& error);
 // Sends what is queued and handles the events already read. False when the connection is lost.
 bool DispatchPending(Connection& c);
-// Waits up to timeoutUs microseconds (negative: no limit) for events with `sigmask` in force (signals blocked
-// elsewhere arrive here and end the wait), reads and handles them. False when the connection is lost.
-bool WaitAndDispatch(Connection& c, std::int64_t timeoutUs, const sigset_t* sigmask);
+// Waits up to timeoutUs microseconds (negative: no limit) for events, reads and handles them; a
+// signal ends the wait. False when the connection is lost.
+bool WaitAndDispatch(Connection& c, std::int64_t timeoutUs);
 void ForgetRemovedOutputs(Connection& c);
 void CloseConnection(Connection& c);
 

@@ -6,6 +6,8 @@
 // [SECTION] clock and signals   [SECTION] surfaces   [SECTION] frames   [SECTION] main loop
 // [SECTION] run   [SECTION] entry point
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdio>
@@ -38,22 +40,48 @@ using linux_shell::MonotonicUs;
 using linux_shell::TickCount;
 
 volatile sig_atomic_t g_stopSignal = 0;
+timer_t g_graceTimer{};  // armed by the first stop signal
+bool g_graceReady = false;
 
-void OnStopSignal(int) { g_stopSignal = 1; }
+// The time a stop signal leaves the clean way out (the loop notices the flag after the frame in
+// hand, then the frame log and the teardown) before the process simply ends: a software-rendered
+// frame on a busy machine can take longer than the quarter second a saver may take to go.
+constexpr long kGraceNs = 150 * 1000000L;
 
-// The stop signals are blocked everywhere (the scene core's worker thread inherits the mask) and
-// let through only while the loop waits for events, so one can never slip in between the check
-// and the wait. `waitMask` is the mask to wait with.
-void InstallSignalHandlers(sigset_t& waitMask) {
-    sigset_t stop;
-    sigemptyset(&stop);
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stop, s);
-    pthread_sigmask(SIG_BLOCK, &stop, &waitMask);
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigdelset(&waitMask, s);
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+void OnGraceOver(int) { _exit(0); }
+
+void OnStopSignal(int) {
+    if (g_stopSignal == 0 && g_graceReady) {
+        itimerspec grace{};
+        grace.it_value.tv_nsec = kGraceNs;
+        timer_settime(g_graceTimer, 0, &grace, nullptr);  // async-signal-safe
+    }
+    g_stopSignal = 1;
+}
+
+// SIGTERM, SIGINT and SIGHUP set the flag that ends the loop (no SA_RESTART: a wait in ppoll()
+// returns at once) and start the grace timer, whose SIGALRM ends the process. A signal that lands
+// between the loop's check and its wait is covered by the same timer.
+void InstallSignalHandlers() {
+    struct sigaction grace {};
+    grace.sa_handler = OnGraceOver;
+    sigemptyset(&grace.sa_mask);
+    sigaction(SIGALRM, &grace, nullptr);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    g_graceReady = timer_create(CLOCK_MONOTONIC, &event, &g_graceTimer) == 0;
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &stop, nullptr);
+}
+
+// The clean way out has ended: the process may take its time to exit (the sanitizers' leak check).
+void CancelGrace() {
+    if (!g_graceReady) return;
+    const itimerspec off{};
+    timer_settime(g_graceTimer, 0, &off, nullptr);
 }
 
 // ---- [SECTION] surfaces ----
@@ -154,8 +182,11 @@ void DrawSurface(Saver& w, SaverSurface& s, const shell::SceneStep& step) {
 // texture always finds a current context.
 void DrawRound(Saver& w) {
     std::vector<SaverSurface*> ready;
-    for (auto& s : w.surfaces)
-        if (s->configured && s->due != Due::No && PrepareSurface(w, *s)) ready.push_back(s.get());
+    for (auto& s : w.surfaces) {
+        if (!s->configured || s->due == Due::No) continue;
+        if (PrepareSurface(w, *s)) ready.push_back(s.get());
+        else s->due = Due::No;  // EGL refused it: it waits for its next configure, not in a busy loop
+    }
     if (ready.empty()) return;
     if (!w.glReady) SetUpGl(w);
     char clockText[9];
@@ -182,7 +213,7 @@ void DrawRound(Saver& w) {
 // Events, the surfaces following the outputs, a round when a surface may draw and the pacer
 // allows, then the wait: for the pacer when a surface is due, else for the compositor (a frame
 // callback, a configure, input, an output) or a signal. Returns false when the connection is lost.
-bool MainLoop(Saver& w, const sigset_t& waitMask) {
+bool MainLoop(Saver& w) {
     while (!g_stopSignal && !w.conn.input.ended) {
         if (!DispatchPending(w.conn)) return false;
         FollowOutputs(w);
@@ -197,7 +228,7 @@ bool MainLoop(Saver& w, const sigset_t& waitMask) {
                 continue;  // the frames' commits are flushed, and new events seen, first
             }
         }
-        if (!WaitAndDispatch(w.conn, waitUs, &waitMask)) return false;
+        if (!WaitAndDispatch(w.conn, waitUs)) return false;
     }
     return true;
 }
@@ -217,7 +248,7 @@ void ReleaseGl(Saver& w) {
 
 // The connection, EGL, the scene and the surfaces, the main loop, and clean-up. Returns the
 // exit status.
-int RunSaver(Saver& w, const sigset_t& waitMask) {
+int RunSaver(Saver& w) {
     FrameLogOpen(w.frameLog);
     if (!shell::OpenScene(w.scene, w.options.settings, TickCount())) {
         std::fprintf(stderr, "orvane-wayland: not enough memory for the canvas\n");
@@ -256,18 +287,13 @@ int RunSaver(Saver& w, const sigset_t& waitMask) {
         if (w.options.window) w.surfaces.push_back(CreateWindowSurface(w.conn, w.options.fullscreen));
         FrameLogMark(w.frameLog, "window");
 
-        if (!MainLoop(w, waitMask)) {
+        if (!MainLoop(w)) {
             std::fprintf(stderr, "orvane-wayland: lost the connection to the compositor\n");
             status = 1;
         }
-        ReleaseGl(w);
     }
-    for (auto& s : w.surfaces) DestroySaverSurface(w.conn, w.egl, *s);
-    w.surfaces.clear();
-    DestroyEglContext(w.egl);
+    // The frame log first: a stop signal's grace may end the process during the teardown.
     const std::string endedBy = g_stopSignal ? "signal" : w.conn.input.endedBy;
-    CloseConnection(w.conn);
-    shell::CloseScene(w.scene);  // a generation under way is left to its worker, not waited for
     FrameLogNote(w.frameLog, "ended_by", endedBy.c_str());
     const std::string counts[] = {std::to_string(w.framesOnConfigure), std::to_string(w.framesOnCallback),
                                   std::to_string(w.framesUnprompted)};
@@ -275,6 +301,12 @@ int RunSaver(Saver& w, const sigset_t& waitMask) {
     FrameLogNote(w.frameLog, "frames_on_callback", counts[1].c_str());
     FrameLogNote(w.frameLog, "frames_unprompted", counts[2].c_str());
     FrameLogWrite(w.frameLog);
+    if (w.egl.context != EGL_NO_CONTEXT) ReleaseGl(w);
+    for (auto& s : w.surfaces) DestroySaverSurface(w.conn, w.egl, *s);
+    w.surfaces.clear();
+    DestroyEglContext(w.egl);
+    CloseConnection(w.conn);
+    shell::CloseScene(w.scene);  // a generation under way is left to its worker, not waited for
     return status;
 }
 
@@ -286,7 +318,8 @@ int main(int argc, char** argv) {
     Saver w;
     if (const int status = linux_shell::ReadCommandLine(shell::kFrontEndWayland, argc, argv, w.options); status >= 0)
         return status;
-    sigset_t waitMask;
-    InstallSignalHandlers(waitMask);
-    return RunSaver(w, waitMask);
+    InstallSignalHandlers();
+    const int status = RunSaver(w);
+    CancelGrace();
+    return status;
 }
