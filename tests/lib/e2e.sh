@@ -9,6 +9,8 @@
 #   image_stat FILE FX          one ImageMagick fx statistic (0..1): mean, maxima, standard_deviation
 #   mirror_error FILE flop|flip mean difference (0..1) between an image and its mirror image
 #   float_lt A B                A < B for decimal numbers
+#   dpkg_retry LOG CMD...       a dpkg command (output in LOG), retried while another package
+#                               manager holds dpkg's lock
 #   perf_share DATA BINARY      "OWN DRIVER": perf samples (with call stacks) split between our
 #                               program and Mesa's libraries
 #   fail MESSAGE                fails the calling test
@@ -66,6 +68,16 @@ perf_share() {
           if (d ~ /swrast_dri|libgallium|libLLVM|libGLX|libEGL|^libGL\.|libglapi|libGLdispatch|libOpenGL|unknown|JIT/) who = "driver"
           else if (d == ours) who = "ours" }
         END { settle(); printf "%d %d\n", own, drv }'
+}
+dpkg_retry() {
+    local log=$1 i
+    shift
+    for i in $(seq 30); do
+        if "$@" >"$log" 2>&1; then return 0; fi
+        grep -q "lock" "$log" || return 1
+        sleep 2
+    done
+    return 1
 }
 float_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 fail() { echo "FAIL: $*" >&2; exit 1; }

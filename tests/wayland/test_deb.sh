@@ -28,21 +28,12 @@ lintian --tag-display-limit 0 "${debs[@]}" 2>&1 | grep -v "running with root pri
 if grep -E "^(E|W):" "$log"; then fail "lintian: $(cat "$log")"; fi
 echo "lintian: no errors or warnings in $(basename "${debs[0]}") and $(basename "${debs[1]}")"
 
-dpkg_retry() {  # dpkg waits for nobody: retry while another package manager holds its lock
-    local i
-    for i in $(seq 30); do
-        if "$@" >"$log" 2>&1; then return 0; fi
-        grep -q "lock" "$log" || return 1
-        sleep 2
-    done
-    return 1
-}
 files=(/usr/bin/orvane-wayland /usr/share/man/man6/orvane-wayland.6.gz /usr/share/doc/orvane-wayland/changelog.gz
        /usr/share/doc/orvane-wayland/copyright)
-dpkg_retry dpkg -i "${debs[1]}" || fail "dpkg -i: $(cat "$log")"
+dpkg_retry "$log" dpkg -i "${debs[1]}" || fail "dpkg -i: $(cat "$log")"
 for f in "${files[@]}"; do [ -f "$f" ] || fail "not installed: $f"; done
 /usr/bin/orvane-wayland --help | grep -q -- "--window" || fail "the installed program does not run"
 zcat /usr/share/man/man6/orvane-wayland.6.gz | grep -q '^\.TH ORVANE-WAYLAND 6 "[0-9]' || fail "the man page has no date"
-dpkg_retry dpkg -r orvane-wayland || fail "dpkg -r: $(cat "$log")"
+dpkg_retry "$log" dpkg -r orvane-wayland || fail "dpkg -r: $(cat "$log")"
 for f in "${files[@]}"; do [ ! -e "$f" ] || fail "left behind: $f"; done
 echo "PASS: deb ($(basename "${debs[1]}"), $(du -k "${debs[1]}" | cut -f1) kB)"
