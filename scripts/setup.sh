@@ -18,13 +18,15 @@ esac
 
 # The saver (scripts/run-saver.sh): the cross compilers (POSIX threads); the native build of the
 # tools that the Windows build runs, which is the Linux hack's too (run-saver.sh --native):
-# OpenGL (Mesa's off-screen context among it), X11, FreeType, Fontconfig; Wine on a virtual X
+# OpenGL (Mesa's off-screen context and EGL among it), X11, Wayland, FreeType, Fontconfig (every
+# native tree builds both Linux savers); Wine on a virtual X
 # server, with Mesa's OpenGL and fonts for the 3D text; the screenshot. Without the packages these
 # recommend (media codecs, Vulkan drivers, more fonts): the saver needs none of them.
 saver_packages=(
     cmake g++ make pkg-config libstb-dev
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev libegl-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libwayland-dev wayland-protocols libxkbcommon-dev
     wine wine64 xvfb x11-utils imagemagick libgl1-mesa-dri fonts-wine fonts-liberation
 )
 # The rest (tests/run_all.sh), each group for what needs it, with what the packages recommend.
@@ -33,6 +35,7 @@ test_packages=(
     libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev  # native unit tests, benchmarks
     xdotool                                                # input to the saver under Wine and to the Linux hack
     xscreensaver xscreensaver-data dpkg-dev libxml2-utils  # the Linux hack: its daemon, package and settings XML
+    sway grim wtype swayidle lintian                       # the Wayland saver: a headless compositor, its packages
     clang libclang-rt-14-dev                               # the generator's fuzz target
     linux-perf hyperfine                                   # the speed report (scripts/bench-report.sh)
     emscripten node-acorn chromium python3                 # the web playground and its browser tests

@@ -42,8 +42,9 @@ enum FrontEnd : unsigned {
     kFrontEndWindows = 1u << 0,  // the Windows saver: registry and Setup dialog
     kFrontEndX11 = 1u << 1,      // the XScreenSaver hack: command line and settings XML
     kFrontEndWeb = 1u << 2,      // the web playground's saver view
+    kFrontEndWayland = 1u << 3,  // the Wayland saver: command line and man page
 };
-constexpr unsigned kAllFrontEnds = kFrontEndWindows | kFrontEndX11 | kFrontEndWeb;
+constexpr unsigned kAllFrontEnds = kFrontEndWindows | kFrontEndX11 | kFrontEndWeb | kFrontEndWayland;
 
 struct SettingInfo {
     const char* name;                        // registry value name, as the SaverSettings field
@@ -72,7 +73,7 @@ inline constexpr SettingInfo kSettingTable[] = {
      "Size of the first rectangles of each texture: small values scatter small shapes over a dark "
      "ground, large values fill the screen with broad areas of colour."},
     {"Mouse", SettingKind::ScrollBar, &SaverSettings::Mouse, nullptr, 10, nullptr, 1, 100,
-     "pixels", "Mouse Sensitivity", "mouse", kFrontEndWindows,
+     "pixels", "Mouse Sensitivity", "mouse", kFrontEndWindows | kFrontEndWayland,
      "How many pixels the mouse may move before the screen saver ends."},
     {"ShowTime", SettingKind::ScrollBar, &SaverSettings::ShowTime, nullptr, 5, nullptr, 1, 60,
      "minutes", "Show Time", "show-time", kAllFrontEnds,
