@@ -1,5 +1,5 @@
-// ThreadPool: helpers that sleep until a job is posted, then take bands of its rows from a shared
-// counter until none is left. One job at a time; the thread that posts it works bands too.
+// ThreadPool: helpers that sleep until a job is posted, then take bands of its rows one at a time
+// until none is left. One job at a time; the thread that posts it works bands too.
 #include "generator/thread_pool.h"
 
 #include <algorithm>
@@ -21,26 +21,28 @@ ThreadPool::~ThreadPool() {
     for (std::thread& t : helpers_) t.join();
 }
 
-void ThreadPool::TakeBands() {
-    for (;;) {
-        const std::int32_t first = next_.fetch_add(bandRows_, std::memory_order_relaxed);
-        if (first >= count_) return;
-        function_(context_, first, std::min(count_, first + bandRows_));
-    }
+bool ThreadPool::TakeBand(std::int32_t& first, std::int32_t& end) {
+    if (next_ >= count_) return false;
+    first = next_;
+    end = std::min(count_, first + bandRows_);
+    next_ = end;
+    return true;
 }
 
 void ThreadPool::Work() {
-    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
+        wake_.wait(lock, [&] { return stop_ || next_ < count_; });
+        if (stop_) return;
+        std::int32_t first, end;
+        while (TakeBand(first, end)) {
+            const BandFunction function = function_;
+            void* const context = context_;
+            lock.unlock();
+            function(context, first, end);
+            lock.lock();
+            if (++finished_ == bands_) done_.notify_one();
         }
-        TakeBands();
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) done_.notify_one();
     }
 }
 
@@ -48,21 +50,30 @@ void ThreadPool::Run(std::int32_t count, BandFunction function, void* context) {
     if (count <= 0) return;
     // Four bands a thread: rows of unequal cost even out, and a thread that starts late takes fewer.
     const std::int32_t bands = std::min<std::int32_t>(count, 4 * Threads());
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        function_ = function;
-        context_ = context;
-        count_ = count;
-        bandRows_ = (count + bands - 1) / bands;
-        next_.store(0, std::memory_order_relaxed);
-        busy_ = int(helpers_.size());
-        ++generation_;
-    }
-    wake_.notify_all();
-    TakeBands();
-    // Every helper has left the job before its context (on the caller's stack) goes.
+    const std::int32_t bandRows = (count + bands - 1) / bands;
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return busy_ == 0; });
+    function_ = function;
+    context_ = context;
+    count_ = count;
+    bandRows_ = bandRows;
+    next_ = 0;
+    bands_ = (count + bandRows - 1) / bandRows;
+    finished_ = 0;
+    lock.unlock();
+    wake_.notify_all();
+    lock.lock();
+    std::int32_t first, end;
+    while (TakeBand(first, end)) {
+        lock.unlock();
+        function(context, first, end);
+        lock.lock();
+        ++finished_;
+    }
+    // Bands that helpers took may still run; the job (its context on the caller's stack) ends
+    // with the last of them. A helper that wakes later finds nothing left to take.
+    done_.wait(lock, [&] { return finished_ == bands_; });
+    count_ = 0;
+    next_ = 0;
 }
 
 }  // namespace orvane::gen

@@ -11,7 +11,6 @@
 // the same for every thread count.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -51,22 +50,25 @@ public:
 private:
     using BandFunction = void (*)(void* context, std::int32_t first, std::int32_t end);
     void Run(std::int32_t count, BandFunction function, void* context);
-    void Work();     // a helper's loop
-    void TakeBands();  // works bands of the current job until none is left
+    void Work();  // a helper's loop
+    // Takes the next band of the current job (under mutex_): false when none is left.
+    bool TakeBand(std::int32_t& first, std::int32_t& end);
 
     std::vector<std::thread> helpers_;
     std::mutex mutex_;
     std::condition_variable wake_;  // a new job, or the end
-    std::condition_variable done_;  // the last helper has left the job
-    std::uint64_t generation_ = 0;  // jobs posted so far (under mutex_)
-    int busy_ = 0;                  // helpers still in the current job (under mutex_)
-    bool stop_ = false;             // under mutex_
-    // The current job, written before it is posted (under mutex_) and read by the threads in it.
+    std::condition_variable done_;  // the job's last band is done
+    // The current job, all under mutex_. Bands are taken and counted under it, so a helper that
+    // wakes late finds the job it sees whole, or nothing left to take; the caller waits for the
+    // bands, never for a helper that has not started.
+    bool stop_ = false;
     BandFunction function_ = nullptr;
     void* context_ = nullptr;
     std::int32_t count_ = 0;
     std::int32_t bandRows_ = 0;
-    std::atomic<std::int32_t> next_{0};  // the first row of the next band to take
+    std::int32_t next_ = 0;      // the first row of the next band to take
+    std::int32_t bands_ = 0;     // bands in the job
+    std::int32_t finished_ = 0;  // bands done
     std::int64_t minSplitPixels_ = kMinSplitPixels;
 };
 
