@@ -35,8 +35,8 @@ if ! command -v npm >/dev/null; then
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nodejs npm
 fi
-# The test driver only (playwright-core, pinned by tests/web/package-lock.json); it drives Debian's
-# Chromium and downloads no browser.
+# The browser tests' driver and audit only (playwright-core and axe-core, pinned by
+# tests/web/package-lock.json); the driver drives Debian's Chromium and downloads no browser.
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix "$root/tests/web" --no-audit --no-fund >/dev/null
 
 "$root/scripts/build.sh"

@@ -6,7 +6,8 @@ import assert from "node:assert/strict";
 import { readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join, basename } from "node:path";
 import { execFileSync } from "node:child_process";
-import { openEnv, settled, setProgramText, reference, sha256, root, artefact, renderFramePng } from "./lib.mjs";
+import { openEnv, settled, setProgramText, reference, sha256, root, artefact, renderFramePng, preview, editorText,
+         loadExample } from "./lib.mjs";
 
 let env;
 before(async () => {
@@ -16,13 +17,6 @@ after(async () => {
   await env.close();
   assert.deepEqual(env.errors, [], "no script errors on any page");
 });
-
-// Clicks a gallery entry and waits for its run.
-async function loadExample(page, name) {
-  await page.click(`#gallery-list button[data-program="${name}"]`);
-  await page.waitForSelector(`#preview[data-program="${name}"]`);
-  return settled(page);
-}
 
 // The line (1-based) of record n in a program text that writes one record a line, with comments,
 // data lines and blank lines between.
@@ -34,9 +28,6 @@ function recordLine(text, n) {
   }
   return 0;
 }
-
-const preview = (page) => page.evaluate(() => ({ ...document.getElementById("preview").dataset }));
-const editorText = (page) => page.evaluate(() => document.getElementById("program").value);
 
 test("the embedded program, by the query contract and by the controls, is orvane-gen's image", async () => {
   // Two fresh pages by the documented URL, then more cases through the controls of one page.

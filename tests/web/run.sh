@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The web playground's tests in headless Chromium (playwright-core from npm, Debian's browser):
-# builds build/web unless ORVANE_SKIP_BUILD=1, needs the native orvane-gen of build/release and
-# the npm packages of tests/web (scripts/setup.sh installs them). Screenshots and downloads land
-# in build/web/artefacts/.
+# The web playground's tests in headless Chromium (playwright-core from npm, Debian's browser;
+# axe-core from npm for the accessibility audit): builds build/web unless ORVANE_SKIP_BUILD=1,
+# needs the native orvane-gen of build/release and the npm packages of tests/web (scripts/setup.sh
+# installs them). Screenshots, downloads and the measured figures (figures.json) land in
+# build/web/artefacts/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "${ORVANE_SKIP_BUILD:-0}" != 1 ]; then
@@ -10,7 +11,9 @@ if [ "${ORVANE_SKIP_BUILD:-0}" != 1 ]; then
 fi
 [ -f "$root/build/web/site/orvane-core.wasm" ] || { echo "no web build in build/web (scripts/build-web.sh)"; exit 1; }
 [ -x "${ORVANE_GEN:-$root/build/release/tools/orvane-gen}" ] || { echo "no native orvane-gen (scripts/build.sh)"; exit 1; }
-[ -d "$root/tests/web/node_modules/playwright-core" ] || { echo "no playwright-core (scripts/setup.sh)"; exit 1; }
+for module in playwright-core axe-core; do
+    [ -d "$root/tests/web/node_modules/$module" ] || { echo "no $module in tests/web/node_modules (scripts/setup.sh)"; exit 1; }
+done
 rm -rf "$root/build/web/artefacts"
 
 # scripts/serve-web.sh answers on the port it is given, with the WebAssembly's own type.
@@ -26,4 +29,7 @@ type=$(content_type "http://127.0.0.1:$port/orvane-core.wasm" || true)
 [ "$type" = application/wasm ] || { echo "serve-web.sh: orvane-core.wasm served as '$type'"; exit 1; }
 
 cd "$root/tests/web"
-node --test --test-concurrency=1 playground.test.mjs
+status=0
+node --test --test-concurrency=1 playground.test.mjs safety.test.mjs editing.test.mjs views.test.mjs figures.test.mjs || status=$?
+[ -f "$root/build/web/artefacts/figures.json" ] && { echo "figures of this run:"; cat "$root/build/web/artefacts/figures.json"; }
+exit "$status"

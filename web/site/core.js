@@ -1,6 +1,7 @@
 // The playground's JavaScript face of the WebAssembly core (orvane-core.js): bytes and strings in
 // and out of the module's memory. A classic script, shared by the page and its worker:
 //   const core = await OrvaneApi.load();   core.run({...}) -> {raw, width, height}
+// The page loads the core only when its saver view needs it; the worker has it from the start.
 "use strict";
 
 self.OrvaneApi = (() => {
@@ -95,9 +96,29 @@ self.OrvaneApi = (() => {
     };
   }
 
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`cannot load ${src}`));
+      document.head.append(script);
+    });
+  }
+
+  let loading = null;
   return {
-    async load() {
-      return wrap(await self.OrvaneCore());
+    load() {
+      if (!loading) {
+        loading = (async () => {
+          if (!self.OrvaneCore) await loadScript("orvane-core.js");
+          return wrap(await self.OrvaneCore());
+        })();
+        loading.catch(() => {
+          loading = null;
+        });
+      }
+      return loading;
     },
   };
 })();

@@ -1,7 +1,9 @@
 // The page's side of the generator worker: one request in flight at a time, runs coalesced so
-// that only the newest edit waits, and a worker that takes too long replaced by a fresh one.
-//   const r = new Runner(onRunDone);  r.run(params);  await r.request({kind: "png", ...})
-// onRunDone(reply, params) sees every finished run (ok or with an error), stale ones included.
+// that only the newest edit waits, and a worker that is cancelled, fails or takes too long
+// replaced by a fresh one (so the page itself never waits on the generator).
+//   const r = new Runner(onRunDone, onBusy);  r.run(params);  await r.request({kind: "png", ...});  r.cancel()
+// onRunDone(reply, params) sees every finished run (ok or with an error); onBusy(current) is told
+// when a request starts ({kind, started}) and when the worker falls idle (null).
 
 // A run still going after this long is abandoned when a newer one waits (typing goes on) ...
 const kSupersedeMs = 1000;
@@ -9,8 +11,9 @@ const kSupersedeMs = 1000;
 const kGiveUpMs = 30000;
 
 export class Runner {
-  constructor(onRunDone) {
+  constructor(onRunDone, onBusy = () => {}) {
     this.onRunDone = onRunDone;
+    this.onBusy = onBusy;
     this.nextId = 1;
     this.current = null;   // {id, msg, resolve, started, isRun}
     this.pendingRun = null;  // the newest run not yet sent
@@ -23,6 +26,11 @@ export class Runner {
     if (this.worker) this.worker.terminate();
     this.worker = new Worker("worker.js");
     this.worker.onmessage = (e) => this.finish(e.data);
+    // The worker itself failed (its WebAssembly ran out of memory, say): a fresh one takes over.
+    this.worker.onerror = (e) => {
+      e.preventDefault();
+      this.abandon(`the generator stopped: ${e.message || "it failed"}`);
+    };
   }
 
   get busy() {
@@ -46,6 +54,14 @@ export class Runner {
     });
   }
 
+  // Stops what the worker is doing now (a run, or opening a file) and drops the run that waits.
+  cancel() {
+    if (!this.current) return;
+    this.pendingRun = null;
+    const seconds = ((performance.now() - this.current.started) / 1000).toFixed(1);
+    this.abandon(`cancelled after ${seconds} s`);
+  }
+
   pump() {
     if (this.current) return;
     let next = null;
@@ -54,13 +70,17 @@ export class Runner {
       next = this.pendingRun;
       this.pendingRun = null;
     }
-    if (!next) return;
+    if (!next) {
+      this.onBusy(null);
+      return;
+    }
     next.id = this.nextId++;
     next.started = performance.now();
     this.current = next;
     this.worker.postMessage({ id: next.id, ...next.msg });
     clearTimeout(this.timer);
     this.timer = setTimeout(() => this.abandon(`stopped: the program ran longer than ${kGiveUpMs / 1000} s`), kGiveUpMs);
+    this.onBusy({ kind: next.msg.kind, started: next.started });
   }
 
   // Ends the worker's current request by replacing the worker; message: the error to report,

@@ -1,9 +1,10 @@
 // The saver view: the scene drawn with WebGL 1 from the numbers the WebAssembly core gives for
 // each frame (saver_api.cpp): two layers of the texture over the 8-triangle mesh, lit by one
 // colour, the second blended at the texel's alpha; then the text line, flat, on its tumbling plane.
-//   const v = new SaverView(canvas, settingsForm, core);  v.start(program) / v.use(program) / v.stop()
+//   const v = new SaverView(canvas, settingsForm, core, {initial, onSetting});  v.start(program) / v.use(program) / v.stop()
 // program: {bytes, width, height, wrap, patch, tick, fullness}; the settings form is built from
-// the core's settings table.
+// the core's settings table, with the values in `initial` ({name: value}) where they are valid;
+// onSetting(name, value) hears every change. The canvas is drawn at its size in device pixels.
 
 // Indices into the core's frame block (FrameSlot in saver_api.cpp).
 const F = { layerColour: 0, layer1: 3, layer2: 5, textMatrix: 7, textColour: 23, textShown: 24, textBlend: 25,
@@ -67,7 +68,7 @@ function compile(gl, vs, fs) {
 const isPowerOfTwo = (n) => (n & (n - 1)) === 0;
 
 export class SaverView {
-  constructor(canvas, form, core) {
+  constructor(canvas, form, core, { initial = {}, onSetting = () => {} } = {}) {
     this.canvas = canvas;
     this.core = core;
     this.M = core.module;
@@ -89,6 +90,8 @@ export class SaverView {
     this.glyphCanvas = document.createElement("canvas");
     this.glyphLine = null;
     this.glyphBox = null;
+    this.initial = initial;
+    this.onSetting = onSetting;
     this.buildSettings(form);
   }
 
@@ -98,7 +101,7 @@ export class SaverView {
   buildSettings(form) {
     const M = this.M;
     const str = (p) => M.UTF8ToString(p);
-    form.innerHTML = "";
+    form.replaceChildren();
     for (let i = 0; i < M._orv_setting_count(); i++) {
       const name = str(M._orv_setting_name(i));
       if (name === "Fullness") continue;
@@ -110,13 +113,19 @@ export class SaverView {
       if (kind === 1) {
         input.type = "checkbox";
         input.checked = M._orv_setting_default(i) !== 0;
+        if (this.initial[name] === 0 || this.initial[name] === 1) input.checked = this.initial[name] === 1;
         input.addEventListener("change", () => this.setSetting(name, input.checked ? 1 : 0));
+        if (input.checked !== (M._orv_setting_default(i) !== 0)) this.setSetting(name, input.checked ? 1 : 0);
         label.append(input, ` ${str(M._orv_setting_title(i))}`);
       } else if (kind === 0) {
         input.type = "range";
         input.min = String(M._orv_setting_min(i));
         input.max = String(M._orv_setting_max(i));
         input.value = String(M._orv_setting_default(i));
+        if (Number.isInteger(this.initial[name])) {
+          input.value = String(this.initial[name]);
+          this.setSetting(name, Number(input.value));
+        }
         const shown = document.createElement("output");
         shown.textContent = input.value;
         input.addEventListener("input", () => {
@@ -128,6 +137,10 @@ export class SaverView {
         input.type = "text";
         input.maxLength = M._orv_setting_max(i);
         input.value = str(M._orv_setting_default_text(i));
+        if (typeof this.initial[name] === "string") {
+          input.value = this.initial[name].slice(0, input.maxLength);
+          this.setText(name, input.value);
+        }
         input.addEventListener("input", () => this.setText(name, input.value));
         label.append(`${str(M._orv_setting_title(i))} `, input);
       }
@@ -139,6 +152,7 @@ export class SaverView {
     const p = this.putString(name);
     this.M._orv_saver_set(p, value);
     this.M._orv_free(p);
+    this.onSetting(name, value);
   }
 
   setText(name, text) {
@@ -148,6 +162,7 @@ export class SaverView {
     this.M._orv_saver_set_text(n, p);
     this.M._orv_free(p);
     this.M._orv_free(n);
+    this.onSetting(name, text);
   }
 
   putString(s) {
@@ -297,8 +312,9 @@ export class SaverView {
 
   draw(f, line) {
     const gl = this.gl;
-    const w = this.canvas.clientWidth;
-    const h = this.canvas.clientHeight;
+    const scale = Math.min(self.devicePixelRatio || 1, 2);
+    const w = Math.min(4096, Math.round(this.canvas.clientWidth * scale));
+    const h = Math.min(4096, Math.round(this.canvas.clientHeight * scale));
     if (w > 0 && h > 0 && (this.canvas.width !== w || this.canvas.height !== h)) {
       this.canvas.width = w;
       this.canvas.height = h;

@@ -2,11 +2,58 @@
 //   #tick=N&fullness=F&size=WxH&wrap=0|1&patch=0|1&program=BASE64URL
 // The program is the editor's text, deflated (CompressionStream) and base64url-encoded, so a link
 // restores it character for character, comments and spacing included. The same names work in the
-// query string (index.html?tick=N&fullness=F) for the controls.
+// query string (index.html?tick=N&fullness=F) for the controls. A link comes from anyone: it is
+// measured before it is decoded and decompressed only up to kMaxShareBytes.
+import { kMaxShareBytes, kMaxShareEncoded, sizeText } from "./limits.js";
 
-async function pipe(bytes, stream) {
-  const out = new Blob([bytes]).stream().pipeThrough(stream);
+// Input to the decompressor goes in pieces this small, so that no one piece can unpack to much
+// more than the limit before the count stops it.
+const kPieceBytes = 1024;
+
+export class LinkError extends Error {}
+
+async function compress(bytes) {
+  const out = new Blob([bytes]).stream().pipeThrough(new CompressionStream("deflate-raw"));
   return new Uint8Array(await new Response(out).arrayBuffer());
+}
+
+// Inflates `bytes`, giving up (and stopping the work) as soon as the output passes `limit`.
+export async function inflateAtMost(bytes, limit) {
+  let at = 0;
+  const source = new ReadableStream({
+    pull(controller) {
+      if (at >= bytes.length) controller.close();
+      else {
+        controller.enqueue(bytes.slice(at, at + kPieceBytes));
+        at += kPieceBytes;
+      }
+    },
+  }, { highWaterMark: 0 });
+  const reader = source.pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+  const pieces = [];
+  let total = 0;
+  for (;;) {
+    let step;
+    try {
+      step = await reader.read();
+    } catch (e) {
+      throw new LinkError("its program is damaged (not deflated data)");
+    }
+    if (step.done) break;
+    total += step.value.length;
+    if (total > limit) {
+      reader.cancel().catch(() => {});
+      throw new LinkError(`its program unpacks to more than ${sizeText(limit)}, the most a link may hold`);
+    }
+    pieces.push(step.value);
+  }
+  const out = new Uint8Array(total);
+  let o = 0;
+  for (const p of pieces) {
+    out.set(p, o);
+    o += p.length;
+  }
+  return out;
 }
 
 function toBase64Url(bytes) {
@@ -22,12 +69,31 @@ function fromBase64Url(text) {
   return out;
 }
 
-export async function encodeProgram(text) {
-  return toBase64Url(await pipe(new TextEncoder().encode(text), new CompressionStream("deflate-raw")));
+// A fragment longer than any this page makes is refused before it is parsed (the controls take
+// less than this beside the program).
+const kMaxFragment = kMaxShareEncoded + 256;
+export function fragmentRefusal(fragment) {
+  return fragment.length > kMaxFragment ? `the link is longer than any program of ${sizeText(kMaxShareBytes)} makes` : null;
 }
 
+// The encoded program of a text, or a LinkError when the text is too long for a link.
+export async function encodeProgram(text) {
+  const bytes = new TextEncoder().encode(text);
+  if (bytes.length > kMaxShareBytes)
+    throw new LinkError(`${sizeText(bytes.length)} of text is more than a link may hold (${sizeText(kMaxShareBytes)}); download the .isf instead`);
+  return toBase64Url(await compress(bytes));
+}
+
+// The text of an encoded program; a LinkError says why there is none.
 export async function decodeProgram(encoded) {
-  return new TextDecoder("utf-8", { fatal: true }).decode(await pipe(fromBase64Url(encoded), new DecompressionStream("deflate-raw")));
+  if (encoded.length > kMaxShareEncoded) throw new LinkError(`the link is longer than any program of ${sizeText(kMaxShareBytes)} makes`);
+  if (!/^[A-Za-z0-9_-]*$/.test(encoded) || encoded.length % 4 === 1) throw new LinkError("its program is not base64url text");
+  const bytes = await inflateAtMost(fromBase64Url(encoded), kMaxShareBytes);
+  try {
+    return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+  } catch (e) {
+    throw new LinkError("its program is not UTF-8 text");
+  }
 }
 
 // The fragment for a state {text, tick, fullness, width, height, wrap, patch}.
@@ -48,7 +114,7 @@ export function parseControls(search) {
   const out = {};
   const int = (name, lo, hi) => {
     const v = p.get(name);
-    if (v === null || !/^-?\d+$/.test(v)) return undefined;
+    if (v === null || !/^-?\d{1,10}$/.test(v)) return undefined;
     const n = Number(v);
     return n >= lo && n <= hi ? n : undefined;
   };
@@ -56,7 +122,7 @@ export function parseControls(search) {
   if (tick !== undefined) out.tick = tick;
   const fullness = int("fullness", -2147483648, 2147483647);
   if (fullness !== undefined) out.fullness = fullness;
-  const size = /^(\d+)[xX](\d+)$/.exec(p.get("size") || "");
+  const size = /^(\d{1,4})[xX](\d{1,4})$/.exec(p.get("size") || "");
   if (size) {
     const w = Number(size[1]);
     const h = Number(size[2]);
@@ -67,6 +133,6 @@ export function parseControls(search) {
   }
   if (p.get("wrap") === "0" || p.get("wrap") === "1") out.wrap = p.get("wrap") === "1";
   if (p.get("patch") === "0" || p.get("patch") === "1") out.patch = p.get("patch") === "1";
-  if (p.get("program")) out.program = p.get("program");
+  if (p.has("program")) out.program = p.get("program");
   return out;
 }

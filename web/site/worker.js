@@ -3,13 +3,16 @@
 // next only when this one has answered (or ends this worker when it takes too long).
 //   in:  {id, kind: "run", text, tick, fullness, patch, width, height, wrap}
 //        {id, kind: "png", raw, width, height}     that image as orvane-gen --png writes it
-//        {id, kind: "open", name, bytes, width, height}   a program file: verdict and text form
+//        {id, kind: "open", name, bytes, width, height, maxBytes}   a program file: orvane-gen's verdict,
+//                                                  then its text form unless it has more than maxBytes
 //        {id, kind: "assemble", text}              the program bytes of a text (for download)
+//        {id, kind: "hello"}                       the operator catalogue and the embedded program's text
 //   out: {id, ok: true, ...} or {id, ok: false, error: {line, message}}
 "use strict";
 importScripts("orvane-core.js", "core.js");
 
 const ready = self.OrvaneApi.load();
+ready.catch(() => {});  // each request reports the failure
 
 async function sha256Hex(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
@@ -58,6 +61,7 @@ async function handle(core, msg) {
       const bytes = new Uint8Array(msg.bytes);
       const verdict = core.checkProgram(msg.name, bytes, msg.width, msg.height);
       if (verdict) return { ok: false, error: { line: 0, message: verdict.message } };
+      if (bytes.length > msg.maxBytes) return { ok: false, tooLarge: true, error: { line: 0, message: "" } };
       const text = core.disassemble(bytes);
       if (text.error) return { ok: false, error: { line: 0, message: msg.name + ": " + text.error.message } };
       return { ok: true, text: text.text };
@@ -67,21 +71,36 @@ async function handle(core, msg) {
       if (assembled.error) return { ok: false, error: assembled.error };
       return { ok: true, bytes: assembled.bytes, transfer: [assembled.bytes.buffer] };
     }
+    case "hello":
+      return { ok: true, catalogue: core.catalogue(), embedded: core.disassemble(core.embeddedProgram()).text };
     default:
       return { ok: false, error: { line: 0, message: "unknown request " + msg.kind } };
   }
 }
 
+// After the first run has answered, the same run a few times more: the engine compiles the
+// generator's busiest code better once it has run, and the next edit's image comes sooner.
+let warm = false;
+function warmUp(core, msg) {
+  warm = true;
+  const assembled = core.assemble(msg.text);
+  if (assembled.error) return;
+  for (let i = 0; i < 3; i++) core.run({ ...msg, width: Math.min(msg.width, 256), height: Math.min(msg.height, 256), program: assembled.bytes });
+}
+
 self.onmessage = async (event) => {
   const msg = event.data;
-  const core = await ready;
   let reply;
+  let core = null;
   try {
+    core = await ready;
     reply = await handle(core, msg);
   } catch (e) {
-    reply = { ok: false, error: { line: 0, message: String(e && e.message ? e.message : e) } };
+    const why = String(e && e.message ? e.message : e);
+    reply = { ok: false, error: { line: 0, message: core ? why : `the WebAssembly core cannot start: ${why}` } };
   }
   const transfer = reply.transfer || [];
   delete reply.transfer;
   self.postMessage({ id: msg.id, ...reply }, transfer);
+  if (!warm && core && msg.kind === "run" && reply.ok) warmUp(core, msg);
 };
