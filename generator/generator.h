@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,8 @@ struct Generator {
     std::int32_t CurrentOpcode = 0;    // payload word 0 of the record being executed
     std::int32_t CurrentSkip = 0;      // payload word 1 of the record being executed
     std::uint8_t* DrawTarget = nullptr;  // buffer the brush stamps paint into: the LayerBuffer
+    const std::atomic<bool>* CancelRun = nullptr;  // set by a caller on another thread: RunGenerator
+                                                   // stops before the next record once it is true
 
     // ---- [SECTION] composite registers (composite.cpp; set by the calling operator) ----
     std::int32_t BlendAmount = 0;   // strength 0..255
@@ -236,6 +239,7 @@ struct ProgramPatch {
 // Walks the program (header, then its counted records). With a patch, the first operator record
 // is patched in place first (PatchProgram, program.h). Stops early at a record that does not fit the program, so a
 // malformed program can never make the driver read outside it. Ends with alpha 64 everywhere.
+// A run cancelled through CancelRun stops between records; its image is unfinished.
 void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const ProgramPatch* patch);
 // Runs the operator of one record (nothing for an opcode outside 1..49 or a set skip flag).
 void ExecuteOp(Generator& g, const OpArgs& args);

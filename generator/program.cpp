@@ -53,6 +53,7 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
         const std::uint32_t count = ReadWord(program + 12);
         std::size_t at = StepOf(program);
         for (std::uint32_t i = 0; i < count; ++i) {
+            if (g.CancelRun != nullptr && g.CancelRun->load(std::memory_order_relaxed)) return;
             // A record must hold its size word and lie inside the program; the driver stops at
             // the first that does not rather than read beyond the program.
             if (at + 4 > size) break;

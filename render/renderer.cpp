@@ -53,6 +53,11 @@ void SetupRenderer(Renderer& r, const std::uint8_t* image, int imageWidth, int i
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void ClearFrame() {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 // The look depends on this exact order of state changes (see the notes in the body):
 // the layers are drawn before colour material is switched on, so their material is the text
 // colour of the previous frame; with the text off, light 0 and colour material stay on into the

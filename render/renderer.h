@@ -5,6 +5,7 @@
 // Entry points:
 //   SetupRenderer(r, image, w, h)  GL state for the frame; upload the image as the SceneTexture
 //   DrawFrame(r, inputs)           draw one frame (the caller swaps buffers afterwards)
+//   ClearFrame()                   a black frame, while no texture has been made yet
 //   DrawText3D(font, text)         one line of outline text centred on the current origin
 //   ReleaseRenderer(r)             delete the SceneTexture (before the context goes away)
 #pragma once
@@ -51,6 +52,8 @@ struct Renderer {
 void SetupRenderer(Renderer& r, const std::uint8_t* image, int imageWidth, int imageHeight, int viewportWidth,
                    int viewportHeight);
 void DrawFrame(Renderer& r, const FrameInputs& in);
+// Requires a current context. Clears the window to black (nothing else changes).
+void ClearFrame();
 void DrawText3D(const TextFont& font, const char* text);
 void ReleaseRenderer(Renderer& r);
 

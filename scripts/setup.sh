@@ -8,7 +8,7 @@ packages=(
     cmake g++ make pkg-config
     libgtest-dev googletest libbenchmark-dev libstb-dev nlohmann-json3-dev
     libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev
-    g++-mingw-w64-x86-64 mingw-w64-tools
+    g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
     wine wine64 xvfb x11-utils xdotool imagemagick
     fp-utils nsis
     clang libclang-rt-14-dev

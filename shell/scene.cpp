@@ -1,55 +1,192 @@
-// The scene core: start-up, scene changes and loop rounds around the generator and the scene
-// clock. Touches the Scene it is given and nothing else; no clock, window or GL call here.
+// The scene core: start-up, the loop round's step and scene changes around the generator and the
+// scene clock. Touches the Scene it is given and the jobs it starts, nothing else; no clock,
+// window or GL call here. Runs go to a detached worker thread that owns everything it touches.
 #include "shell/scene.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <utility>
 
+#include "render/frame_math.h"
 #include "resources/generator_program.h"
 
 namespace orvane::shell {
+
+// One run: its generator (taken from the Scene while it runs) and its patched program copy. The
+// Scene and the worker share it; whichever lets go last frees it, so a shell that leaves mid-run
+// never waits for the worker, and the worker never touches the Scene.
+struct SceneJob {
+    std::unique_ptr<gen::Generator> gen;
+    std::vector<std::uint8_t> program;  // the scene's program, patched and checked
+    bool allocate = true;               // AllocateCanvas first (every scene but the first)
+    std::int32_t width = 0, height = 0, wrapEdges = 0;
+    bool canvasReady = false;           // written by the run before `done`
+    std::atomic<bool> cancel{false};    // set by CloseScene; the driver stops between records
+    std::atomic<bool> done{false};      // set last by the run (release): the rest may be read
+};
+
 namespace {
 
 std::int32_t ClockK(const Scene& s) { return ClockDivisor(s.settings->Speed); }
 
-// Generates on the existing canvas; the caller has checked that the buffers exist.
-void GenerateTexture(Scene& s, std::uint32_t now) {
-    s.gen->canvas.WrapEdges = s.WrapEdges;
-    if (s.PatchProgram) RunSceneProgram(*s.gen, s.program, now, s.settings->Fullness);
-    else gen::RunGenerator(*s.gen, s.program.data(), s.program.size(), nullptr);
-    s.TextureWaiting = true;
+void RunJob(SceneJob& j) {
+    if (j.allocate) j.canvasReady = !gen::AllocateCanvas(*j.gen, j.width, j.height);
+    // A failed call leaves some buffers absent: no run then, the generator never runs on them.
+    if (j.canvasReady) {
+        j.gen->canvas.WrapEdges = j.wrapEdges;
+        j.gen->CancelRun = &j.cancel;
+        gen::RunGenerator(*j.gen, j.program.data(), j.program.size(), nullptr);
+        j.gen->CancelRun = nullptr;
+    }
+    j.done.store(true, std::memory_order_release);
 }
 
-}  // namespace
-
-bool OpenScene(Scene& s, const SaverSettings& settings, std::uint32_t now) {
-    s.settings = &settings;
-    s.gen = std::make_unique<gen::Generator>();
-    s.program = EmbeddedProgram();
-    gen::GenSeed(*s.gen, std::int32_t(now));
-    s.CanvasReady = !gen::AllocateCanvas(*s.gen, s.CanvasWidth, s.CanvasHeight);
-    s.TextureWaiting = false;
-    return s.CanvasReady;
+// Starts a run of the scene's program (seed `now`), unless the program fails its check at the
+// canvas size: then nothing runs and the scene keeps its texture. `allocate`: a new canvas first.
+void StartRun(Scene& s, std::uint32_t now, bool allocate) {
+    std::vector<std::uint8_t> program = s.program;
+    if (s.PatchProgram) {
+        const gen::ProgramPatch patch = ScenePatch(now, s.settings->Fullness);
+        gen::PatchProgram(program.data(), program.size(), patch);
+    }
+    if (gen::ValidateProgram(program.data(), program.size(), s.CanvasWidth, s.CanvasHeight, s.WorkBudget)) {
+        ++s.ProgramsRefused;
+        return;
+    }
+    auto job = std::make_shared<SceneJob>();
+    job->gen = std::move(s.gen);
+    job->program = std::move(program);
+    job->allocate = allocate;
+    job->canvasReady = s.CanvasReady;
+    job->width = s.CanvasWidth;
+    job->height = s.CanvasHeight;
+    job->wrapEdges = s.WrapEdges;
+    s.CanvasReady = false;  // the job's now
+    s.job = job;
+    if (!s.InlineGeneration) {
+        try {
+            std::thread([job] { RunJob(*job); }).detach();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: run it here, as a build without threads does.
+        }
+    }
+    RunJob(*job);
 }
 
-void GenerateFirstScene(Scene& s, std::uint32_t now) {
-    if (s.CanvasReady) GenerateTexture(s, now);
-    s.clock.FadeLevel = 0;
-    s.random.seed(now);
-    s.clock.TextPhase = NextTextPhase(s.random);
-}
-
-SceneImage TakeNewTexture(Scene& s) {
-    if (!s.TextureWaiting) return {};
-    s.TextureWaiting = false;
+// The run has finished: the generator comes back, and with it the image (if one was made).
+// sceneChange: the run was a scene change's, not the first scene's.
+SceneImage FinishRun(Scene& s, bool& sceneChange) {
+    std::shared_ptr<SceneJob> job = std::move(s.job);
+    sceneChange = job->allocate;
+    s.gen = std::move(job->gen);
+    s.CanvasReady = job->canvasReady;
+    if (!s.CanvasReady) return {};
     const gen::Canvas& c = s.gen->canvas;
     return {c.ImageBuffer.get(), c.Width, c.Height};
+}
+
+bool RunFinished(const Scene& s) { return s.job && s.job->done.load(std::memory_order_acquire); }
+
+// For shells without a system timer: the period has passed since the scene began and no fade-out
+// runs yet.
+bool SceneTimerDue(const Scene& s, std::uint32_t now) {
+    return !s.clock.FadingOut && now - s.TimerStartTick >= SceneTimerPeriod(s);
 }
 
 void StartSceneClock(Scene& s, std::uint32_t now) {
     StartScene(s.clock, now);
     s.TimerStartTick = now;
 }
+
+}  // namespace
+
+bool OpenScene(Scene& s, const SaverSettings& settings, std::uint32_t now) {
+    CloseScene(s);
+    s.settings = &settings;
+    s.gen = std::make_unique<gen::Generator>();
+    s.program = EmbeddedProgram();
+    s.clock = SceneClock{};
+    s.HasTexture = false;
+    gen::GenSeed(*s.gen, std::int32_t(now));
+    s.CanvasReady = !gen::AllocateCanvas(*s.gen, s.CanvasWidth, s.CanvasHeight);
+    return s.CanvasReady;
+}
+
+void StartFirstScene(Scene& s, std::uint32_t now) {
+    s.clock.FadeLevel = 0;
+    s.random.seed(now);
+    s.clock.TextPhase = NextTextPhase(s.random);
+    if (s.gen && s.CanvasReady) StartRun(s, now, false);
+    if (!s.job) StartSceneClock(s, now);  // nothing to wait for: the cycle starts without a texture
+}
+
+SceneStep StepScene(Scene& s, std::uint32_t now, const char* clockText, const render::TextFont* font) {
+    SceneStep step;
+    step.draw = s.HasTexture;
+    step.frame = SceneFrameInputs(s, clockText, font);
+    if (!s.job) {
+        if (!s.SystemTimer && SceneTimerDue(s, now)) SceneTimerFired(s, now);
+        if (AdvanceFade(s.clock, now, ClockK(s))) {
+            s.clock.TextPhase = NextTextPhase(s.random);
+            StartRun(s, now, true);
+            if (!s.job) {  // refused: the scene cycle goes on with the old texture
+                StartSceneClock(s, now);
+                step.restartTimer = step.newScene = true;
+            }
+        }
+    }
+    if (RunFinished(s)) {
+        step.texture = FinishRun(s, step.newScene);
+        if (step.texture.pixels != nullptr) s.HasTexture = true;
+        StartSceneClock(s, now);
+        step.restartTimer = true;
+    }
+    if (!s.job) AdvanceClocks(s.clock, now, ClockK(s));
+    return step;
+}
+
+void SceneTimerFired(Scene& s, std::uint32_t now) { OnSceneTimer(s.clock, now); }
+
+void CloseScene(Scene& s) {
+    if (s.job) {
+        s.job->cancel.store(true, std::memory_order_relaxed);
+        s.job.reset();  // the worker frees it when it stops; nobody waits for it
+    }
+    if (s.gen) gen::FreeCanvas(*s.gen);
+    s.CanvasReady = false;
+    s.HasTexture = false;
+}
+
+bool UseSceneTestHooks(Scene& s, std::string& error) {
+    if (const char* ms = std::getenv("ORVANE_TEST_SCENE_MS")) s.TestPeriodMs = std::uint32_t(std::strtoul(ms, nullptr, 10));
+    const char* path = std::getenv("ORVANE_TEST_PROGRAM");
+    if (path == nullptr || *path == '\0') return true;
+    constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> program(kMaxBytes + 1);
+    in.read(reinterpret_cast<char*>(program.data()), std::streamsize(program.size()));
+    program.resize(std::size_t(in.gcount()));
+    if (!in.is_open() || in.bad() || program.size() > kMaxBytes) {
+        error = std::string("cannot read ORVANE_TEST_PROGRAM ") + path + " (at most 64 MiB)";
+        return false;
+    }
+    s.program = std::move(program);
+    s.PatchProgram = false;
+    if (const char* budget = std::getenv("ORVANE_TEST_WORK_BUDGET")) s.WorkBudget = std::strtoull(budget, nullptr, 10);
+    return true;
+}
+
+std::uint32_t SceneTimerPeriod(const Scene& s) {
+    return s.TestPeriodMs != 0 ? s.TestPeriodMs : ScenePeriodMs(s.settings->ShowTime);
+}
+
+bool SceneGenerating(const Scene& s) { return s.job != nullptr; }
 
 render::FrameInputs SceneFrameInputs(const Scene& s, const char* clockText, const render::TextFont* font) {
     render::FrameInputs in;
@@ -66,30 +203,9 @@ render::FrameInputs SceneFrameInputs(const Scene& s, const char* clockText, cons
     return in;
 }
 
-std::uint32_t SceneTimerPeriod(const Scene& s) { return ScenePeriodMs(s.settings->ShowTime); }
-
-bool SceneTimerDue(const Scene& s, std::uint32_t now) {
-    return !s.clock.FadingOut && now - s.TimerStartTick >= SceneTimerPeriod(s);
-}
-
-void SceneTimerFired(Scene& s, std::uint32_t now) { OnSceneTimer(s.clock, now); }
-
-bool AdvanceSceneFade(Scene& s, std::uint32_t now) { return AdvanceFade(s.clock, now, ClockK(s)); }
-
-void NewScene(Scene& s, std::uint32_t now) {
-    s.clock.TextPhase = NextTextPhase(s.random);
-    // A failed call leaves some buffers absent: no run then, and the old image is gone with them.
-    s.CanvasReady = !gen::AllocateCanvas(*s.gen, s.CanvasWidth, s.CanvasHeight);
-    s.TextureWaiting = false;
-    if (s.CanvasReady) GenerateTexture(s, now);
-}
-
-void AdvanceSceneClocks(Scene& s, std::uint32_t now) { AdvanceClocks(s.clock, now, ClockK(s)); }
-
-void CloseScene(Scene& s) {
-    if (s.gen) gen::FreeCanvas(*s.gen);
-    s.CanvasReady = false;
-    s.TextureWaiting = false;
+const char* FrameTextLine(const render::FrameInputs& in) {
+    const char* line = render::ComputeFrameMath(in).TextLine;
+    return line != nullptr ? line : "";
 }
 
 void FormatClockText(char (&text)[9], unsigned hour, unsigned minute, unsigned second) {

@@ -1,102 +1,129 @@
-// The saver's scene core: what happens at start-up, at every scene change and in every loop round
-// that is not platform code (canvas, the embedded program's patch and run, the scene clock and its
-// fades, the renderer's frame inputs). Platform-neutral: no clock is read and no GL is called here;
-// tick counts (32-bit milliseconds) come in as arguments and the shell uploads textures itself.
+// The saver's scene core: start-up, the whole per-round step (scene timer, fade, a new scene's
+// generation, the finished texture, the scene clock and the clocks) and the rules every front-end
+// shares (the program check before a run, what may keep a saver waiting). Platform-neutral: no
+// clock is read and no GL is called here; tick counts (32-bit milliseconds) come in as arguments
+// and the shell draws, swaps and uploads what the step tells it to.
 //
 // Entry points, in the order a shell calls them:
-//   OpenScene(s, settings, now)        GenSeed, the program copy, AllocateCanvas; false: out of memory
-//   GenerateFirstScene(s, now)         the first texture, FadeLevel 0, the first TextPhase
-//   TakeNewTexture(s)                  the image to upload with SetupRenderer, once per new texture
-//   StartSceneClock(s, now)            the scene begins: clocks from `now`, fading in
+//   OpenScene(s, settings, now)        GenSeed, the program copy, the first canvas; false: out of memory
+//   StartFirstScene(s, now)            the first generation starts (on a worker), FadeLevel 0, TextPhase
 //   -- every loop round, when no message is waiting --
-//   SceneFrameInputs(s, clock, font)   what DrawFrame reads
-//   SceneTimerDue(s, now)              tick-based shells: has ShowTime passed since the scene began?
-//   SceneTimerFired(s, now)            the scene timer fired: start the fade-out
-//   AdvanceSceneFade(s, now)           FadeLevel; true when the fade-out has ended: then
-//     NewScene(s, now)                   new TextPhase, canvas and texture (see TakeNewTexture),
-//     StartSceneClock(s, now)            after the upload
-//   AdvanceSceneClocks(s, now)         LayerTime, LayerTimeFast, TextTime
-//   CloseScene(s)                      frees the canvas
-// Helpers: SceneTimerPeriod(s), FormatClockText(text, h, m, s), ScenePatch, RunSceneProgram.
+//   StepScene(s, now, clockText, font) one round: what to draw, what to upload, whether to restart a timer
+//   SceneTimerFired(s, now)            shells with a system timer: it fired (from its callback)
+//   CloseScene(s)                      the exit path: an unfinished generation is abandoned at once
+// Helpers: SceneTimerPeriod(s), SceneGenerating(s), FrameTextLine(in), FormatClockText, ScenePatch,
+// RunSceneProgram, EmbeddedProgram; UseSceneTestHooks(s, error) for the end-to-end tests.
 //
-// A Win32-style loop round (its own timer calls SceneTimerFired from the timer callback):
-//   DrawFrame(r, SceneFrameInputs(s, clockText, &font));  swap buffers;
-//   if (AdvanceSceneFade(s, tick())) { restart the timer; NewScene(s, tick());
-//       if (SceneImage i = TakeNewTexture(s); i.pixels) SetupRenderer(...);  StartSceneClock(s, tick()); }
-//   AdvanceSceneClocks(s, tick());
-// A shell without a timer adds `if (SceneTimerDue(s, now)) SceneTimerFired(s, now);` to each round.
+// A loop round (a shell with its own timer sets s.SystemTimer; the others get a tick-based one):
+//   const SceneStep step = StepScene(s, tick(), clockText, &font);
+//   if (step.draw) DrawFrame(r, step.frame); else clear the window;  swap buffers;
+//   if (step.texture.pixels) SetupRenderer(r, step.texture...);
+//   if (step.restartTimer) restart the system timer (SceneTimerPeriod(s));
+//
+// Generation runs on a worker thread that owns its generator and program copy, so the shell keeps
+// handling input and drawing meanwhile, and can leave at any moment (CloseScene abandons the run;
+// process exit reclaims it). A build without threads sets s.InlineGeneration: the same steps, the
+// run on the caller's thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "generator/generator.h"
+#include "generator/program.h"
 #include "render/renderer.h"
 #include "shell/scene_clock.h"
 #include "shell/settings.h"
 
 namespace orvane::shell {
 
-struct Scene {
-    const SaverSettings* settings = nullptr;  // read at every step (Speed, Fullness, ShowTime, text); set by OpenScene
-    std::unique_ptr<gen::Generator> gen;      // canvas and registers; created by OpenScene
-    std::vector<std::uint8_t> program;        // what each scene runs; OpenScene puts the embedded program
-    std::int32_t CanvasWidth = 256;           // size of every scene's canvas (the saver's is 256 x 256)
-    std::int32_t CanvasHeight = 256;
-    std::int32_t WrapEdges = 1;               // WrapEdges of every scene's canvas (the saver's: 1)
-    bool PatchProgram = true;                 // each run patches the first record (the saver's way); a
-                                              // shell's own program may run as stored instead
-    bool CanvasReady = false;                 // the last AllocateCanvas succeeded: the buffers exist
-    bool TextureWaiting = false;              // a new image waits for upload; cleared by TakeNewTexture
-    SceneClock clock;                         // FadeLevel, the clocks, TextPhase
-    TextPhaseRandom random;                   // draws TextPhase; seeded by GenerateFirstScene
-    std::uint32_t TimerStartTick = 0;         // when the scene timer last started; set by StartSceneClock
-};
+struct SceneJob;  // one generation and the generator it runs on (scene.cpp)
 
 // The image of a new texture: width x height pixels of 4 bytes (blue, green, red, alpha), row 0
-// first. pixels is null when no new texture waits.
+// first. pixels is null when there is none. Valid until the next StepScene or CloseScene.
 struct SceneImage {
     const std::uint8_t* pixels = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
 
-// Start-up: GenSeed(now), a fresh copy of the embedded program, AllocateCanvas. False when the
-// canvas cannot be allocated: the shell reports "Not enough memory." and skips the saver.
-bool OpenScene(Scene& s, const SaverSettings& settings, std::uint32_t now);
-// Start-up, after the window exists: WrapEdges 1 and the patched run (seed `now`, Fullness),
-// FadeLevel 0, the TextPhase generator seeded with `now` and the first TextPhase drawn.
-void GenerateFirstScene(Scene& s, std::uint32_t now);
-// The image of the texture generated last, once; nothing (pixels null) when none waits, e.g.
-// when the canvas could not be allocated at a scene change and the old texture stays.
-SceneImage TakeNewTexture(Scene& s);
-// The scene begins at `now`: FadeLevel 0, fading in, every clock counts from `now`, and the
-// tick-based scene timer starts again.
-void StartSceneClock(Scene& s, std::uint32_t now);
+struct Scene {
+    // ---- set by the shell before OpenScene (defaults: the Windows saver's) ----
+    std::int32_t CanvasWidth = 256;           // size of every scene's canvas
+    std::int32_t CanvasHeight = 256;
+    std::int32_t WrapEdges = 1;               // WrapEdges of every scene's canvas
+    bool PatchProgram = true;                 // each run patches the first record (the saver's way); a
+                                              // shell's own program may run as stored instead
+    bool SystemTimer = false;                 // the shell has a timer of its own that calls
+                                              // SceneTimerFired; otherwise StepScene keeps the deadline
+    bool InlineGeneration = false;            // generate on the caller's thread (builds without threads)
+    gen::Work WorkBudget = gen::kDefaultWorkBudget;  // the program check's budget at the canvas size
+    std::uint32_t TestPeriodMs = 0;           // tests only: a scene period in ms instead of ShowTime's
 
-// The renderer's inputs for this round's frame. clockText: the local time as HH:MM:SS (see
-// FormatClockText), read by the shell; font: the outline font lists, or null when there are none.
-render::FrameInputs SceneFrameInputs(const Scene& s, const char* clockText, const render::TextFont* font);
-// The scene timer's period: ShowTime minutes in milliseconds (0 for ShowTime 0 or below).
-std::uint32_t SceneTimerPeriod(const Scene& s);
-// For shells without a system timer: the period has passed since StartSceneClock and no fade-out
-// runs yet.
-bool SceneTimerDue(const Scene& s, std::uint32_t now);
+    // ---- the core's state ----
+    const SaverSettings* settings = nullptr;  // read at every step (Speed, Fullness, ShowTime, text); set by OpenScene
+    std::vector<std::uint8_t> program;        // what each scene runs (OpenScene: the embedded program);
+                                              // each run patches a copy
+    SceneClock clock;                         // FadeLevel, the clocks, TextPhase
+    TextPhaseRandom random;                   // draws TextPhase; seeded by StartFirstScene
+    std::uint32_t TimerStartTick = 0;         // when the scene timer last started (scene start)
+    std::unique_ptr<gen::Generator> gen;      // the generator between runs; a running job holds it
+    bool CanvasReady = false;                 // gen's buffers exist (the last AllocateCanvas succeeded)
+    std::shared_ptr<SceneJob> job;            // the generation under way; null when none runs
+    bool HasTexture = false;                  // a texture has been handed out: frames may be drawn
+    std::uint32_t ProgramsRefused = 0;        // runs skipped because the program failed its check
+};
+
+// What the shell does after one StepScene.
+struct SceneStep {
+    bool draw = false;            // draw `frame` (false until the first texture: clear the window instead)
+    render::FrameInputs frame;    // the frame inputs as they stood before this round's advance
+    SceneImage texture;           // upload after drawing (pixels null: none; the old texture stays)
+    bool restartTimer = false;    // a scene began: a shell with its own timer starts it again now
+    bool newScene = false;        // a scene change (not the first scene) began this round
+};
+
+// Start-up: GenSeed(now), a fresh copy of the embedded program, AllocateCanvas for the first
+// scene. False when the canvas cannot be allocated: the shell reports "Not enough memory." and
+// skips the saver.
+bool OpenScene(Scene& s, const SaverSettings& settings, std::uint32_t now);
+// Start-up, after the window exists: FadeLevel 0, the TextPhase generator seeded with `now` and
+// the first TextPhase drawn, and the first run (seed `now`, Fullness) started. Its texture comes
+// with a later StepScene, which starts the scene clock then.
+void StartFirstScene(Scene& s, std::uint32_t now);
+
+// One loop round at `now`. The frame to draw is the scene as it stood (clockText: the local time
+// as HH:MM:SS, see FormatClockText; font: the outline lists or null); then the tick-based timer
+// (unless s.SystemTimer), the fade, and when the fade-out ends a new TextPhase and the next run.
+// While a run is under way the clocks stand still (the faded-out scene stays dark); when it has
+// finished its texture is handed out (none when the program was refused or the canvas could not
+// be allocated: the old texture stays) and the scene clock starts at `now`.
+SceneStep StepScene(Scene& s, std::uint32_t now, const char* clockText, const render::TextFont* font);
 // The scene timer fired: the fade-out starts from the current FadeLevel (nothing while fading out).
 void SceneTimerFired(Scene& s, std::uint32_t now);
-// Moves FadeLevel to `now`. True when the fade-out has gone below -1: the shell then restarts its
-// timer (if it has one) and calls NewScene, uploads the new texture, and calls StartSceneClock.
-bool AdvanceSceneFade(Scene& s, std::uint32_t now);
-// A new scene's texture: a new TextPhase, AllocateCanvas and, when that succeeded, the patched
-// run with seed `now`. When it fails the old texture stays (nothing waits) and the next scene
-// tries again; the generator never runs on absent buffers.
-void NewScene(Scene& s, std::uint32_t now);
-// LayerTime, LayerTimeFast and TextTime at `now`.
-void AdvanceSceneClocks(Scene& s, std::uint32_t now);
-// The exit path: frees the canvas buffers.
+// The exit path: asks an unfinished run to stop and leaves it to its worker without waiting;
+// frees the canvas. The Scene may be opened again.
 void CloseScene(Scene& s);
 
+// Test-only hooks from the environment, so that an end-to-end test can make scenes short or a
+// generation long (after OpenScene): ORVANE_TEST_SCENE_MS, the scene period in milliseconds;
+// ORVANE_TEST_PROGRAM, a program file (at most 64 MiB) every scene runs as stored, checked against
+// ORVANE_TEST_WORK_BUDGET (default: the usual budget). False with `error` set when the file cannot
+// be read.
+bool UseSceneTestHooks(Scene& s, std::string& error);
+
+// The scene timer's period: ShowTime minutes in milliseconds (or the test's TestPeriodMs).
+std::uint32_t SceneTimerPeriod(const Scene& s);
+// True while a run is under way (its texture not yet handed out).
+bool SceneGenerating(const Scene& s);
+
+// The renderer's inputs for the scene as it stands.
+render::FrameInputs SceneFrameInputs(const Scene& s, const char* clockText, const render::TextFont* font);
+
+// The line of text a frame with these inputs shows ("" when the 3D text is off).
+const char* FrameTextLine(const render::FrameInputs& in);
 // The clock text HH:MM:SS, two digits each (24-hour clock), from the local time's fields.
 void FormatClockText(char (&text)[9], unsigned hour, unsigned minute, unsigned second);
 

@@ -1,4 +1,5 @@
-// Look-ups in the settings table and the default set (see settings.h).
+// Look-ups in the settings table, the default set and the clamp into the table's ranges (see
+// settings.h).
 #include "shell/settings.h"
 
 #include <cstring>
@@ -6,12 +7,6 @@
 #include "shell/settings_store.h"
 
 namespace orvane::shell {
-
-const SettingInfo* FindSettingByControl(int control) {
-    for (const SettingInfo& s : kSettingTable)
-        if (s.control == control) return &s;
-    return nullptr;
-}
 
 const SettingInfo* FindSettingByName(const char* name) {
     for (const SettingInfo& s : kSettingTable)
@@ -24,6 +19,19 @@ void SetDefaults(SaverSettings& settings) {
         if (s.number) settings.*s.number = s.defaultValue;
         if (s.text) StoreText(settings.*s.text, s.defaultText, std::strlen(s.defaultText) + 1);
     }
+}
+
+std::uint32_t ClampSettings(SaverSettings& settings) {
+    std::uint32_t changed = 0;
+    for (std::size_t i = 0; i < kSettingCount; ++i) {
+        const SettingInfo& s = kSettingTable[i];
+        if (!s.number) continue;
+        std::int32_t& v = settings.*s.number;
+        const std::int32_t clamped = ClampSetting(s, v);
+        if (clamped != v) changed |= std::uint32_t(1) << i;
+        v = clamped;
+    }
+    return changed;
 }
 
 }  // namespace orvane::shell

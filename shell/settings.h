@@ -1,19 +1,19 @@
 // The saver's settings: the in-memory SaverSettings and kSettingTable, the one table that describes
-// every setting (registry value, kind, default, range, dialog controls, option name, description).
-// Platform-neutral: the registry store, the Setup dialog, the help page and the tests read it.
+// every setting (registry value, kind, default, range, unit, option name, description).
+// Platform-neutral: the registry store, the Setup dialog (its control ids are mapped in
+// shell/win32), the command line, the help page and the tests read it.
 //
 // Entry points:
 //   kSettingTable / kSettingCount       every setting, in registry order
 //   UsedBy(info, frontEnd)              whether a front-end offers the setting
-//   FindSettingByControl(id) / FindSettingByName(name)   a row, or nullptr
+//   FindSettingByName(name)             a row, or nullptr
 //   SetDefaults(settings)               every setting to its default, the text included
-//   ClampSetting(info, value)           a number brought into the setting's range
+//   ClampSettings(settings)             every number into its row's range; which rows changed
+//   ClampSetting(info, value)           one number brought into the setting's range
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "resources/setup_dialog_ids.h"
 
 namespace orvane::shell {
 
@@ -52,10 +52,9 @@ struct SettingInfo {
     char (SaverSettings::*text)[kTextSize];  // where a text lives; nullptr for numbers
     std::int32_t defaultValue;               // numbers
     const char* defaultText;                 // text; nullptr for numbers
-    std::int32_t minValue;                   // range the dialog offers (text: length in characters)
-    std::int32_t maxValue;
-    int control;                             // the dialog control that edits it
-    int valueLabel;                          // scroll bars: the label showing the value; 0 otherwise
+    std::int32_t minValue;                   // range the dialog offers (text: length in characters);
+    std::int32_t maxValue;                   // every number is brought into it when loaded
+    const char* unit;                        // what a number counts ("minutes"), or "" when plain
     const char* title;                       // the dialog's words for it, without ':' and '&'
     const char* option;                      // command-line option name, without the leading "--"
     unsigned frontEnds;                      // FrontEnd bits
@@ -66,46 +65,48 @@ struct SettingInfo {
 // whose absence marks a key that holds no settings yet.
 inline constexpr SettingInfo kSettingTable[] = {
     {"Speed", SettingKind::ScrollBar, &SaverSettings::Speed, nullptr, 70, nullptr, 1, 100,
-     IDC_SPEED_BAR, IDC_SPEED_VALUE, "Speed", "speed", kAllFrontEnds,
+     "", "Speed", "speed", kAllFrontEnds,
      "How fast the layers, the light and the text move, and how fast each scene fades in and out."},
     {"Fullness", SettingKind::ScrollBar, &SaverSettings::Fullness, nullptr, 60, nullptr, 1, 128,
-     IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, "Fullness", "fullness", kAllFrontEnds,
+     "", "Fullness", "fullness", kAllFrontEnds,
      "Size of the first rectangles of each texture: small values scatter small shapes over a dark "
      "ground, large values fill the screen with broad areas of colour."},
     {"Mouse", SettingKind::ScrollBar, &SaverSettings::Mouse, nullptr, 10, nullptr, 1, 100,
-     IDC_MOUSE_BAR, IDC_MOUSE_VALUE, "Mouse Sensitivity", "mouse", kFrontEndWindows,
+     "pixels", "Mouse Sensitivity", "mouse", kFrontEndWindows,
      "How many pixels the mouse may move before the screen saver ends."},
     {"ShowTime", SettingKind::ScrollBar, &SaverSettings::ShowTime, nullptr, 5, nullptr, 1, 60,
-     IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, "Show Time", "show-time", kAllFrontEnds,
+     "minutes", "Show Time", "show-time", kAllFrontEnds,
      "Minutes each scene is shown before it fades out and a new texture is made."},
     {"Blend", SettingKind::Checkbox, &SaverSettings::Blend, nullptr, 0, nullptr, 0, 1,
-     IDC_BLEND_CHECK, 0, "Blend Mode", "blend-mode", kAllFrontEnds,
+     "", "Blend Mode", "blend-mode", kAllFrontEnds,
      "Mix the letters with the colours behind them, so that they glow in the colours of the scene."},
     {"Show3DText", SettingKind::Checkbox, &SaverSettings::Show3DText, nullptr, 1, nullptr, 0, 1,
-     IDC_SHOW3DTEXT_CHECK, 0, "Display 3D Text", "3d-text", kAllFrontEnds,
+     "", "Display 3D Text", "3d-text", kAllFrontEnds,
      "Show the tumbling line of 3D text in front of the textures."},
     {"TimeMode", SettingKind::Checkbox, &SaverSettings::TimeMode, nullptr, 1, nullptr, 0, 1,
-     IDC_TIMEMODE_CHECK, 0, "Time Mode", "time-mode", kAllFrontEnds,
+     "", "Time Mode", "time-mode", kAllFrontEnds,
      "Show the time of day as the text instead of your own text."},
     {"Text", SettingKind::Text, nullptr, &SaverSettings::Text, 0, "Orvane v1.2 (c)", 0, kTextSize - 1,
-     IDC_TEXT_EDIT, 0, "Your text", "text", kAllFrontEnds,
+     "", "Your text", "text", kAllFrontEnds,
      "The text shown when Time Mode is off."},
 };
 constexpr std::size_t kSettingCount = sizeof(kSettingTable) / sizeof(kSettingTable[0]);
 
 constexpr bool UsedBy(const SettingInfo& s, unsigned frontEnd) { return (s.frontEnds & frontEnd) != 0; }
 
-// The value brought into the setting's range (used where a stored value would be unsafe).
+// The value brought into the setting's range.
 constexpr std::int32_t ClampSetting(const SettingInfo& s, std::int32_t v) {
     return v < s.minValue ? s.minValue : v > s.maxValue ? s.maxValue : v;
 }
 
-// The row of a dialog control (the control that edits a setting, not its value label), or nullptr.
-const SettingInfo* FindSettingByControl(int control);
 // The row with this registry value name (exact case), or nullptr.
 const SettingInfo* FindSettingByName(const char* name);
 // Every setting to its default, the text included.
 void SetDefaults(SaverSettings& s);
+// Brings every number into its row's range (the one place where stored values, options and page
+// controls are made safe for a scene and for the dialog). Returns the rows it changed: bit i for
+// kSettingTable[i]. The text is kept within its buffer by the store (StoreText), not here.
+std::uint32_t ClampSettings(SaverSettings& s);
 
 // ---- the table keeps itself consistent ----
 namespace detail {
@@ -113,14 +114,13 @@ constexpr std::size_t Length(const char* s) { return *s ? 1 + Length(s + 1) : 0;
 constexpr bool SameText(const char* a, const char* b) { return *a == *b && (*a == 0 || SameText(a + 1, b + 1)); }
 constexpr bool RowIsSound(const SettingInfo& s) {
     if (!s.option[0] || !s.title[0] || !s.description[0] || s.frontEnds == 0) return false;
+    if (s.unit == nullptr || (s.kind != SettingKind::ScrollBar && s.unit[0])) return false;
     if (s.kind == SettingKind::Text)
         return !s.number && s.text && s.defaultText && s.minValue == 0 &&
-               s.maxValue == std::int32_t(kTextSize - 1) && Length(s.defaultText) <= std::size_t(s.maxValue) &&
-               s.valueLabel == 0;
-    const bool labelled = (s.kind == SettingKind::ScrollBar) == (s.valueLabel != 0);
+               s.maxValue == std::int32_t(kTextSize - 1) && Length(s.defaultText) <= std::size_t(s.maxValue);
     const bool range = s.kind == SettingKind::ScrollBar ? s.minValue <= s.maxValue
                                                         : s.minValue == 0 && s.maxValue == 1;
-    return s.number && !s.text && !s.defaultText && labelled && range && s.defaultValue >= s.minValue &&
+    return s.number && !s.text && !s.defaultText && range && s.defaultValue >= s.minValue &&
            s.defaultValue <= s.maxValue;
 }
 constexpr bool TableIsSound() {
@@ -131,17 +131,15 @@ constexpr bool TableIsSound() {
         bytes += a.kind == SettingKind::Text ? kTextSize : sizeof(std::int32_t);
         for (std::size_t j = i + 1; j < kSettingCount; ++j) {
             const SettingInfo& b = kSettingTable[j];
-            if (SameText(a.name, b.name) || SameText(a.option, b.option) || a.control == b.control ||
-                (a.valueLabel && a.valueLabel == b.valueLabel) || (a.number && a.number == b.number) ||
+            if (SameText(a.name, b.name) || SameText(a.option, b.option) || (a.number && a.number == b.number) ||
                 (a.text && a.text == b.text))
                 return false;
         }
     }
-    return bytes == sizeof(SaverSettings);  // every field of SaverSettings has its row
+    return bytes == sizeof(SaverSettings) && kSettingCount <= 32;  // every field has its row; ClampSettings' bits
 }
 }  // namespace detail
-static_assert(detail::TableIsSound(),
-              "each setting once, with its field, a default in its range and the controls of its kind");
+static_assert(detail::TableIsSound(), "each setting once, with its field and a default in its range");
 static_assert(kSettingTable[0].number == &SaverSettings::Speed, "Speed is read first");
 
 }  // namespace orvane::shell

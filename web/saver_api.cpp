@@ -53,6 +53,8 @@ struct SaverView {
     std::array<float, kFrameSlots> frame{};
     char clock[9] = "00:00:00";
     std::string line;                       // the text line of the last frame
+    orvane::shell::SceneImage texture;      // a new scene's image until orv_saver_texture takes it
+    orvane::shell::SceneImage taken;        // the image orv_saver_texture gave last (its size)
 };
 
 SaverView& View() {
@@ -134,12 +136,13 @@ void FillFrame(SaverView& v, const FrameMath& m, int blend) {
     v.line = m.TextLine != nullptr ? m.TextLine : "";
 }
 
-// The page's program and controls for the scene's runs. Fullness as the page has it, unclamped,
-// so that the first scene is the preview's image.
+// The page's program and controls for the scene's runs. Fullness is the page's own control; like
+// every setting it is brought into its table's range before a scene runs with it.
 void UseProgram(SaverView& v, const std::uint8_t* program, std::uint32_t size, int width, int height, int wrap,
                 int patch, std::int32_t fullness) {
     auto& s = v.scene;
     v.settings.Fullness = fullness;
+    orvane::shell::ClampSettings(v.settings);
     s.program.assign(program, program + size);
     s.CanvasWidth = width;
     s.CanvasHeight = height;
@@ -185,7 +188,9 @@ EMSCRIPTEN_KEEPALIVE int orv_setting_max(int i) { return WebSetting(i)->maxValue
 // One number setting by its table name, brought into the table's range.
 EMSCRIPTEN_KEEPALIVE void orv_saver_set(const char* name, int value) {
     const orvane::shell::SettingInfo* s = orvane::shell::FindSettingByName(name);
-    if (s != nullptr && s->number != nullptr) View().settings.*s->number = orvane::shell::ClampSetting(*s, value);
+    if (s == nullptr || s->number == nullptr) return;
+    View().settings.*s->number = value;
+    orvane::shell::ClampSettings(View().settings);
 }
 
 // One text setting by its table name (bytes; a longer text is cut as the store cuts it).
@@ -200,15 +205,18 @@ EMSCRIPTEN_KEEPALIVE int orv_saver_start(const std::uint8_t* program, std::uint3
                                          int wrap, int patch, std::uint32_t tick, std::int32_t fullness,
                                          std::uint32_t now) {
     SaverView& v = View();
-    if (v.running) orvane::shell::CloseScene(v.scene);
+    orvane::shell::CloseScene(v.scene);
     v.scene = orvane::shell::Scene{};
+    v.scene.InlineGeneration = true;  // this build has no threads: the core generates on the caller's
     UseProgram(v, program, size, width, height, wrap, patch, fullness);
     v.carry = {};
+    v.texture = {};
     v.running = orvane::shell::OpenScene(v.scene, v.settings, tick);
     if (!v.running) return 1;
     UseProgram(v, program, size, width, height, wrap, patch, fullness);  // OpenScene loads the embedded one
-    orvane::shell::GenerateFirstScene(v.scene, tick);
-    orvane::shell::StartSceneClock(v.scene, now);
+    orvane::shell::StartFirstScene(v.scene, tick);
+    // The core's first round takes the texture (made inline) and starts the scene clock at `now`.
+    v.texture = orvane::shell::StepScene(v.scene, now, v.clock, nullptr).texture;
     return 0;
 }
 
@@ -217,38 +225,35 @@ EMSCRIPTEN_KEEPALIVE void orv_saver_program(const std::uint8_t* program, std::ui
     UseProgram(View(), program, size, width, height, wrap, patch, fullness);
 }
 
-// One round of the saver's loop at `now`: the frame to draw from the clocks as they stand, then
-// the scene timer, the fade (with a new scene when the fade-out ends) and the clocks move on.
+// One round of the saver's loop at `now`: the frame to draw from the clocks as they stood, then
+// the scene core's step (timer, fade, a new scene when the fade-out ends, clocks).
 EMSCRIPTEN_KEEPALIVE const float* orv_saver_frame(std::uint32_t now, int hour, int minute, int second) {
     SaverView& v = View();
-    auto& s = v.scene;
     orvane::shell::FormatClockText(v.clock, unsigned(hour), unsigned(minute), unsigned(second));
-    const FrameMath m = orvane::render::ComputeFrameMath(orvane::shell::SceneFrameInputs(s, v.clock, nullptr));
+    const orvane::shell::SceneStep step = orvane::shell::StepScene(v.scene, now, v.clock, nullptr);
+    const FrameMath m = orvane::render::ComputeFrameMath(step.frame);
     FillFrame(v, m, v.settings.Blend);
     v.carry = orvane::render::LayerCarryAfter(m);
-
-    if (orvane::shell::SceneTimerDue(s, now)) orvane::shell::SceneTimerFired(s, now);
-    if (orvane::shell::AdvanceSceneFade(s, now)) {
-        orvane::shell::NewScene(s, now);
-        orvane::shell::StartSceneClock(s, now);
-    }
-    orvane::shell::AdvanceSceneClocks(s, now);
-    const auto& c = s.clock;
+    if (step.texture.pixels != nullptr) v.texture = step.texture;
+    const auto& c = v.scene.clock;
     v.frame[kFadeLevel] = c.FadeLevel;
     v.frame[kFadeLevel + 1] = c.LayerTime;
     v.frame[kFadeLevel + 2] = c.LayerTimeFast;
     v.frame[kFadeLevel + 3] = c.TextTime;
-    v.frame[kNewTexture] = s.TextureWaiting ? 1.0f : 0.0f;
+    v.frame[kNewTexture] = v.texture.pixels != nullptr ? 1.0f : 0.0f;
     return v.frame.data();
 }
 
+// The new scene's image, once (null when none waits).
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* orv_saver_texture() {
-    const orvane::shell::SceneImage image = orvane::shell::TakeNewTexture(View().scene);
-    View().frame[kNewTexture] = 0;
-    return image.pixels;
+    SaverView& v = View();
+    v.taken = v.texture;
+    v.texture = {};
+    v.frame[kNewTexture] = 0;
+    return v.taken.pixels;
 }
-EMSCRIPTEN_KEEPALIVE int orv_saver_width() { return View().scene.CanvasWidth; }
-EMSCRIPTEN_KEEPALIVE int orv_saver_height() { return View().scene.CanvasHeight; }
+EMSCRIPTEN_KEEPALIVE int orv_saver_width() { return View().taken.width; }
+EMSCRIPTEN_KEEPALIVE int orv_saver_height() { return View().taken.height; }
 
 EMSCRIPTEN_KEEPALIVE const char* orv_saver_line() { return View().line.c_str(); }
 

@@ -1,5 +1,5 @@
 // LoadSettings and SaveSettings on the current user's registry. Failures are silent: a missing
-// value takes its default, a failed write is ignored. The saver never creates the key.
+// key or value takes its default, a failed write is ignored. The saver never creates the key.
 #include "shell/win32/registry.h"
 
 #include <cstring>
@@ -50,10 +50,15 @@ void WriteAll(HKEY key, const SaverSettings& s) {
 }  // namespace
 
 void LoadSettings(SaverSettings& s, char (&helpPath)[orvane::shell::kHelpPathSize]) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-
     std::memset(helpPath, 0, sizeof helpPath);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        // No key (the saver copied in by hand): the defaults in memory, so that it shows something;
+        // the key is still not created and nothing is saved.
+        orvane::shell::SetDefaults(s);
+        return;
+    }
+
     std::vector<char> bytes;
     if (ReadBytes(key, "InstallPath", bytes)) orvane::shell::BuildHelpPath(bytes.data(), bytes.size(), helpPath);
 
@@ -82,6 +87,9 @@ void LoadSettings(SaverSettings& s, char (&helpPath)[orvane::shell::kHelpPathSiz
         }
     }
     RegCloseKey(key);
+    // Whatever is stored (any number, or the bytes of a text where a number belongs) comes out in
+    // the dialog's ranges, so the dialog shows and saves in-range values and every scene is sound.
+    orvane::shell::ClampSettings(s);
 }
 
 LONG SaveSettings(const SaverSettings& s) {

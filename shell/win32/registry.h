@@ -12,8 +12,8 @@
 
 constexpr const char kSettingsKey[] = "Software\\Kestrin\\Orvane v1.2";
 
-// Fills settings and helpPath from the key. A missing key leaves everything as it is (zero) and
-// creates nothing; a key without Speed gets the default set written into it.
+// Fills settings and helpPath from the key, every number brought into its range. A missing key
+// gives the defaults and creates nothing; a key without Speed gets the default set written into it.
 void LoadSettings(orvane::shell::SaverSettings& settings, char (&helpPath)[orvane::shell::kHelpPathSize]);
 
 // Writes the settings into the key if it exists. Returns ERROR_SUCCESS, or the error of opening

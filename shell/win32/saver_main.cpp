@@ -1,6 +1,6 @@
-// Program entry of Orvane.scr: run modes, the saver's start-up, main loop, scene cycle and
-// clean-up. Everything runs on one thread; the scene timer's callback runs inside message
-// dispatch.
+// Program entry of Orvane.scr: run modes, the saver's start-up, the main loop around the scene
+// core's step, and clean-up. Messages, drawing and the scene timer's callback (inside message
+// dispatch) run on this thread; textures are generated on the scene core's worker meanwhile.
 //
 // [SECTION] state   [SECTION] scene   [SECTION] saver run   [SECTION] entry point
 #include <windows.h>
@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "render/renderer.h"
 #include "shell/command_line.h"
@@ -47,30 +48,11 @@ VOID CALLBACK SceneTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void StartSceneTimer(Saver& s) {
+    if (s.SceneTimer != 0) KillTimer(nullptr, s.SceneTimer);
     s.SceneTimer = SetTimer(nullptr, 0, orvane::shell::SceneTimerPeriod(s.scene), SceneTimerProc);
 }
 
 // ---- [SECTION] scene ----
-
-// Uploads the scene's new texture, if one waits (none when the canvas could not be allocated).
-void UploadTexture(Saver& s) {
-    const orvane::shell::SceneImage image = orvane::shell::TakeNewTexture(s.scene);
-    if (image.pixels == nullptr) return;
-    orvane::render::SetupRenderer(s.renderer, image.pixels, image.width, image.height, s.window.width,
-                                  s.window.height);
-    FrameLogTexture(s.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
-}
-
-// A fade-out has ended: new timer, text phase, texture and scene clock. When the canvas cannot be
-// allocated the old texture stays on screen and the next scene tries again.
-void NewScene(Saver& s) {
-    KillTimer(nullptr, s.SceneTimer);
-    StartSceneTimer(s);
-    orvane::shell::NewScene(s.scene, GetTickCount());
-    UploadTexture(s);
-    orvane::shell::StartSceneClock(s.scene, GetTickCount());
-    FrameLogScene(s.frameLog);
-}
 
 void LocalClockText(char (&text)[9]) {
     SYSTEMTIME t;
@@ -78,16 +60,30 @@ void LocalClockText(char (&text)[9]) {
     orvane::shell::FormatClockText(text, t.wHour, t.wMinute, t.wSecond);
 }
 
-void DrawOneFrame(Saver& s) {
+// One round without a waiting message: the scene core's step, the frame it asks for (black until
+// the first texture), the new texture, and the timer again when a scene began.
+void StepOnce(Saver& s) {
     char clockText[9];
     LocalClockText(clockText);
-    orvane::render::DrawFrame(s.renderer, orvane::shell::SceneFrameInputs(s.scene, clockText, &s.font));
+    const orvane::shell::SceneStep step = orvane::shell::StepScene(s.scene, GetTickCount(), clockText, &s.font);
+    if (step.draw) orvane::render::DrawFrame(s.renderer, step.frame);
+    else orvane::render::ClearFrame();
     SwapBuffers(s.dc);
-    FrameLogFrame(s.frameLog, s.settings->Show3DText == 0 ? "" : s.settings->TimeMode == 1 ? clockText : s.settings->Text);
+    if (step.draw) FrameLogFrame(s.frameLog, orvane::shell::FrameTextLine(step.frame));
+    if (const orvane::shell::SceneImage& image = step.texture; image.pixels != nullptr) {
+        orvane::render::SetupRenderer(s.renderer, image.pixels, image.width, image.height, s.window.width,
+                                      s.window.height);
+        FrameLogTexture(s.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
+        if (s.frameLog.textures == 1) FrameLogMark(s.frameLog, "texture");
+    }
+    if (step.restartTimer) StartSceneTimer(s);
+    if (step.newScene) FrameLogScene(s.frameLog);
+    // Until there is something to draw, wait for input rather than spin beside the generation.
+    if (!step.draw) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
 }
 
-// Messages first; a frame only when none is waiting. Ends with the quit message that the
-// window's destruction posts.
+// Messages first; a round of the scene only when none is waiting. Ends with the quit message that
+// the window's destruction posts.
 void MainLoop(Saver& s) {
     bool quit = false;
     do {
@@ -98,9 +94,7 @@ void MainLoop(Saver& s) {
             DispatchMessageA(&msg);
             continue;
         }
-        DrawOneFrame(s);
-        if (orvane::shell::AdvanceSceneFade(s.scene, GetTickCount())) NewScene(s);
-        orvane::shell::AdvanceSceneClocks(s.scene, GetTickCount());
+        StepOnce(s);
     } while (!quit);
 }
 
@@ -114,8 +108,12 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
     s.settings = &settings;
     FrameLogOpen(s.frameLog);
 
+    s.scene.SystemTimer = true;  // SceneTimerProc tells the core when a scene's time is up
+    std::string testError;
     if (!orvane::shell::OpenScene(s.scene, settings, GetTickCount())) {
         MessageBoxA(nullptr, "Not enough memory.", "Error", MB_OK | MB_ICONERROR);
+    } else if (!orvane::shell::UseSceneTestHooks(s.scene, testError)) {
+        MessageBoxA(nullptr, testError.c_str(), "Error", MB_OK | MB_ICONERROR);  // tests only
     } else {
         s.window.mode = cmd.mode;
         s.window.parent = reinterpret_cast<HWND>(cmd.ParentWindow);
@@ -124,19 +122,17 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
         s.dc = GetDC(s.window.hwnd);
         FrameLogMark(s.frameLog, "window");
 
-        orvane::shell::GenerateFirstScene(s.scene, GetTickCount());
-        FrameLogMark(s.frameLog, "texture");
+        // The first texture is made on the scene core's worker while the context and font are set up.
+        orvane::shell::StartFirstScene(s.scene, GetTickCount());
 
         SetupPixelFormat(s.dc);  // on failure the box is shown and the saver runs undrawn
         s.rc = CreateRenderContext(s.dc);
         FrameLogMark(s.frameLog, "context");
-        UploadTexture(s);
         CreateTextFont(s.dc, s.font);
         FrameLogMark(s.frameLog, "font");
 
         g_runningSaver = &s;
         StartSceneTimer(s);
-        orvane::shell::StartSceneClock(s.scene, GetTickCount());
 
         MainLoop(s);
 
@@ -149,7 +145,7 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
 
     if (s.SceneTimer != 0) KillTimer(nullptr, s.SceneTimer);
     g_runningSaver = nullptr;
-    orvane::shell::CloseScene(s.scene);
+    orvane::shell::CloseScene(s.scene);  // a generation under way is left to its worker, not waited for
     FrameLogWrite(s.frameLog);
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include "resources/setup_dialog_ids.h"
 #include "shell/setup_dialog_rules.h"
+#include "shell/win32/dialog_controls.h"
 
 void FillSettingsControls(HWND dialog);
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -66,7 +67,7 @@ void ApplyEnableRule(HWND dialog, const SaverSettings& s, orvane::shell::EnableR
 }
 
 void OnScroll(HWND dialog, HWND bar, WPARAM wParam) {
-    const SettingInfo* info = orvane::shell::FindSettingByControl(GetDlgCtrlID(bar));
+    const SettingInfo* info = FindSettingByControl(GetDlgCtrlID(bar));
     if (!info || info->kind != SettingKind::ScrollBar) return;
     int minimum = 0, maximum = 0;
     GetScrollRange(bar, SB_CTL, &minimum, &maximum);
@@ -74,7 +75,7 @@ void OnScroll(HWND dialog, HWND bar, WPARAM wParam) {
     const int target = orvane::shell::ScrollTarget(LOWORD(wParam), position, minimum, maximum, HIWORD(wParam));
     SetScrollPos(bar, SB_CTL, target, TRUE);
     StateOf(dialog)->settings->*info->number = target;
-    SetLabelNumber(dialog, info->valueLabel, target);
+    SetLabelNumber(dialog, ControlsOf(*info).valueLabel, target);
 }
 
 void ShowHelp(DialogState& state) {
@@ -109,13 +110,13 @@ BOOL OnInitDialog(HWND dialog, DialogState* state) {
     ApplyEnableRule(dialog, s, orvane::shell::ApplyShowTextRule);
     ApplyEnableRule(dialog, s, orvane::shell::ApplyTimeModeRule);
     for (const SettingInfo& info : kSettingTable)
-        if (info.kind == SettingKind::Checkbox) CheckDlgButton(dialog, info.control, static_cast<UINT>(s.*info.number));
+        if (info.kind == SettingKind::Checkbox) CheckDlgButton(dialog, ControlsOf(info).control, static_cast<UINT>(s.*info.number));
     for (const SettingInfo& info : kSettingTable) {
         if (info.kind != SettingKind::Text) continue;
         // Setting the text raises EN_CHANGE, which reads it back: make sure it is terminated.
         char(&text)[orvane::shell::kTextSize] = state->settings->*info.text;
         text[sizeof text - 1] = '\0';
-        SetDlgItemTextA(dialog, info.control, text);
+        SetDlgItemTextA(dialog, ControlsOf(info).control, text);
     }
     FillSettingsControls(dialog);
     return TRUE;
@@ -139,7 +140,7 @@ BOOL OnCommand(HWND dialog, DialogState& state, WPARAM wParam) {
         default:
             break;
     }
-    const SettingInfo* info = orvane::shell::FindSettingByControl(id);
+    const SettingInfo* info = FindSettingByControl(id);
     if (!info) return FALSE;
     if (info->kind == SettingKind::Text && HIWORD(wParam) == EN_CHANGE) {
         char(&text)[orvane::shell::kTextSize] = s.*info->text;
@@ -159,12 +160,12 @@ void FillSettingsControls(HWND dialog) {
     const SaverSettings& s = *StateOf(dialog)->settings;
     for (const SettingInfo& info : kSettingTable) {
         if (info.kind != SettingKind::ScrollBar) continue;
-        HWND bar = GetDlgItem(dialog, info.control);
+        HWND bar = GetDlgItem(dialog, ControlsOf(info).control);
         SetScrollRange(bar, SB_CTL, info.minValue, info.maxValue, FALSE);
         SetScrollPos(bar, SB_CTL, s.*info.number, TRUE);
     }
     for (const SettingInfo& info : kSettingTable)
-        if (info.kind == SettingKind::ScrollBar) SetLabelNumber(dialog, info.valueLabel, s.*info.number);
+        if (info.kind == SettingKind::ScrollBar) SetLabelNumber(dialog, ControlsOf(info).valueLabel, s.*info.number);
 }
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,8 @@
 // Program entry of the Linux hack `orvane`: options, the window and its GL context, the scene's
-// start-up, the main loop with its frame pacing and scene cycle, and clean-up. One thread; the
-// loop ends when the window goes, on Escape/q/close in its own window, or on SIGTERM/SIGINT.
+// start-up, the main loop with its frame pacing around the scene core's step, and the way out. The
+// loop ends when the window goes, on Escape/q/close in its own window, or on SIGTERM, SIGINT or
+// SIGHUP, also while a texture is being generated (that runs on the scene core's worker); the
+// process then leaves at once, its X connection taking the window and the GL objects with it.
 //
 // [SECTION] clock and signals   [SECTION] scene   [SECTION] main loop   [SECTION] run
 // [SECTION] entry point
@@ -48,6 +50,7 @@ void InstallSignalHandlers() {
     sa.sa_flags = 0;  // no SA_RESTART: a wait in poll() returns at once
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
 }
 
 // ---- [SECTION] scene ----
@@ -65,37 +68,11 @@ struct Hack {
     FrameLog frameLog;
 };
 
-// Uploads the scene's new texture, if one waits (none when the canvas could not be allocated).
-void UploadTexture(Hack& h) {
-    const shell::SceneImage image = shell::TakeNewTexture(h.scene);
-    if (image.pixels == nullptr) return;
-    render::SetupRenderer(h.renderer, image.pixels, image.width, image.height, h.window.width, h.window.height);
-    FrameLogTexture(h.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
-}
-
-// A fade-out has ended: new text phase, texture and scene clock.
-void NewScene(Hack& h) {
-    shell::NewScene(h.scene, TickCount());
-    UploadTexture(h);
-    shell::StartSceneClock(h.scene, TickCount());
-    FrameLogScene(h.frameLog);
-}
-
 void LocalClockText(char (&text)[9]) {
     const time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
     shell::FormatClockText(text, unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
-}
-
-void DrawOneFrame(Hack& h) {
-    char clockText[9];
-    LocalClockText(clockText);
-    render::DrawFrame(h.renderer, shell::SceneFrameInputs(h.scene, clockText, &h.font));
-    if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
-    x11::SwapGlBuffers(h.gl);
-    const shell::SaverSettings& s = h.options.settings;
-    FrameLogFrame(h.frameLog, s.Show3DText == 0 ? "" : s.TimeMode == 1 ? clockText : s.Text);
 }
 
 // ---- [SECTION] main loop ----
@@ -111,8 +88,8 @@ void WaitForNextFrame(Hack& h) {
     }
 }
 
-// Events first, then a frame, the scene's step and the wait for the next frame. Ends when the
-// window goes or is closed, or on a signal.
+// Events, the scene core's step, the frame it asks for (black until the first texture), the new
+// texture, and the wait for the next frame. Ends when the window goes or is closed, or on a signal.
 void MainLoop(Hack& h) {
     while (!g_stopSignal) {
         x11::PollWindowEvents(h.window);
@@ -123,11 +100,23 @@ void MainLoop(Hack& h) {
             h.renderer.ViewportHeight = h.window.height;
             glViewport(0, 0, h.window.width, h.window.height);
         }
-        // No system timer here: the scene's own tick-based deadline stands in for it.
-        if (shell::SceneTimerDue(h.scene, TickCount())) shell::SceneTimerFired(h.scene, TickCount());
-        DrawOneFrame(h);
-        if (shell::AdvanceSceneFade(h.scene, TickCount())) NewScene(h);
-        shell::AdvanceSceneClocks(h.scene, TickCount());
+        char clockText[9];
+        LocalClockText(clockText);
+        const shell::SceneStep step = shell::StepScene(h.scene, TickCount(), clockText, &h.font);
+        if (step.draw) {
+            render::DrawFrame(h.renderer, step.frame);
+            if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
+        } else {
+            render::ClearFrame();
+        }
+        x11::SwapGlBuffers(h.gl);
+        if (step.draw) FrameLogFrame(h.frameLog, shell::FrameTextLine(step.frame));
+        if (const shell::SceneImage& image = step.texture; image.pixels != nullptr) {
+            render::SetupRenderer(h.renderer, image.pixels, image.width, image.height, h.window.width, h.window.height);
+            FrameLogTexture(h.frameLog, image.pixels, std::size_t(image.width) * std::size_t(image.height) * 4);
+            if (h.frameLog.textures == 1) FrameLogMark(h.frameLog, "texture");
+        }
+        if (step.newScene) FrameLogScene(h.frameLog);
         if (h.options.showFps) x11::CountFrame(h.fps, MonotonicUs());
         WaitForNextFrame(h);
     }
@@ -143,6 +132,11 @@ int RunHack(Hack& h) {
         shell::CloseScene(h.scene);
         return 1;
     }
+    if (std::string error; !shell::UseSceneTestHooks(h.scene, error)) {
+        std::fprintf(stderr, "orvane: %s\n", error.c_str());
+        shell::CloseScene(h.scene);
+        return 2;
+    }
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "orvane: cannot open the X display '%s'\n", XDisplayName(nullptr));
@@ -150,41 +144,40 @@ int RunHack(Hack& h) {
         return 1;
     }
     x11::InstallErrorHandler(h.window);
-    int status = 0;
-    if (!x11::OpenHackWindow(h.window, dpy, h.options.mode, h.options.windowId, h.options.fullscreen,
-                             x11::ChooseGlVisual, x11::VisualHoldsScene)) {
-        status = 1;
-    } else if (!x11::CreateGlContext(h.gl, dpy, h.window.visual, h.window.drawable)) {
+    const bool opened = x11::OpenHackWindow(h.window, dpy, h.options.mode, h.options.windowId,
+                                            h.options.fullscreen, x11::ChooseGlVisual, x11::VisualHoldsScene);
+    if (opened && !x11::CreateGlContext(h.gl, dpy, h.window.visual, h.window.drawable)) {
         std::fprintf(stderr, "orvane: no OpenGL context for the window\n");
-        status = 1;
-    } else {
+    } else if (opened) {
         FrameLogMark(h.frameLog, "window");
-        shell::GenerateFirstScene(h.scene, TickCount());
-        FrameLogMark(h.frameLog, "texture");
+        // The first texture is made on the scene core's worker while the font is built.
+        shell::StartFirstScene(h.scene, TickCount());
         x11::EnableSwapInterval(h.gl);
         FrameLogNote(h.frameLog, "swap_control", *h.gl.swapControl != '\0' ? h.gl.swapControl : "none");
         h.pacer.intervalUs = h.options.delayUs;
         FrameLogMark(h.frameLog, "context");
-        UploadTexture(h);
         const x11::FaceFile face = x11::FindTextFace();
         x11::CreateTextFont(h.font, face);
         if (h.options.showFps) x11::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
         FrameLogMark(h.frameLog, "font");
-        shell::StartSceneClock(h.scene, TickCount());
 
         MainLoop(h);
 
-        // The font lists and the texture go while their context is still current.
-        x11::DeleteTextFont(h.font);
-        render::ReleaseRenderer(h.renderer);
+        // Leaving, however the run ended: an unfinished generation is told to stop and left to its
+        // worker, and the window, the GL context and every GL object go with the X connection when
+        // the process ends. Nothing is torn down by hand: the driver's teardown joins its threads,
+        // which on a busy machine takes longer than the quarter second a saver may take to go.
+        shell::CloseScene(h.scene);
+        FrameLogWrite(h.frameLog);
+        return x11::XErrorReported() ? 1 : 0;
     }
+    // Start-up failed (the error has been reported).
     x11::DestroyGlContext(h.gl);
     x11::CloseHackWindow(h.window);
     XCloseDisplay(dpy);
     shell::CloseScene(h.scene);
     FrameLogWrite(h.frameLog);
-    if (x11::XErrorReported()) status = 1;
-    return status;
+    return 1;
 }
 
 }  // namespace
@@ -198,6 +191,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    for (const std::string& warning : h.options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     if (h.options.help) {
         std::fputs(x11::HackUsage().c_str(), stdout);
         return 0;

@@ -30,6 +30,7 @@ struct Option {
     std::string valueName;  // in the usage: N, STR, ID
     std::string help;       // one sentence
     std::string label;      // the settings dialog's label; empty: not in the XML
+    std::string unit;       // what a number counts ("minutes"), or empty
     std::string xmlId;      // the XML element's id
     const shell::SettingInfo* setting;  // the saver setting it sets; nullptr for the hack's own
     void (*apply)(HackOptions&, std::int32_t value, const std::string& text);  // the hack's own
@@ -66,38 +67,38 @@ const std::vector<Option>& Options() {
                                                                        : Kind::Text;
             list.push_back({s.option, kind, s.minValue, s.maxValue, s.defaultValue,
                             kind == Kind::Number ? "N" : kind == Kind::Text ? "STR" : "", s.description, s.title,
-                            Lower(s.name), &s, nullptr});
+                            s.unit, Lower(s.name), &s, nullptr});
         }
         list.push_back({"delay", Kind::Number, 0, 100000, 16666, "US",
                         "The least time from the start of one frame to the start of the next, in microseconds.",
-                        "Frame rate", "delay", nullptr,
+                        "Frame rate", "", "delay", nullptr,
                         [](HackOptions& o, std::int32_t v, const std::string&) { o.delayUs = v; }});
         list.push_back({"fps", Kind::Switch, 0, 1, 0, "", "Show the frame rate in the bottom-left corner.",
-                        "Show frame rate", "showfps", nullptr,
+                        "Show frame rate", "", "showfps", nullptr,
                         [](HackOptions& o, std::int32_t, const std::string&) { o.showFps = true; }});
         list.push_back({"root", Kind::Switch, 0, 1, 0, "", "Draw on $XSCREENSAVER_WINDOW, else on the root window.",
-                        "", "", nullptr, [](HackOptions& o, std::int32_t, const std::string&) {
+                        "", "", "", nullptr, [](HackOptions& o, std::int32_t, const std::string&) {
                             // The settings dialog's preview adds --window-id to a command that has --root.
                             if (o.mode != WindowMode::WindowId) o.mode = WindowMode::Root;
                         }});
         list.push_back({"window-id", Kind::WindowId, 0, 0, 0, "ID",
-                        "Draw into the existing window ID (decimal, or hexadecimal after 0x).", "", "", nullptr,
+                        "Draw into the existing window ID (decimal, or hexadecimal after 0x).", "", "", "", nullptr,
                         [](HackOptions& o, std::int32_t, const std::string& text) {
                             o.mode = WindowMode::WindowId;
                             o.windowId = ParseWindowId(text.c_str());
                         }});
-        list.push_back({"fullscreen", Kind::Switch, 0, 1, 0, "", "Make the own window cover the screen.", "", "",
+        list.push_back({"fullscreen", Kind::Switch, 0, 1, 0, "", "Make the own window cover the screen.", "", "", "",
                         nullptr, [](HackOptions& o, std::int32_t, const std::string&) { o.fullscreen = true; }});
-        list.push_back({"help", Kind::Switch, 0, 1, 0, "", "Print this list and exit.", "", "", nullptr,
+        list.push_back({"help", Kind::Switch, 0, 1, 0, "", "Print this list and exit.", "", "", "", nullptr,
                         [](HackOptions& o, std::int32_t, const std::string&) { o.help = true; }});
         return list;
     }();
     return options;
 }
 
-// A saver setting takes the value as the registry would hold it: numbers as given (the range is
-// what the dialog offers; the scene clamps what would be unsafe), text as code-page bytes cut to
-// the setting's length.
+// A saver setting takes the value as the registry would hold it: numbers as given (brought into
+// range with the others afterwards, by the settings table's own clamp), text as code-page bytes
+// cut to the setting's length.
 void ApplySetting(const shell::SettingInfo& s, HackOptions& o, std::int32_t number, const std::string& text) {
     if (s.number != nullptr) {
         o.settings.*s.number = number;
@@ -114,7 +115,7 @@ std::string DefaultNote(const Option& o) {
     switch (o.kind) {
     case Kind::Number:
         return "(" + std::to_string(o.minValue) + ".." + std::to_string(o.maxValue) + ", default " +
-               std::to_string(o.defaultValue) + ")";
+               std::to_string(o.defaultValue) + (o.unit.empty() ? "" : " " + o.unit) + ")";
     case Kind::Flag:
         return std::string("(default ") + (o.defaultValue != 0 ? "on" : "off") + ")";
     case Kind::Text:
@@ -135,6 +136,12 @@ bool ParseNumber(const std::string& text, std::int32_t& value) {
     return true;
 }
 
+// The warning for a number brought into its option's range.
+std::string OutOfRange(const std::string& option, std::int32_t given, std::int32_t minValue, std::int32_t maxValue,
+                       std::int32_t used) {
+    return "orvane: --" + option + ": " + std::to_string(given) + " is outside " + std::to_string(minValue) + ".." +
+           std::to_string(maxValue) + ", using " + std::to_string(used);
+}
 
 }  // namespace
 
@@ -187,9 +194,9 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
                 return false;
             }
             if (o.setting == nullptr && (number < o.minValue || number > o.maxValue)) {
-                error = "orvane: " + shown + ": " + value + " is outside " + std::to_string(o.minValue) + ".." +
-                        std::to_string(o.maxValue);
-                return false;
+                const std::int32_t clamped = number < o.minValue ? o.minValue : o.maxValue;
+                options.warnings.push_back(OutOfRange(o.name, number, o.minValue, o.maxValue, clamped));
+                number = clamped;
             }
             break;
         case Kind::Flag:
@@ -206,6 +213,14 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         }
         if (o.setting != nullptr) ApplySetting(*o.setting, options, number, value);
         else o.apply(options, number, value);
+    }
+    const shell::SaverSettings given = options.settings;
+    const std::uint32_t changed = shell::ClampSettings(options.settings);
+    for (std::size_t i = 0; i < shell::kSettingCount; ++i) {
+        const shell::SettingInfo& s = shell::kSettingTable[i];
+        if ((changed >> i & 1u) != 0)
+            options.warnings.push_back(
+                OutOfRange(s.option, given.*s.number, s.minValue, s.maxValue, options.settings.*s.number));
     }
     return true;
 }
@@ -248,6 +263,29 @@ std::string HackUsage() {
     return out;
 }
 
+// Text for an XML attribute value.
+std::string XmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The settings dialog's label: a number names its unit; a text field, which the dialog cannot fill
+// with a default, says what an empty field shows.
+std::string XmlLabel(const Option& o) {
+    if (o.kind == Kind::Number && !o.unit.empty()) return XmlText(o.label + " (" + o.unit + ")");
+    if (o.kind == Kind::Text) return XmlText(o.label + " (when empty: " + o.setting->defaultText + ")");
+    return XmlText(o.label);
+}
+
 std::string HackSettingsXml() {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n\n"
@@ -260,7 +298,7 @@ std::string HackSettingsXml() {
         switch (o.kind) {
         case Kind::Number:
             out += "  <number id=\"" + id + "\" type=\"" + (words == nullptr ? "spinbutton" : "slider") +
-                   "\" arg=\"--" + o.name + " %\"\n          _label=\"" + o.label + "\"";
+                   "\" arg=\"--" + o.name + " %\"\n          _label=\"" + XmlLabel(o) + "\"";
             if (words != nullptr) out += " _low-label=\"" + std::string(words->low) + "\" _high-label=\"" + words->high + "\"";
             out += "\n          low=\"" + std::to_string(o.minValue) + "\" high=\"" + std::to_string(o.maxValue) +
                    "\" default=\"" + std::to_string(o.defaultValue) + "\"";
@@ -269,14 +307,14 @@ std::string HackSettingsXml() {
             break;
         case Kind::Flag:
             // The dialog passes the option only when the box differs from the default.
-            out += "  <boolean id=\"" + id + "\" _label=\"" + o.label + "\" " +
+            out += "  <boolean id=\"" + id + "\" _label=\"" + XmlLabel(o) + "\" " +
                    (o.defaultValue != 0 ? "arg-unset=\"--no-" : "arg-set=\"--") + o.name + "\"/>\n\n";
             break;
         case Kind::Switch:
-            out += "  <boolean id=\"" + id + "\" _label=\"" + o.label + "\" arg-set=\"--" + o.name + "\"/>\n\n";
+            out += "  <boolean id=\"" + id + "\" _label=\"" + XmlLabel(o) + "\" arg-set=\"--" + o.name + "\"/>\n\n";
             break;
         case Kind::Text:
-            out += "  <string id=\"" + id + "\" _label=\"" + o.label + "\" arg=\"--" + o.name + " %\"/>\n\n";
+            out += "  <string id=\"" + id + "\" _label=\"" + XmlLabel(o) + "\" arg=\"--" + o.name + " %\"/>\n\n";
             break;
         default:
             break;

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "render/frame_math.h"
-#include "tests/render/offscreen.h"
+#include "render/gl.h"
+#include "shell/osmesa/offscreen_context.h"
 
 namespace orvane::render {
 namespace {
 
 TEST(FrameMathTest, LayerColourMatchesTheFixedFunctionFrames) {
     constexpr int kSize = 32;
-    test::OffscreenContext ctx(kSize, kSize);
+    osmesa::OffscreenContext ctx(kSize, kSize);
     Renderer r;
     // White, alpha 64: layer 2 over layer 1 leaves the lit colour itself.
     std::vector<std::uint8_t> white(256 * 256 * 4, 255);

@@ -13,7 +13,8 @@
 #include "generator/generator.h"
 #include "render/renderer.h"
 #include "resources/generator_program.h"
-#include "tests/render/offscreen.h"
+#include "render/gl.h"
+#include "shell/osmesa/offscreen_context.h"
 #include "tools/image_writer.h"
 
 // Mesa keeps a few bytes per MakeCurrent past DestroyContext (see renderer_test.cpp).
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     patch.tick = tick;
     orvane::gen::RunGenerator(*g, program.data(), program.size(), &patch);
 
-    orvane::render::test::OffscreenContext ctx(width, height);
+    orvane::osmesa::OffscreenContext ctx(width, height);
     orvane::render::Renderer r;
     orvane::render::SetupRenderer(r, g->canvas.ImageBuffer.get(), 256, 256, width, height);
     const orvane::render::TextFont font = MakeBlockFont();

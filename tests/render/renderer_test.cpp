@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "render/renderer.h"
-#include "tests/render/offscreen.h"
+#include "render/gl.h"
+#include "shell/osmesa/offscreen_context.h"
 
 // Mesa keeps a few bytes per MakeCurrent past DestroyContext; not ours to fix, so the leak
 // checker of the sanitizer build is told to look away from that library only.
@@ -19,7 +20,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so
 namespace orvane::render {
 namespace {
 
-using test::OffscreenContext;
+using osmesa::OffscreenContext;
 
 // A BGRA image of one colour; alpha 64 as the generator leaves it.
 std::vector<std::uint8_t> SolidImage(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r) {

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "render/renderer.h"
-#include "tests/render/offscreen.h"
+#include "render/gl.h"
+#include "shell/osmesa/offscreen_context.h"
 
 namespace orvane::render {
 namespace {
 
-using test::OffscreenContext;
+using osmesa::OffscreenContext;
 
 class TextTest : public ::testing::Test {
 protected:

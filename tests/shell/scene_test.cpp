@@ -1,14 +1,18 @@
-// The scene core as every shell drives it: a scene's life, the failure path of a scene change,
-// the clamps of stored settings, and the renderer's frame inputs.
+// The scene core as every shell drives it, one StepScene per loop round: a scene's life, runs on
+// the worker (the shell keeps stepping meanwhile and may leave mid-run), the program check before
+// every run, the failure path of a scene change, the safety net under settings out of range, and
+// the renderer's frame inputs.
 #include "shell/scene.h"
 
 #include <gtest/gtest.h>
 
 #include "generator/program_builder.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace orvane::shell {
@@ -38,10 +42,24 @@ std::vector<std::uint8_t> Expected(std::uint32_t tick, std::int32_t fullness) {
     return {g->canvas.ImageBuffer.get(), g->canvas.ImageBuffer.get() + g->canvas.ByteCount};
 }
 
-// Start-up as a shell does it, with all ticks at `now`.
+SceneStep Step(Scene& s, std::uint32_t now) { return StepScene(s, now, "12:34:56", nullptr); }
+
+// Steps at `now` until the run under way has finished (the shell's loop, without the drawing).
+SceneStep StepUntilFinished(Scene& s, std::uint32_t now) {
+    for (int i = 0; i < 60000 && SceneGenerating(s); ++i) {
+        const SceneStep step = Step(s, now);
+        if (!SceneGenerating(s)) return step;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "the run did not finish in a minute";
+    return {};
+}
+
+// Start-up as a shell does it, the first run inline, with all ticks at `now`.
 void Start(Scene& s, const SaverSettings& settings, std::uint32_t now) {
+    s.InlineGeneration = true;
     ASSERT_TRUE(OpenScene(s, settings, now));
-    GenerateFirstScene(s, now);
+    StartFirstScene(s, now);
 }
 
 TEST(Scene, LifeOfTwoScenes) {
@@ -49,84 +67,218 @@ TEST(Scene, LifeOfTwoScenes) {
     Scene s;
     const std::uint32_t t0 = 5000;
     Start(s, settings, t0);
-    const SceneImage first = TakeNewTexture(s);
-    ASSERT_NE(first.pixels, nullptr);
-    EXPECT_EQ(first.width, 256);
-    EXPECT_EQ(first.height, 256);
-    EXPECT_EQ(Pixels(first), Expected(t0, 60));
-    EXPECT_EQ(TakeNewTexture(s).pixels, nullptr);  // handed out once
     TextPhaseRandom phases(t0);
     const float phase1 = NextTextPhase(phases);
     EXPECT_EQ(s.clock.TextPhase, phase1);
 
-    StartSceneClock(s, t0);
-    EXPECT_FALSE(AdvanceSceneFade(s, t0 + 2100));
+    // The first round hands out the first texture and starts the scene; nothing is drawn yet.
+    SceneStep step = Step(s, t0);
+    EXPECT_FALSE(step.draw);
+    ASSERT_NE(step.texture.pixels, nullptr);
+    EXPECT_EQ(step.texture.width, 256);
+    EXPECT_EQ(step.texture.height, 256);
+    EXPECT_EQ(Pixels(step.texture), Expected(t0, 60));
+    EXPECT_TRUE(step.restartTimer);
+    EXPECT_FALSE(step.newScene);
+
+    // Each round draws the scene as it stood, then moves it on.
+    step = Step(s, t0 + 2100);
+    EXPECT_TRUE(step.draw);
+    EXPECT_EQ(step.texture.pixels, nullptr);  // handed out once
+    EXPECT_FALSE(step.restartTimer);
+    EXPECT_EQ(step.frame.FadeLevel, 0.0f);
     EXPECT_FLOAT_EQ(s.clock.FadeLevel, 2.0f);
-    AdvanceSceneClocks(s, t0 + 2100);
     EXPECT_FLOAT_EQ(s.clock.LayerTime, 2.0f);
     EXPECT_FLOAT_EQ(s.clock.LayerTimeFast, 4.0f);
     EXPECT_FLOAT_EQ(s.clock.TextTime, phase1 + 2.0f);
-    EXPECT_FALSE(AdvanceSceneFade(s, t0 + 200000));
+    EXPECT_FLOAT_EQ(Step(s, t0 + 200000).frame.FadeLevel, 2.0f);
     EXPECT_FLOAT_EQ(s.clock.FadeLevel, 5.0f);  // never above 5
 
-    // The timer is due after ShowTime minutes, and not again while the scene fades out.
+    // The tick-based timer: due after ShowTime minutes, once.
     EXPECT_EQ(SceneTimerPeriod(s), 300000u);
-    EXPECT_FALSE(SceneTimerDue(s, t0 + 299999));
-    ASSERT_TRUE(SceneTimerDue(s, t0 + 300000));
-    SceneTimerFired(s, t0 + 300000);
-    EXPECT_FALSE(SceneTimerDue(s, t0 + 300001));
-    EXPECT_FALSE(AdvanceSceneFade(s, t0 + 300000 + 6300));  // exactly -1: not below yet
+    Step(s, t0 + 299999);
+    EXPECT_FALSE(s.clock.FadingOut);
+    Step(s, t0 + 300000);
+    EXPECT_TRUE(s.clock.FadingOut);
+    EXPECT_EQ(s.clock.FadeStartTick, t0 + 300000);
+    Step(s, t0 + 300000 + 6300);  // exactly -1: not below yet
     EXPECT_FLOAT_EQ(s.clock.FadeLevel, -1.0f);
-    EXPECT_EQ(TakeNewTexture(s).pixels, nullptr);  // no new texture until the scene changes
-    ASSERT_TRUE(AdvanceSceneFade(s, t0 + 300000 + 6301));
+    EXPECT_EQ(s.clock.FadeStartTick, t0 + 300000);
 
+    // The fade-out ends: a new TextPhase and the new scene's run (inline here), handed out at once.
     const std::uint32_t t1 = t0 + 306400;
-    NewScene(s, t1);
-    EXPECT_EQ(s.clock.TextPhase, NextTextPhase(phases));
-    const SceneImage second = TakeNewTexture(s);
-    ASSERT_NE(second.pixels, nullptr);
-    EXPECT_EQ(Pixels(second), Expected(t1, 60));
+    step = Step(s, t1);
+    EXPECT_TRUE(step.draw);
+    EXPECT_FLOAT_EQ(step.frame.FadeLevel, -1.0f);
+    ASSERT_NE(step.texture.pixels, nullptr);
+    EXPECT_EQ(Pixels(step.texture), Expected(t1, 60));
     EXPECT_NE(Expected(t1, 60), Expected(t0, 60));
-    StartSceneClock(s, t1 + 40);
+    EXPECT_TRUE(step.restartTimer);
+    EXPECT_TRUE(step.newScene);
+    EXPECT_EQ(s.clock.TextPhase, NextTextPhase(phases));
     EXPECT_FALSE(s.clock.FadingOut);
     EXPECT_EQ(s.clock.FadeLevel, 0.0f);
-    EXPECT_FALSE(AdvanceSceneFade(s, t1 + 40 + 1050));
+    EXPECT_EQ(s.clock.SceneStartTick, t1);
+    Step(s, t1 + 1050);
     EXPECT_FLOAT_EQ(s.clock.FadeLevel, 1.0f);
-    AdvanceSceneClocks(s, t1 + 40 + 1050);
     EXPECT_FLOAT_EQ(s.clock.LayerTime, 1.0f);
-    EXPECT_FALSE(SceneTimerDue(s, t1 + 40 + 299999));
-    EXPECT_TRUE(SceneTimerDue(s, t1 + 40 + 300000));
+    Step(s, t1 + 299999);
+    EXPECT_FALSE(s.clock.FadingOut);
+    Step(s, t1 + 300000);
+    EXPECT_TRUE(s.clock.FadingOut);
     CloseScene(s);
     EXPECT_EQ(s.gen->canvas.ImageBuffer.get(), nullptr);
+}
+
+// A shell with a timer of its own: the step never fires it, SceneTimerFired does; a fade-out that
+// has begun is not restarted by a second firing.
+TEST(Scene, ASystemTimerDrivesTheFadeOut) {
+    const SaverSettings settings = Defaults();
+    Scene s;
+    s.SystemTimer = true;
+    Start(s, settings, 0);
+    Step(s, 0);
+    Step(s, 400000);
+    EXPECT_FALSE(s.clock.FadingOut);
+    SceneTimerFired(s, 400000);
+    SceneTimerFired(s, 401000);
+    EXPECT_TRUE(s.clock.FadingOut);
+    EXPECT_EQ(s.clock.FadeStartTick, 400000u);
+    EXPECT_FALSE(Step(s, 400000 + 6300).restartTimer);
+    EXPECT_TRUE(Step(s, 400000 + 6301).restartTimer);
+}
+
+// On the worker: the same texture as inline, handed out by a later round.
+TEST(Scene, RunsOnTheWorker) {
+    const SaverSettings settings = Defaults();
+    Scene s;
+    ASSERT_TRUE(OpenScene(s, settings, 77));
+    StartFirstScene(s, 77);
+    SceneStep step = SceneGenerating(s) ? StepUntilFinished(s, 100) : Step(s, 100);
+    ASSERT_NE(step.texture.pixels, nullptr);
+    EXPECT_EQ(Pixels(step.texture), Expected(77, 60));
+    EXPECT_EQ(s.clock.SceneStartTick, 100u);
+
+    SceneTimerFired(s, 1000);
+    step = Step(s, 1000 + 7000);  // the fade-out ends: the next run starts on the worker
+    if (SceneGenerating(s)) step = StepUntilFinished(s, 20000);
+    ASSERT_NE(step.texture.pixels, nullptr);
+    EXPECT_EQ(Pixels(step.texture), Expected(8000, 60));
+    EXPECT_TRUE(step.newScene);
+    CloseScene(s);
+}
+
+// A run that takes long (thousands of plasma records, under a lifted budget: a minute or more):
+// the shell keeps stepping meanwhile and the faded-out scene stays as it was (dark, its clocks
+// still); closing the scene mid-run cancels it (the worker lets go of it between two records),
+// and the Scene opens again at once.
+TEST(Scene, ALongRunNeitherStopsTheLoopNorKeepsTheShell) {
+    const std::vector<std::vector<std::uint8_t>> records(20000, gen::BuildRecord(5, {1, 60, 256, 256, 256, 255, 0, 0, 0, 0}));
+    const SaverSettings settings = Defaults();
+    Scene s;
+    Start(s, settings, 1);
+    ASSERT_NE(Step(s, 1).texture.pixels, nullptr);
+    s.InlineGeneration = false;
+    s.PatchProgram = false;
+    s.WorkBudget = gen::kWorkMax;
+    s.program = gen::BuildProgram(records);
+    SceneTimerFired(s, 1000);
+    Step(s, 1000 + 7000);
+    ASSERT_TRUE(SceneGenerating(s));
+    const SceneClock frozen = s.clock;
+    for (std::uint32_t t : {9000u, 20000u, 400000u}) {
+        const SceneStep step = Step(s, t);
+        ASSERT_TRUE(SceneGenerating(s));
+        EXPECT_TRUE(step.draw);
+        EXPECT_EQ(step.frame.FadeLevel, frozen.FadeLevel);
+        EXPECT_LT(step.frame.FadeLevel, -1.0f);
+        EXPECT_EQ(step.frame.LayerTime, frozen.LayerTime);
+        EXPECT_EQ(step.texture.pixels, nullptr);
+        EXPECT_FALSE(step.restartTimer);
+    }
+    const std::weak_ptr<SceneJob> run = s.job;
+    CloseScene(s);
+    EXPECT_FALSE(SceneGenerating(s));
+    for (int i = 0; i < 10000 && !run.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(run.expired()) << "the cancelled run still goes on";
+
+    ASSERT_TRUE(OpenScene(s, settings, 5));
+    s.InlineGeneration = true;
+    s.PatchProgram = true;
+    StartFirstScene(s, 5);
+    EXPECT_EQ(Pixels(Step(s, 5).texture), Expected(5, 60));
+    CloseScene(s);
+}
+
+// Every run is checked first, at the scene's canvas size: a refused program leaves the texture as
+// it is and the scene cycle goes on. The embedded program passes with any Fullness in range.
+TEST(Scene, ProgramsAreCheckedBeforeTheyRun) {
+    const SettingInfo& fullness = *FindSettingByName("Fullness");
+    for (std::int32_t f = fullness.minValue; f <= fullness.maxValue; ++f) {
+        std::vector<std::uint8_t> program = EmbeddedProgram();
+        gen::PatchProgram(program.data(), program.size(), ScenePatch(0xFFFFFFFFu, f));
+        EXPECT_FALSE(gen::ValidateProgram(program.data(), program.size(), 256, 256)) << "Fullness " << f;
+    }
+
+    const SaverSettings settings = Defaults();
+    Scene s;
+    Start(s, settings, 10);
+    const SceneStep first = Step(s, 10);
+    ASSERT_NE(first.texture.pixels, nullptr);
+    const std::vector<std::uint8_t> shown = Pixels(first.texture);
+    s.WorkBudget = 1000;  // far below what the embedded program asks for
+    SceneTimerFired(s, 20);
+    const SceneStep refused = Step(s, 20 + 7000);
+    EXPECT_EQ(refused.texture.pixels, nullptr);
+    EXPECT_FALSE(SceneGenerating(s));
+    EXPECT_EQ(s.ProgramsRefused, 1u);
+    EXPECT_TRUE(refused.newScene);  // the next scene begins, on the old texture
+    EXPECT_EQ(s.clock.SceneStartTick, 7020u);
+    EXPECT_EQ(Pixels({s.gen->canvas.ImageBuffer.get(), 256, 256}), shown);
+    EXPECT_TRUE(Step(s, 8000).draw);
+
+    // A program that does not even frame is refused the same way, the first scene's too: the scene
+    // clock starts without a texture and nothing is drawn.
+    Scene bad;
+    bad.InlineGeneration = true;
+    ASSERT_TRUE(OpenScene(bad, settings, 3));
+    bad.program = {1, 2, 3};
+    StartFirstScene(bad, 3);
+    const SceneStep none = Step(bad, 4);
+    EXPECT_FALSE(none.draw);
+    EXPECT_EQ(none.texture.pixels, nullptr);
+    EXPECT_EQ(bad.ProgramsRefused, 1u);
+    EXPECT_EQ(bad.clock.SceneStartTick, 3u);
+    CloseScene(bad);
 }
 
 TEST(Scene, FailedCanvasKeepsTheOldTextureAndTheNextSceneRetries) {
     const SaverSettings settings = Defaults();
     Scene s;
     Start(s, settings, 100);
-    ASSERT_NE(TakeNewTexture(s).pixels, nullptr);
-    StartSceneClock(s, 100);
+    ASSERT_NE(Step(s, 100).texture.pixels, nullptr);
 
     s.CanvasWidth = 0;  // AllocateCanvas refuses this size, as it would when memory runs out
-    NewScene(s, 200);
+    SceneTimerFired(s, 150);
+    const SceneStep failed = Step(s, 150 + 7000);
+    EXPECT_EQ(failed.texture.pixels, nullptr);  // nothing to upload: the old texture stays on the GPU
     EXPECT_FALSE(s.CanvasReady);
-    EXPECT_EQ(TakeNewTexture(s).pixels, nullptr);  // nothing to upload: the old texture stays
-    EXPECT_EQ(s.gen->canvas.ImageBuffer.get(), nullptr);
-    StartSceneClock(s, 300);  // the scene cycle goes on
+    EXPECT_TRUE(failed.newScene);  // the scene cycle goes on
+    EXPECT_TRUE(Step(s, 7200).draw);
 
     s.CanvasWidth = 256;
-    NewScene(s, 400);
-    const SceneImage image = TakeNewTexture(s);
-    ASSERT_NE(image.pixels, nullptr);
-    EXPECT_EQ(Pixels(image), Expected(400, 60));
+    SceneTimerFired(s, 8000);
+    const SceneStep retried = Step(s, 8000 + 7000);
+    ASSERT_NE(retried.texture.pixels, nullptr);
+    EXPECT_EQ(Pixels(retried.texture), Expected(15000, 60));
 
     // At start-up the shell reports the failure and skips the saver; the core stays safe.
-    Scene failed;
-    failed.CanvasHeight = -1;
-    EXPECT_FALSE(OpenScene(failed, settings, 0));
-    GenerateFirstScene(failed, 0);
-    EXPECT_EQ(TakeNewTexture(failed).pixels, nullptr);
-    CloseScene(failed);
+    Scene opened;
+    opened.CanvasHeight = -1;
+    EXPECT_FALSE(OpenScene(opened, settings, 0));
+    StartFirstScene(opened, 0);
+    EXPECT_EQ(Step(opened, 0).texture.pixels, nullptr);
+    CloseScene(opened);
 }
 
 // A shell may run a program of its own (the web playground's): on its canvas size and edges, and
@@ -151,16 +303,17 @@ TEST(Scene, OwnProgramUnpatchedOnItsOwnCanvas) {
     s.CanvasHeight = 50;
     s.WrapEdges = 0;
     s.PatchProgram = false;
+    s.InlineGeneration = true;
     ASSERT_TRUE(OpenScene(s, settings, 10));
     s.program = program;
-    GenerateFirstScene(s, 10);
-    const SceneImage first = TakeNewTexture(s);
+    StartFirstScene(s, 10);
+    const SceneImage first = Step(s, 10).texture;
     ASSERT_NE(first.pixels, nullptr);
     EXPECT_EQ(first.width, 77);
     EXPECT_EQ(first.height, 50);
     EXPECT_EQ(Pixels(first), expected);
-    NewScene(s, 99999);
-    EXPECT_EQ(Pixels(TakeNewTexture(s)), expected);
+    SceneTimerFired(s, 20);
+    EXPECT_EQ(Pixels(Step(s, 99999).texture), expected);
     EXPECT_EQ(s.program, program);
 }
 
@@ -171,21 +324,17 @@ TEST(Scene, FullnessKeepsTheStrokeSizeWithin32Bits) {
     };
     for (const auto& c : cases) EXPECT_EQ(ScenePatch(7, c.fullness).fullness, c.patched) << c.fullness;
 
-    // The scene's run writes Fullness + 5 = INT32_MAX into the first record's size words. (The
-    // record is skipped here: rectangles that large take minutes to paint.)
-    SaverSettings settings = Defaults();
-    settings.Fullness = kMax;
-    Scene s;
-    ASSERT_TRUE(OpenScene(s, settings, 388));
+    // The patch writes Fullness + 5 = INT32_MAX into the first record's size words.
+    std::vector<std::uint8_t> program = EmbeddedProgram();
+    gen::PatchProgram(program.data(), program.size(), ScenePatch(388, kMax));
     constexpr std::size_t kFirstRecord = 92;
-    s.program[kFirstRecord + 8] = 1;  // skip flag
-    GenerateFirstScene(s, 388);
     std::int32_t words[2];
-    std::memcpy(words, s.program.data() + kFirstRecord + 20, sizeof words);
+    std::memcpy(words, program.data() + kFirstRecord + 20, sizeof words);
     EXPECT_EQ(words[0], kMax);
     EXPECT_EQ(words[1], kMax);
 }
 
+// The settings are brought into range when loaded; the clocks stay safe even when they are not.
 TEST(Scene, SpeedAndShowTimeOutsideTheDialogsRange) {
     // Speed above 100 counts as 100 (150 ms a fade unit), below 0 as 0 (3150 ms).
     const struct { std::int32_t speed; std::uint32_t unitMs; } speeds[] = {
@@ -196,8 +345,8 @@ TEST(Scene, SpeedAndShowTimeOutsideTheDialogsRange) {
         settings.Speed = c.speed;
         Scene s;
         Start(s, settings, 10);
-        StartSceneClock(s, 10);
-        AdvanceSceneFade(s, 10 + c.unitMs);
+        Step(s, 10);
+        Step(s, 10 + c.unitMs);
         EXPECT_FLOAT_EQ(s.clock.FadeLevel, 1.0f) << c.speed;
     }
 
@@ -207,13 +356,11 @@ TEST(Scene, SpeedAndShowTimeOutsideTheDialogsRange) {
         settings.ShowTime = showTime;
         Scene s;
         Start(s, settings, 1000);
-        StartSceneClock(s, 1000);
+        Step(s, 1000);
         EXPECT_EQ(SceneTimerPeriod(s), 0u);
-        ASSERT_TRUE(SceneTimerDue(s, 1000));
-        AdvanceSceneFade(s, 1105);
-        SceneTimerFired(s, 1105);
-        EXPECT_FLOAT_EQ(s.clock.FadeStartLevel, 0.1f);
-        EXPECT_TRUE(AdvanceSceneFade(s, 1105 + 1200));
+        Step(s, 1105);
+        EXPECT_TRUE(s.clock.FadingOut);
+        EXPECT_FLOAT_EQ(s.clock.FadeStartLevel, 0.0f);
     }
 }
 
@@ -224,25 +371,29 @@ TEST(Scene, FrameInputsAndClockText) {
     settings.TimeMode = 0;
     Scene s;
     Start(s, settings, 0);
-    StartSceneClock(s, 0);
-    AdvanceSceneFade(s, 2100);
-    AdvanceSceneClocks(s, 2100);
+    Step(s, 0);
+    Step(s, 2100);
     render::TextFont font;
     char clock[9];
     FormatClockText(clock, 7, 5, 9);
     EXPECT_STREQ(clock, "07:05:09");
-    const render::FrameInputs in = SceneFrameInputs(s, clock, &font);
-    EXPECT_EQ(in.FadeLevel, s.clock.FadeLevel);
-    EXPECT_EQ(in.LayerTime, s.clock.LayerTime);
-    EXPECT_EQ(in.LayerTimeFast, s.clock.LayerTimeFast);
-    EXPECT_EQ(in.TextTime, s.clock.TextTime);
-    EXPECT_FLOAT_EQ(in.LayerTimeFast, 4.0f);
+    const render::FrameInputs in = StepScene(s, 2200, clock, &font).frame;
+    EXPECT_EQ(in.FadeLevel, 2.0f);
+    EXPECT_EQ(in.LayerTime, 2.0f);
+    EXPECT_EQ(in.LayerTimeFast, 4.0f);
+    EXPECT_EQ(in.TextTime, s.clock.TextPhase + 2.0f);
     EXPECT_EQ(in.Show3DText, 0);
     EXPECT_EQ(in.Blend, 1);
     EXPECT_EQ(in.TimeMode, 0);
     EXPECT_EQ(in.Text, settings.Text);
     EXPECT_EQ(in.ClockText, clock);
     EXPECT_EQ(in.Font, &font);
+    EXPECT_STREQ(FrameTextLine(in), "");
+    render::FrameInputs shown = in;
+    shown.Show3DText = 1;
+    EXPECT_STREQ(FrameTextLine(shown), settings.Text);
+    shown.TimeMode = 1;
+    EXPECT_STREQ(FrameTextLine(shown), "07:05:09");
 
     FormatClockText(clock, 23, 59, 59);
     EXPECT_STREQ(clock, "23:59:59");

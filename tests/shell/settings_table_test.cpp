@@ -1,7 +1,9 @@
 // The settings table: the stored settings keep their registry names, order, kinds, defaults and
-// ranges; the table agrees with the Setup dialog's template; defaults and look-ups.
+// ranges; every number is brought into its range in one place; the Windows dialog's control map
+// agrees with the table and the dialog template; defaults and look-ups.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "shell/settings.h"
+#include "shell/win32/dialog_controls.h"
 
 namespace orvane::shell {
 namespace {
@@ -24,16 +27,17 @@ TEST(SettingsTable, StoredSettingsKeepTheirNamesOrderDefaultsAndRanges) {
         std::int32_t defaultValue;
         const char* defaultText;
         std::int32_t minValue, maxValue;
+        const char* unit;
         int control, valueLabel;
     } const expected[] = {
-        {"Speed", SettingKind::ScrollBar, 70, nullptr, 1, 100, 1003, 1012},
-        {"Fullness", SettingKind::ScrollBar, 60, nullptr, 1, 128, 1006, 1013},
-        {"Mouse", SettingKind::ScrollBar, 10, nullptr, 1, 100, 1007, 1014},
-        {"ShowTime", SettingKind::ScrollBar, 5, nullptr, 1, 60, 1016, 1015},
-        {"Blend", SettingKind::Checkbox, 0, nullptr, 0, 1, 1021, 0},
-        {"Show3DText", SettingKind::Checkbox, 1, nullptr, 0, 1, 1020, 0},
-        {"TimeMode", SettingKind::Checkbox, 1, nullptr, 0, 1, 1024, 0},
-        {"Text", SettingKind::Text, 0, "Orvane v1.2 (c)", 0, 255, 1018, 0},
+        {"Speed", SettingKind::ScrollBar, 70, nullptr, 1, 100, "", 1003, 1012},
+        {"Fullness", SettingKind::ScrollBar, 60, nullptr, 1, 128, "", 1006, 1013},
+        {"Mouse", SettingKind::ScrollBar, 10, nullptr, 1, 100, "pixels", 1007, 1014},
+        {"ShowTime", SettingKind::ScrollBar, 5, nullptr, 1, 60, "minutes", 1016, 1015},
+        {"Blend", SettingKind::Checkbox, 0, nullptr, 0, 1, "", 1021, 0},
+        {"Show3DText", SettingKind::Checkbox, 1, nullptr, 0, 1, "", 1020, 0},
+        {"TimeMode", SettingKind::Checkbox, 1, nullptr, 0, 1, "", 1024, 0},
+        {"Text", SettingKind::Text, 0, "Orvane v1.2 (c)", 0, 255, "", 1018, 0},
     };
     ASSERT_GE(kSettingCount, std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -49,8 +53,9 @@ TEST(SettingsTable, StoredSettingsKeepTheirNamesOrderDefaultsAndRanges) {
         }
         EXPECT_EQ(s.minValue, e.minValue);
         EXPECT_EQ(s.maxValue, e.maxValue);
-        EXPECT_EQ(s.control, e.control);
-        EXPECT_EQ(s.valueLabel, e.valueLabel);
+        EXPECT_STREQ(s.unit, e.unit);
+        EXPECT_EQ(ControlsOf(s).control, e.control);
+        EXPECT_EQ(ControlsOf(s).valueLabel, e.valueLabel);
     }
     // The Windows saver offers every setting; a screen saver host of another system, or a web
     // page, has no use for a mouse threshold of its own.
@@ -74,13 +79,43 @@ TEST(SettingsTable, DefaultsAndLookUps) {
     EXPECT_EQ(s.Text[sizeof s.Text - 1], '\0') << "the rest of the buffer is zero padding";
 
     for (const SettingInfo& info : kSettingTable) {
-        EXPECT_EQ(FindSettingByControl(info.control), &info);
+        EXPECT_EQ(::FindSettingByControl(ControlsOf(info).control), &info);
         EXPECT_EQ(FindSettingByName(info.name), &info);
     }
-    EXPECT_EQ(FindSettingByControl(IDC_SPEED_VALUE), nullptr) << "a value label edits nothing";
-    EXPECT_EQ(FindSettingByControl(IDC_RESET), nullptr);
+    EXPECT_EQ(::FindSettingByControl(IDC_SPEED_VALUE), nullptr) << "a value label edits nothing";
+    EXPECT_EQ(::FindSettingByControl(IDC_RESET), nullptr);
     EXPECT_EQ(FindSettingByName("speed"), nullptr) << "registry names are matched exactly";
+}
 
+// Stored values, options and page controls of any 32-bit value come out in the table's ranges,
+// and the rows that changed are named; in-range values and the text are left alone.
+TEST(SettingsTable, ClampSettingsBringsEveryNumberIntoItsRange) {
+    constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    constexpr std::int32_t kTextHundred = 0x00303031;  // the REG_SZ "100" read as a 4-byte number
+    const struct {
+        SaverSettings in;
+        SaverSettings out;
+        std::uint32_t changed;  // bit i: row i
+    } cases[] = {
+        {{70, 60, 10, 5, 0, 1, 1, {}}, {70, 60, 10, 5, 0, 1, 1, {}}, 0},
+        {{1, 1, 1, 1, 0, 0, 0, {}}, {1, 1, 1, 1, 0, 0, 0, {}}, 0},
+        {{100, 128, 100, 60, 1, 1, 1, {}}, {100, 128, 100, 60, 1, 1, 1, {}}, 0},
+        {{0, 0, 0, 0, -1, 2, 9, {}}, {1, 1, 1, 1, 0, 1, 1, {}}, 0x7F},
+        {{kTextHundred, kMax, -5, -60, kMin, kMax, 5, {}}, {100, 128, 1, 1, 0, 1, 1, {}}, 0x7F},
+        {{101, 129, 101, 61, 1, 1, 1, {}}, {100, 128, 100, 60, 1, 1, 1, {}}, 0x0F},
+        {{70, 0x7fffffff, 10, 5, 0, 1, 1, {}}, {70, 128, 10, 5, 0, 1, 1, {}}, 0x02},
+    };
+    for (const auto& c : cases) {
+        SaverSettings s = c.in;
+        std::strcpy(s.Text, "kept");
+        EXPECT_EQ(ClampSettings(s), c.changed) << c.in.Speed << " " << c.in.Fullness;
+        for (const SettingInfo& info : kSettingTable) {
+            if (info.number) {
+                EXPECT_EQ(s.*info.number, c.out.*info.number) << info.name << " from " << c.in.*info.number;
+            }
+        }
+        EXPECT_STREQ(s.Text, "kept");
+    }
     const SettingInfo& fullness = *FindSettingByName("Fullness");
     EXPECT_EQ(ClampSetting(fullness, -7), 1);
     EXPECT_EQ(ClampSetting(fullness, 129), 128);
@@ -143,15 +178,15 @@ TEST(SettingsTable, AgreesWithTheDialogTemplate) {
 
     for (const SettingInfo& s : kSettingTable) {
         SCOPED_TRACE(s.name);
-        const TemplateControl* control = ControlWithId(controls, s.control);
-        ASSERT_NE(control, nullptr) << "no control " << s.control;
+        const TemplateControl* control = ControlWithId(controls, ControlsOf(s).control);
+        ASSERT_NE(control, nullptr) << "no control " << ControlsOf(s).control;
         EXPECT_EQ(control->keyword, keywordOf.at(s.kind));
         if (s.kind == SettingKind::Checkbox) {
             EXPECT_EQ(control->text, s.title);
         }
         if (s.kind == SettingKind::ScrollBar) {
-            const TemplateControl* label = ControlWithId(controls, s.valueLabel);
-            ASSERT_NE(label, nullptr) << "no value label " << s.valueLabel;
+            const TemplateControl* label = ControlWithId(controls, ControlsOf(s).valueLabel);
+            ASSERT_NE(label, nullptr) << "no value label " << ControlsOf(s).valueLabel;
             EXPECT_EQ(label->keyword, "CTEXT");
             bool titled = false;
             for (const TemplateControl& c : controls)
@@ -162,7 +197,7 @@ TEST(SettingsTable, AgreesWithTheDialogTemplate) {
     // Every control that edits something has its row.
     for (const TemplateControl& c : controls) {
         if (c.keyword == "SCROLLBAR" || c.keyword == "AUTOCHECKBOX" || c.keyword == "EDITTEXT") {
-            EXPECT_NE(FindSettingByControl(c.id), nullptr) << c.keyword << " " << c.id << " has no setting";
+            EXPECT_NE(::FindSettingByControl(c.id), nullptr) << c.keyword << " " << c.id << " has no setting";
         }
     }
 }

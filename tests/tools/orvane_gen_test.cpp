@@ -60,9 +60,10 @@ TEST_F(OrvaneGen, EmbeddedProgramMakesTheSaverScenesTexture) {
         orvane::shell::SaverSettings settings;
         settings.Fullness = fullness;
         orvane::shell::Scene scene;
+        scene.InlineGeneration = true;
         ASSERT_TRUE(orvane::shell::OpenScene(scene, settings, 1234567));
-        orvane::shell::GenerateFirstScene(scene, 1234567);
-        const orvane::shell::SceneImage image = orvane::shell::TakeNewTexture(scene);
+        orvane::shell::StartFirstScene(scene, 1234567);
+        const orvane::shell::SceneImage image = orvane::shell::StepScene(scene, 0, "", nullptr).texture;
         ASSERT_NE(image.pixels, nullptr);
         ASSERT_EQ(RunGen("--tick 1234567 --fullness " + std::to_string(fullness) + " --dump-image " + Path("s.img"))
                       .status,

@@ -15,6 +15,7 @@
 
 #include "resources/setup_dialog_ids.h"
 #include "shell/settings.h"
+#include "shell/win32/dialog_controls.h"
 
 namespace {
 
@@ -194,11 +195,19 @@ void PressF1(HWND dialog) {
     Check(SendInput(2, keys, sizeof(INPUT)) == 2, "F1 sent");
 }
 
+// The four bars and their labels at these values.
+void ExpectScrollValues(HWND d, int speed, int fullness, int mouse, int showTime, const char* step) {
+    ExpectBar(d, IDC_SPEED_BAR, IDC_SPEED_VALUE, speed, step);
+    ExpectBar(d, IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, fullness, step);
+    ExpectBar(d, IDC_MOUSE_BAR, IDC_MOUSE_VALUE, mouse, step);
+    ExpectBar(d, IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, showTime, step);
+}
+
 // Every scroll bar at its setting's default, as the settings table gives it.
 void ExpectScrollDefaults(HWND dialog, const char* step) {
     for (const auto& s : orvane::shell::kSettingTable) {
         if (s.kind != orvane::shell::SettingKind::ScrollBar) continue;
-        ExpectBar(dialog, s.control, s.valueLabel, s.defaultValue, step);
+        ExpectBar(dialog, ControlsOf(s).control, ControlsOf(s).valueLabel, s.defaultValue, step);
     }
 }
 
@@ -207,11 +216,12 @@ void ExpectScrollDefaults(HWND dialog, const char* step) {
 // From the installed defaults: every control at work, then OK.
 void ScenarioMain(HWND d) {
     for (const auto& s : orvane::shell::kSettingTable) {
-        if (s.kind == orvane::shell::SettingKind::ScrollBar) ExpectRange(d, s.control, s.minValue, s.maxValue);
+        const int control = ControlsOf(s).control;
+        if (s.kind == orvane::shell::SettingKind::ScrollBar) ExpectRange(d, control, s.minValue, s.maxValue);
         if (s.kind == orvane::shell::SettingKind::Checkbox)
-            Check(Checked(d, s.control) == (s.defaultValue != 0), "open: %s checked %d", s.title, !s.defaultValue);
+            Check(Checked(d, control) == (s.defaultValue != 0), "open: %s checked %d", s.title, !s.defaultValue);
         if (s.kind == orvane::shell::SettingKind::Text)
-            Check(ItemText(d, s.control) == s.defaultText, "open: text \"%s\"", ItemText(d, s.control).c_str());
+            Check(ItemText(d, control) == s.defaultText, "open: text \"%s\"", ItemText(d, control).c_str());
     }
     ExpectScrollDefaults(d, "open");
     ExpectEnabled(d, true, false, "open");
@@ -287,10 +297,7 @@ void ScenarioMain(HWND d) {
 
 // Reopened after ScenarioMain: the quirk is gone, then a long text is typed and Cancel keeps it.
 void ScenarioReopen(HWND d) {
-    ExpectBar(d, IDC_SPEED_BAR, IDC_SPEED_VALUE, 71, "reopen");
-    ExpectBar(d, IDC_FULLNESS_BAR, IDC_FULLNESS_VALUE, 70, "reopen");
-    ExpectBar(d, IDC_MOUSE_BAR, IDC_MOUSE_VALUE, 99, "reopen");
-    ExpectBar(d, IDC_SHOWTIME_BAR, IDC_SHOWTIME_VALUE, 60, "reopen");
+    ExpectScrollValues(d, 71, 70, 99, 60, "reopen");
     ExpectChecks(d, true, true, true, "reopen");
     ExpectEnabled(d, true, false, "reopen");
     Check(ItemText(d, IDC_TEXT_EDIT) == "Hello, Orvane", "reopen: text \"%s\"", ItemText(d, IDC_TEXT_EDIT).c_str());
@@ -357,18 +364,25 @@ void ScenarioHelpMissing(HWND d) {
     Click(d, IDOK);
 }
 
-// No settings key: all zero, nothing enabled that hangs on the text, changes shown but not kept.
+// No settings key: the defaults (in memory only; the caller checks that nothing is kept), and the
+// controls work.
 void ScenarioNoKey(HWND d) {
-    for (const auto& s : orvane::shell::kSettingTable) {
-        if (s.kind != orvane::shell::SettingKind::ScrollBar) continue;
-        Check(ItemText(d, s.valueLabel) == "0", "no key: label %d shows \"%s\"", s.valueLabel,
-              ItemText(d, s.valueLabel).c_str());
-    }
-    ExpectChecks(d, false, false, false, "no key");
-    ExpectEnabled(d, false, false, "no key");
-    Check(ItemText(d, IDC_TEXT_EDIT).empty(), "no key: empty text");
+    ExpectScrollDefaults(d, "no key");
+    ExpectChecks(d, true, false, true, "no key");
+    ExpectEnabled(d, true, false, "no key");
+    Check(ItemText(d, IDC_TEXT_EDIT) == orvane::shell::FindSettingByName("Text")->defaultText, "no key: text \"%s\"",
+          ItemText(d, IDC_TEXT_EDIT).c_str());
     Scroll(d, IDC_SPEED_BAR, SB_THUMBTRACK, 30);
     ExpectBar(d, IDC_SPEED_BAR, IDC_SPEED_VALUE, 30, "no key: thumb track");
+    Click(d, IDOK);
+}
+
+// Stored values outside the ranges (test_registry.sh: Speed the text "100", Fullness 0x7fffffff,
+// Mouse -5, ShowTime 0, the flags 9, 5 and 2): the dialog opens on them brought into range, then OK.
+void ScenarioHostile(HWND d) {
+    ExpectScrollValues(d, 100, 128, 1, 1, "hostile");
+    ExpectChecks(d, true, true, true, "hostile");
+    ExpectEnabled(d, true, false, "hostile");
     Click(d, IDOK);
 }
 
@@ -384,6 +398,7 @@ constexpr Scenario kScenarios[] = {
     {"help", ScenarioHelp},
     {"help-missing", ScenarioHelpMissing},
     {"nokey", ScenarioNoKey},
+    {"hostile", ScenarioHostile},
 };
 
 // ---- the dialog template ----

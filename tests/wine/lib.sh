@@ -13,7 +13,9 @@
 #   reg_get NAME / reg_dump / reg_clear   one value (0x.. for numbers) / all, sorted / no key
 # The saver:    start_saver ARGS (the built Orvane.scr, or the installed one after install_silently),
 #               wait_exit SECONDS ($SAVER_EXIT), still_running SECONDS WHAT, stop_saver,
-#               saver_windows, wait_window SECONDS, wait_drawn SECONDS, frame_log_value NAME
+#               saver_windows, wait_window SECONDS, wait_drawn SECONDS, frame_log_value NAME,
+#               window_gone SECONDS WHAT (the window goes within this time after input: GONE_MS),
+#               windows_unmanaged (before timing the end: no wait for a window manager)
 # Installer:    install_silently [FOLDER]   sets $install_path (Windows) and $install_dir (Unix)
 # Dialog:       drive SCENARIO [ARG]        runs dialog_driver.exe; its output in $driver_output
 # Screen:       shot FILE [GEOMETRY], shot_settled FILE, image_stat FILE FX, screen_mean,
@@ -217,6 +219,25 @@ wait_drawn() {
         [ $SECONDS -lt $deadline ] || fail "screen still black after $1 s"
         sleep 0.2
     done
+}
+
+# windows_unmanaged: Wine's windows take no window manager's part. Xvfb has no window manager, and
+# Wine waits up to 2 s for one to withdraw a managed window when it is hidden (on a desktop the
+# manager answers at once), so a test that times the end of the saver calls this first.
+windows_unmanaged() { wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1; }
+
+# window_gone SECONDS WHAT: the saver's window must go within SECONDS (a decimal) of this call;
+# GONE_MS is how long it took.
+window_gone() {
+    local start now
+    start=$(date +%s%N)
+    while [ -n "$(saver_windows)" ]; do
+        now=$(date +%s%N)
+        float_lt $(((now - start) / 1000000)) "$(awk -v s="$1" 'BEGIN { print s * 1000 }')" ||
+            fail "$2: the window still there after $1 s"
+        sleep 0.02
+    done
+    GONE_MS=$((($(date +%s%N) - start) / 1000000))
 }
 
 # ---- installer and Setup dialog ----

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Soak of the Windows saver under Wine on Xvfb: ShowTime 0, so a new scene (canvas, generator run,
+# Soak of the Windows saver under Wine on Xvfb: a scene period of 1 ms (a test-only hook), so a new scene (canvas, generator run,
 # texture upload) follows each fade, for SECONDS (default 600). Samples the saver's Windows handle
 # count (tests/wine/proc_stats.cpp) and the resident size and data segment of its Linux process,
 # and fails when any of them grows after the warm-up. Not part of every CI run:
@@ -12,9 +12,9 @@ wine_setup 640x480
 stats_exe=$BUILD_WIN/proc_stats.exe
 need "$stats_exe"
 
-reg_settings d:ShowTime=0 d:Speed=100
+reg_settings d:Speed=100
 xdotool mousemove 10 10
-start_saver /s
+ORVANE_TEST_SCENE_MS=1 start_saver /s  # test-only: a scene period of 1 ms
 wait_window 60
 pid=""
 for _ in $(seq 50); do pid=$(saver_linux_pid); [ -n "$pid" ] && break; sleep 0.1; done

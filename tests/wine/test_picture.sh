@@ -2,7 +2,7 @@
 # The picture: the first frames are black; after the fade-in the screen is lit and mirror-symmetric
 # about its vertical and horizontal centre lines away from the text; Show3DText 0 leaves no text
 # (the whole screen is symmetric); TimeMode 1 shows a text that changes every second; with a scene
-# timer of period 0, successive scenes get different textures and memory does not grow over
+# timer of 1 ms (a test-only hook), successive scenes get different textures and memory does not grow over
 # dozens of scene changes.
 . "$(dirname "$0")/lib.sh"
 wine_setup 640x480
@@ -93,9 +93,10 @@ echo "clock: $changes text changes, $shortest..$longest ms apart"
 [ "${changes:-0}" -ge 4 ] || fail "TimeMode 1: the text changed ${changes:-0} times in 7 s"
 [ "$shortest" -ge 700 ] && [ "$longest" -le 1300 ] || fail "TimeMode 1: text changes $shortest..$longest ms apart"
 
-# ---- ShowTime 0: a new scene every fade; new textures, steady memory ----
-reg_settings d:Speed=100 d:ShowTime=0 d:Show3DText=0
-start_saver /s
+# ---- a scene period of 1 ms: a new scene every fade; new textures, steady memory ----
+# ShowTime counts whole minutes: a test-only scene period of 1 ms stands in for the old period 0.
+reg_settings d:Speed=100 d:Show3DText=0
+ORVANE_TEST_SCENE_MS=1 start_saver /s
 wait_window 30
 pid=""
 for _ in $(seq 50); do
@@ -103,20 +104,20 @@ for _ in $(seq 50); do
     [ -n "$pid" ] && break
     sleep 0.1
 done
-[ -n "$pid" ] || fail "period 0: no saver process found"
+[ -n "$pid" ] || fail "short period: no saver process found"
 # Every scene fades out at once, so the screen stays black: the frame log tells whether each
 # uploaded texture differs from the one before.
-still_running 4 "period 0"
+still_running 4 "short period"
 rss_early=$(awk '/^VmRSS/ {print $2}' /proc/$pid/status)
-still_running 16 "period 0"
+still_running 16 "short period"
 rss_late=$(awk '/^VmRSS/ {print $2}' /proc/$pid/status)
-end_run "period 0"
+end_run "short period"
 scenes=$(frame_log_value scenes)
-echo "period 0: $scenes scenes; memory ${rss_early} kB -> ${rss_late} kB"
-[ "${scenes:-0}" -ge 24 ] || fail "period 0: only ${scenes:-0} scene changes"
-[ $((rss_late - rss_early)) -lt 4096 ] || fail "period 0: memory grew from $rss_early kB to $rss_late kB"
+echo "short period: $scenes scenes; memory ${rss_early} kB -> ${rss_late} kB"
+[ "${scenes:-0}" -ge 24 ] || fail "short period: only ${scenes:-0} scene changes"
+[ $((rss_late - rss_early)) -lt 4096 ] || fail "short period: memory grew from $rss_early kB to $rss_late kB"
 textures=$(frame_log_value textures)
 repeats=$(frame_log_value texture_repeats)
-[ "${textures:-0}" -gt "$scenes" ] || fail "period 0: ${textures:-no} textures for $scenes scenes"
-[ "$repeats" = 0 ] || fail "period 0: $repeats scenes showed the same texture as the scene before"
+[ "${textures:-0}" -gt "$scenes" ] || fail "short period: ${textures:-no} textures for $scenes scenes"
+[ "$repeats" = 0 ] || fail "short period: $repeats scenes showed the same texture as the scene before"
 echo "PASS: picture"

@@ -3,7 +3,8 @@
 # Gives: $DISPLAY (a private Xvfb), $X11_TMP (a private folder), $HACK (the hack, by default the
 # sanitizer build's, run with LeakSanitizer; Mesa's driver is preloaded so that its own leaks
 # carry its name and can be told apart from ours). Every wait is bounded.
-#   start_hack ARGS...        the hack in the background: HACK_PID; stderr in $X11_TMP/hack.err
+#   start_hack ARGS...        the hack ($HACK at the call) in the background: HACK_PID; stderr in
+#                             $X11_TMP/hack.err
 #   wait_hack_exit SECONDS    waits for it to end: HACK_EXIT; fails on timeout
 #   still_running SECONDS WHAT  the hack must not end within this time
 #   wait_lit SECONDS [GEOMETRY]  waits until the screen (or part) shows a lit scene, then 1.5 s more
@@ -25,11 +26,15 @@ HOST_WINDOW=${HOST_WINDOW:-$BUILD_NATIVE/tests/x11/x11_host_window}
 # (after the sanitizer's runtime, which must come first) so that it is never unloaded and its
 # allocations keep its name for the suppressions.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ORVANE_ROOT/tests/x11/lsan.supp:print_suppressions=0}
-_preload=""
-if ldd "$HACK" | grep libasan >/dev/null; then  # not -q: ldd must not die of SIGPIPE
-    _driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
-    [ -f "$_driver" ] && _preload="$(gcc -print-file-name=libasan.so) $_driver"
-fi
+# _preload_for BINARY: what to preload for it (nothing unless it is a sanitizer build).
+_preload_for() {
+    local driver
+    if ldd "$1" | grep libasan >/dev/null; then  # not -q: ldd must not die of SIGPIPE
+        driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
+        [ -f "$driver" ] && echo "$(gcc -print-file-name=libasan.so) $driver"
+    fi
+    return 0
+}
 
 X11_TMP=""
 HACK_PID=""
@@ -57,7 +62,7 @@ x11_setup() {
 
 start_hack() {
     rm -f "$ORVANE_FRAME_LOG"
-    LD_PRELOAD=$_preload "$HACK" "$@" >"$X11_TMP/hack.out" 2>"$X11_TMP/hack.err" &
+    LD_PRELOAD=$(_preload_for "$HACK") "$HACK" "$@" >"$X11_TMP/hack.out" 2>"$X11_TMP/hack.err" &
     HACK_PID=$!
 }
 

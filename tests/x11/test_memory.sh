@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Memory over many scenes: with --show-time 0 every scene fades out as soon as it has begun, so the
-# hack generates and uploads a new texture several times a second. Over 100 and more scene changes
+# Memory over many scenes: with a scene period of 1 ms (a test-only hook; --show-time counts whole
+# minutes) every scene fades out as soon as it has begun, so the hack generates and uploads a new
+# texture several times a second. Over 100 and more scene changes
 # its resident memory stays flat, every texture differs from the one before, and at the end
 # LeakSanitizer (the sanitizer build) finds nothing of ours (Mesa's driver is suppressed by name).
 . "$(dirname "$0")/lib.sh"
@@ -9,7 +10,7 @@ x11_setup 320x240
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=0}
 seconds=${MEMORY_TEST_SECONDS:-50}
 
-start_hack --root --show-time 0 --speed 100
+ORVANE_TEST_SCENE_MS=1 start_hack --root --speed 100
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$HACK_PID/status"; }
 still_running 12 "first scenes"
 rss_early=$(rss)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The hack's command line from outside: --help lists the options and exits 0; a bad option or
-# value gives exactly one line on stderr and exit status 2, and draws nothing; the settings XML
+# malformed value gives exactly one line on stderr and exit status 2, and draws nothing; a number
+# out of range gives one warning line per option and is used brought into range; the settings XML
 # (the one the build installs) offers only options that --help lists, with the same range and
 # default, and every setting that --help lists.
 set -euo pipefail
@@ -20,7 +21,7 @@ awk '/^  --/ { if (e) print e; e = $0; next } /^   / { sub(/^ +/, ""); e = e " "
     "$tmp/help" >"$tmp/entries"
 [ "$(wc -l <"$tmp/entries")" -ge 12 ] || fail "--help lists $(wc -l <"$tmp/entries") options"
 
-for args in "--colour red" "--speed" "--speed fast" "--speed 1e3" "--fps=1" "--no-fps" "--delay -1" \
+for args in "--colour red" "--speed" "--speed fast" "--speed 1e3" "--fps=1" "--no-fps" "--delay 1.5" \
             "--window-id 0" "--window-id 0xZZ" "--mouse 5" "stray"; do
     set +e
     # shellcheck disable=SC2086
@@ -31,6 +32,12 @@ for args in "--colour red" "--speed" "--speed fast" "--speed 1e3" "--fps=1" "--n
     [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "'$args': stderr: $(cat "$tmp/err")"
     [ ! -s "$tmp/out" ] || fail "'$args': wrote to stdout"
 done
+
+# Numbers out of range: one warning line each (before the usage that --help asks for), exit 0.
+"$HACK" --fullness 100000 --delay -1 --speed 50 --help >"$tmp/out" 2>"$tmp/err" || fail "out of range: exit status $?"
+[ "$(wc -l <"$tmp/err")" -eq 2 ] || fail "out of range: stderr: $(cat "$tmp/err")"
+grep -q -- "--fullness: 100000 is outside 1..128, using 128" "$tmp/err" || fail "out of range: $(cat "$tmp/err")"
+grep -q -- "--delay: -1 is outside 0..100000, using 0" "$tmp/err" || fail "out of range: $(cat "$tmp/err")"
 
 # entry OPTION: the --help entry that starts with this option.
 entry() { grep -E -- "^  $1([ ,]|\$)" "$tmp/entries" || fail "--help does not list $1"; }

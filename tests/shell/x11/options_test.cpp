@@ -1,8 +1,10 @@
 // The hack's command line against the settings table: every offered setting with its default,
-// the ends of its range and one beyond (taken as the registry takes a stored value), the hack's
-// own options, and one error line for anything bad. The usage and the XML name every option.
+// the ends of its range and beyond (brought into the range with one warning line each), the
+// hack's own options, and one error line for anything malformed. The usage and the XML name every
+// option; the XML's labels carry the table's units and default text.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -51,22 +53,43 @@ TEST(HackOptions, NoArgumentsGiveTheTableDefaults) {
     EXPECT_FALSE(p.options.showFps);
 }
 
-TEST(HackOptions, NumbersAtAndBeyondTheRangeEndsAreTakenAsTheRegistryTakesThem) {
+TEST(HackOptions, NumbersBeyondTheRangeEndsAreBroughtIntoRangeWithOneWarningEach) {
     const auto numbers = Offered(shell::SettingKind::ScrollBar);
     ASSERT_EQ(numbers.size(), 3u);  // Speed, Fullness, ShowTime; Mouse is the Windows saver's alone
     for (const shell::SettingInfo* s : numbers) {
         const std::string option = s->option;
-        for (std::int32_t v : {s->minValue, s->maxValue, s->minValue - 1, s->maxValue + 1}) {
-            const std::string value = std::to_string(v);
+        const struct { std::int32_t given, used; bool warned; } cases[] = {
+            {s->minValue, s->minValue, false}, {s->maxValue, s->maxValue, false},
+            {s->minValue - 1, s->minValue, true}, {s->maxValue + 1, s->maxValue, true},
+            {INT32_MIN, s->minValue, true}, {INT32_MAX, s->maxValue, true},
+        };
+        for (const auto& c : cases) {
+            const std::string value = std::to_string(c.given);
             for (const auto& args : {std::vector<std::string>{"--" + option, value},
                                      std::vector<std::string>{"--" + option + "=" + value},
                                      std::vector<std::string>{"-" + option, value}}) {
                 const Parsed p = Parse(args);
-                ASSERT_TRUE(p.ok) << args[0] << " " << v << ": " << p.error;
-                EXPECT_EQ(p.options.settings.*s->number, v) << option;
+                ASSERT_TRUE(p.ok) << args[0] << " " << value << ": " << p.error;
+                EXPECT_EQ(p.options.settings.*s->number, c.used) << option << " " << value;
+                ASSERT_EQ(p.options.warnings.size(), c.warned ? 1u : 0u) << option << " " << value;
+                if (c.warned) {
+                    EXPECT_EQ(p.options.warnings[0], "orvane: --" + option + ": " + value + " is outside " +
+                                                         std::to_string(s->minValue) + ".." +
+                                                         std::to_string(s->maxValue) + ", using " +
+                                                         std::to_string(c.used));
+                }
             }
         }
     }
+    // One line per option, the hack's own frame cap too.
+    const Parsed p = Parse({"--fullness", "100000", "--speed", "-1", "--show-time", "0", "--delay", "-1"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.warnings.size(), 4u);
+    EXPECT_EQ(p.options.settings.Fullness, 128);
+    EXPECT_EQ(p.options.settings.Speed, 1);
+    EXPECT_EQ(p.options.settings.ShowTime, 1);
+    EXPECT_EQ(p.options.delayUs, 0);
+    EXPECT_EQ(Parse({"--delay", "100001"}).options.delayUs, 100000);
 }
 
 TEST(HackOptions, FlagsSetAndClearTheirSettingsTheLastOneWinning) {
@@ -112,7 +135,7 @@ TEST(HackOptions, BadOptionsAndValuesGiveOneErrorLine) {
     const std::vector<std::vector<std::string>> cases = {
         {"--colour", "red"}, {"speed"},         {"--speed"},       {"--speed", "fast"},     {"--speed", "12x"},
         {"--speed", ""},     {"--speed", "99999999999"},          {"--fps=1"},             {"--no-fps"},
-        {"--no-speed"},      {"--delay", "-1"}, {"--delay", "100001"}, {"--window-id", "0"}, {"--window-id", "0xZZ"},
+        {"--no-speed"},      {"--delay", "1.5"}, {"--delay", "99999999999"}, {"--window-id", "0"}, {"--window-id", "0xZZ"},
         {"--window-id", "-5"}, {"--window-id", "12 "}, {"--text"},
     };
     for (const auto& args : cases) {
@@ -153,6 +176,11 @@ TEST(HackOptions, UsageAndXmlNameEveryOptionWithItsRangeAndDefault) {
         EXPECT_TRUE(Parse(argv).ok) << a;
     }
     EXPECT_EQ(args, 10);  // --root, 3 numbers, 3 flags, text, delay, fps
+
+    // The settings dialog shows what a number counts and what an empty text field stands for.
+    EXPECT_NE(xml.find("_label=\"Show Time (minutes)\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("_label=\"Your text (when empty: Orvane v1.2 (c))\""), std::string::npos) << xml;
+    EXPECT_NE(usage.find("(1..60, default 5 minutes)"), std::string::npos) << usage;
 }
 
 }  // namespace

@@ -11,14 +11,15 @@
 
 #include "render/renderer.h"
 #include "shell/x11/outline_font.h"
-#include "tests/render/offscreen.h"
+#include "render/gl.h"
+#include "shell/osmesa/offscreen_context.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
 
 namespace orvane::x11 {
 namespace {
 
-using render::test::OffscreenContext;
+using osmesa::OffscreenContext;
 
 constexpr int kSize = 600;                // pixels: -0.5 .. 1.0 em on both axes
 constexpr float kPixelsPerEm = 400.0f;
