@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "generator/program.h"
-#include "shell/scene.h"
 #include "tools/program_check.h"
 #include "tools/program_text.h"
 #include "tools/safe_file.h"
@@ -50,11 +52,27 @@ void LogOnce(ProgramDeck& deck, const std::string& problem) {
     if (!problem.empty()) deck.log.push_back(problem);
 }
 
+// The folder part of a path ("" when it has none).
+std::string ParentOf(const std::string& path) {
+    const std::size_t at = path.find_last_of(kSeparator == '/' ? "/" : "/\\");
+    return at == std::string::npos ? std::string() : at == 0 ? path.substr(0, 1) : path.substr(0, at);
+}
+
 // The folder's program files by name (at most kMaxFolderPrograms of the first kMaxFolderEntries
-// entries); a problem with the folder is logged once, until it changes.
-std::vector<std::string> ListPrograms(ProgramDeck& deck) {
-    if (deck.folder.empty()) return {};
-    const tools::FolderListing listing = tools::ListFolder(deck.folder, kMaxFolderEntries);
+// entries), and in `folder` the folder they are in: the deck's, or when that names a program file
+// (as a settings screen whose chooser picks files gives it), the folder holding that file. A
+// problem with the folder is logged once, until it changes.
+std::vector<std::string> ListPrograms(ProgramDeck& deck, std::string& folder) {
+    folder = deck.folder;
+    if (folder.empty()) return {};
+    tools::FolderListing listing = tools::ListFolder(folder, kMaxFolderEntries);
+    if (!listing.error.empty() && IsProgramFile(folder) && !ParentOf(folder).empty()) {
+        tools::FolderListing parent = tools::ListFolder(ParentOf(folder), kMaxFolderEntries);
+        if (parent.error.empty()) {
+            folder = ParentOf(folder);
+            listing = std::move(parent);
+        }
+    }
     std::vector<std::string> names;
     for (const std::string& name : listing.names)
         if (IsProgramFile(name)) names.push_back(name);
@@ -64,11 +82,11 @@ std::vector<std::string> ListPrograms(ProgramDeck& deck) {
     if (!listing.error.empty())
         LogOnce(deck, "programs folder: " + listing.error + "; the embedded program is shown");
     else if (listing.truncated || tooMany)
-        LogOnce(deck, "programs folder " + deck.folder + ": only the first " +
+        LogOnce(deck, "programs folder " + folder + ": only the first " +
                           std::to_string(tooMany ? kMaxFolderPrograms : kMaxFolderEntries) +
                           (tooMany ? " program files by name" : " entries") + " are shown");
     else if (names.empty())
-        LogOnce(deck, "programs folder " + deck.folder + ": no .isf or .txt files; the embedded program is shown");
+        LogOnce(deck, "programs folder " + folder + ": no .isf or .txt files; the embedded program is shown");
     else
         LogOnce(deck, "");
     return names;
@@ -117,7 +135,8 @@ void SeedDeck(ProgramDeck& deck, std::uint32_t seed) {
 }
 
 ChosenProgram NextProgram(ProgramDeck& deck, const ProgramRequest& request) {
-    const std::vector<std::string> files = ListPrograms(deck);
+    std::string folder;
+    const std::vector<std::string> files = ListPrograms(deck, folder);
     std::vector<std::string> all = files;
     if (deck.withEmbedded || files.empty()) all.push_back(kEmbeddedProgramName);
     auto has = [](const std::vector<std::string>& v, const std::string& name) {
@@ -149,7 +168,7 @@ ChosenProgram NextProgram(ProgramDeck& deck, const ProgramRequest& request) {
             bytes = EmbeddedScene(request);
         } else {
             std::string why;
-            bytes = LoadProgramFile(PathOf(deck.folder, name), name, request, why);
+            bytes = LoadProgramFile(PathOf(folder, name), name, request, why);
             // Each file's fault is logged once, however often it is tried again.
             const std::string line = "skipped " + why;
             if (bytes.empty() && !has(deck.skipped, line)) {
@@ -166,6 +185,39 @@ ChosenProgram NextProgram(ProgramDeck& deck, const ProgramRequest& request) {
     // Nothing of the folder could be shown this time: the embedded program keeps the scene lit.
     deck.last = kEmbeddedProgramName;
     return {EmbeddedScene(request), kEmbeddedProgramName};
+}
+
+namespace {
+
+// The deck as a scene's program source: one call at a time, whoever calls.
+class FolderSource : public SceneProgramSource {
+public:
+    explicit FolderSource(ProgramDeck deck) : deck_(std::move(deck)) {}
+    ChosenProgram Next(const ProgramRequest& request) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return NextProgram(deck_, request);
+    }
+    std::vector<std::string> TakeLog() override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(deck_.log, {});
+    }
+
+private:
+    std::mutex mutex_;
+    ProgramDeck deck_;
+};
+
+}  // namespace
+
+void UseProgramFolder(Scene& scene, const SaverSettings& settings, std::uint32_t tick) {
+    const char* end = std::find(std::begin(settings.Programs), std::end(settings.Programs), '\0');
+    const auto length = std::size_t(end - settings.Programs);
+    if (length == 0 || length == sizeof settings.Programs) return;  // none, or not terminated: none
+    ProgramDeck deck;
+    deck.folder.assign(settings.Programs, length);
+    deck.withEmbedded = settings.Embedded != 0;
+    SeedDeck(deck, tick);
+    scene.programs = std::make_shared<FolderSource>(std::move(deck));
 }
 
 }  // namespace orvane::shell

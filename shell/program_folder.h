@@ -9,6 +9,8 @@
 // worker thread may run it.
 //
 // Entry points:
+//   UseProgramFolder(scene, settings, tick)   a shell's whole part: the Programs and Embedded
+//                                             settings turned into the scene's program source
 //   ProgramDeck deck; deck.folder = ...; deck.withEmbedded = ...; SeedDeck(deck, tick)
 //   NextProgram(deck, request)   the next scene's program, patched and checked; log lines in deck.log
 #pragma once
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "generator/work.h"
+#include "shell/scene.h"
+#include "shell/settings.h"
 
 namespace orvane::shell {
 
@@ -40,19 +44,6 @@ struct ProgramDeck {
     std::vector<std::string> log;     // lines for the saver's log; the caller empties it
 };
 
-// What a scene's run needs to know besides the deck.
-struct ProgramRequest {
-    std::int32_t width = 256, height = 256;   // the scene's canvas
-    gen::Work budget = 0;                     // the work budget at that size
-    std::uint32_t tick = 0;                   // the scene's seed
-    std::int32_t fullness = 60;               // the Fullness setting (the embedded program's patch)
-};
-
-struct ChosenProgram {
-    std::vector<std::uint8_t> bytes;  // patched and checked: runs as it stands; empty when none can
-    std::string name;                 // its file name, or kEmbeddedProgramName
-};
-
 // Seeds the shuffle (a tick count; any value).
 void SeedDeck(ProgramDeck& deck, std::uint32_t seed);
 
@@ -63,5 +54,10 @@ void SeedDeck(ProgramDeck& deck, std::uint32_t seed);
 // scene is never left without a picture; it is empty only when the embedded program fails its
 // check too (a budget too small for it).
 ChosenProgram NextProgram(ProgramDeck& deck, const ProgramRequest& request);
+
+// After OpenScene: with a Programs folder in the settings, every scene's program comes from it
+// (the embedded program taking its turn when Embedded is 1), shuffled from `tick`; without one,
+// nothing changes and the embedded program runs as ever.
+void UseProgramFolder(Scene& scene, const SaverSettings& settings, std::uint32_t tick);
 
 }  // namespace orvane::shell

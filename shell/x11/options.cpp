@@ -19,6 +19,7 @@ enum class Kind {
     Number,    // --name N within [min, max]
     Flag,      // --name sets 1, --no-name sets 0
     Text,      // --name STR
+    Folder,    // --name DIR, kept as given (a longer path than the setting holds is refused)
     WindowId,  // --window-id ID
     Switch,    // --name, no value
 };
@@ -64,10 +65,11 @@ const std::vector<Option>& Options() {
             if (!shell::UsedBy(s, shell::kFrontEndX11)) continue;
             const Kind kind = s.kind == shell::SettingKind::ScrollBar ? Kind::Number
                               : s.kind == shell::SettingKind::Checkbox ? Kind::Flag
+                              : s.kind == shell::SettingKind::Folder   ? Kind::Folder
                                                                        : Kind::Text;
             list.push_back({s.option, kind, s.minValue, s.maxValue, s.defaultValue,
-                            kind == Kind::Number ? "N" : kind == Kind::Text ? "STR" : "", s.description, s.title,
-                            s.unit, Lower(s.name), &s, nullptr});
+                            kind == Kind::Number ? "N" : kind == Kind::Text ? "STR" : kind == Kind::Folder ? "DIR" : "",
+                            s.description, s.title, s.unit, Lower(s.name), &s, nullptr});
         }
         list.push_back({"delay", Kind::Number, 0, 100000, 16666, "US",
                         "The least time from the start of one frame to the start of the next, in microseconds.",
@@ -105,7 +107,9 @@ void ApplySetting(const shell::SettingInfo& s, HackOptions& o, std::int32_t numb
         return;
     }
     char(&field)[shell::kTextSize] = o.settings.*s.text;
-    const std::string codes = TextToCodePage(text).substr(0, std::size_t(s.maxValue));
+    // A folder's path is the file system's bytes; a text goes into the font's code page.
+    const std::string codes =
+        s.kind == shell::SettingKind::Folder ? text : TextToCodePage(text).substr(0, std::size_t(s.maxValue));
     std::memset(field, 0, sizeof field);
     std::memcpy(field, codes.data(), codes.size());
 }
@@ -120,6 +124,8 @@ std::string DefaultNote(const Option& o) {
         return std::string("(default ") + (o.defaultValue != 0 ? "on" : "off") + ")";
     case Kind::Text:
         return std::string("(default \"") + o.setting->defaultText + "\")";
+    case Kind::Folder:
+        return "(default: none)";
     default:
         return "";
     }
@@ -173,7 +179,8 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         }
         const Option& o = *found;
         const std::string shown = "--" + name;
-        const bool takesValue = o.kind == Kind::Number || o.kind == Kind::Text || o.kind == Kind::WindowId;
+        const bool takesValue =
+            o.kind == Kind::Number || o.kind == Kind::Text || o.kind == Kind::Folder || o.kind == Kind::WindowId;
         if (!takesValue && inlineValue) {
             error = "orvane: " + shown + " takes no value";
             return false;
@@ -201,6 +208,13 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
             break;
         case Kind::Flag:
             number = negated ? 0 : 1;
+            break;
+        case Kind::Folder:
+            // Refused rather than cut: a cut path could name another folder.
+            if (value.size() > std::size_t(o.maxValue) || value.find('\0') != std::string::npos) {
+                error = "orvane: " + shown + ": a path of at most " + std::to_string(o.maxValue) + " bytes";
+                return false;
+            }
             break;
         case Kind::WindowId:
             if (ParseWindowId(value.c_str()) == 0) {
@@ -283,6 +297,7 @@ std::string XmlText(const std::string& text) {
 std::string XmlLabel(const Option& o) {
     if (o.kind == Kind::Number && !o.unit.empty()) return XmlText(o.label + " (" + o.unit + ")");
     if (o.kind == Kind::Text) return XmlText(o.label + " (when empty: " + o.setting->defaultText + ")");
+    if (o.kind == Kind::Folder) return XmlText(o.label + " (or any program file in it)");
     return XmlText(o.label);
 }
 
@@ -315,6 +330,10 @@ std::string HackSettingsXml() {
             break;
         case Kind::Text:
             out += "  <string id=\"" + id + "\" _label=\"" + XmlLabel(o) + "\" arg=\"--" + o.name + " %\"/>\n\n";
+            break;
+        case Kind::Folder:
+            // The dialog's chooser picks a file: the hack takes a program file for its folder.
+            out += "  <file id=\"" + id + "\" _label=\"" + XmlLabel(o) + "\" arg=\"--" + o.name + " %\"/>\n\n";
             break;
         default:
             break;

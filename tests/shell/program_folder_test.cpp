@@ -167,6 +167,13 @@ TEST(ProgramFolder, AFolderThatVanishesOrOverflowsLeavesTheEmbeddedProgram) {
     mkdir(dir.c_str(), 0755);
     f.Write("programs/a.isf", Seeded(1));
     EXPECT_EQ(NextProgram(deck, Request()).name, "a.isf");
+    // A program file named instead of its folder (a settings screen whose chooser picks files).
+    ProgramDeck byFile = Deck(dir + "/a.isf", false, 9);
+    f.Write("programs/b.isf", Seeded(2));
+    std::set<std::string> names;
+    for (int i = 0; i < 4; ++i) names.insert(NextProgram(byFile, Request()).name);
+    EXPECT_EQ(names, (std::set<std::string>{"a.isf", "b.isf"}));
+    EXPECT_TRUE(byFile.log.empty()) << ::testing::PrintToString(byFile.log);
 
     // More entries than are read: the scene still comes from the folder, and it is said once.
     for (std::size_t i = 0; i < kMaxFolderEntries + 10; ++i) f.Write("programs/n" + std::to_string(i) + ".dat", {});
