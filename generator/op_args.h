@@ -1,6 +1,7 @@
 // OpArgs: read-only view of one operator record's payload (opcode, skip flag, parameters).
 // Words are 32-bit signed little-endian. Reading past the end of the program yields 0, so
 // a short record in a program file can never make an operator read outside the program.
+// Operators read their parameter words by name, through the views of generator/ops/op_words.h.
 #pragma once
 
 #include <cstddef>

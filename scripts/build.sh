@@ -13,6 +13,10 @@ cmake --build "$root/build/asan" -j "$jobs"
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
 cmake --build "$root/build/release" -j "$jobs"
 
+# A tree configured with the win32-thread compilers (before the saver used threads) starts afresh.
+if [ -f "$root/build/mingw/CMakeCache.txt" ] && ! grep -q 'CMAKE_CXX_COMPILER:.*-posix' "$root/build/mingw/CMakeCache.txt"; then
+    rm -rf "$root/build/mingw"
+fi
 cmake -S "$root" -B "$root/build/mingw" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DORVANE_NATIVE_TOOLS="$root/build/release/tools" >/dev/null
 cmake --build "$root/build/mingw" -j "$jobs"

@@ -1,7 +1,7 @@
 // Optional frame statistics for performance runs and tests: when the environment variable ORVANE_FRAME_LOG
 // names a file, the saver counts its frames and writes the figures there at exit. It changes
 // nothing else. The counting is platform-neutral; FrameLogOpen, which reads the environment and
-// chooses the clocks, is each shell's own (shell/win32/frame_log.cpp, shell/x11/frame_log.cpp).
+// chooses the clocks, is each shell's own (shell/win32/frame_log.cpp, shell/linux/frame_log.cpp).
 //
 // Entry points:
 //   FrameLogOpen(log)    reads the variable once at start-up

@@ -46,8 +46,9 @@ enum FrontEnd : unsigned {
     kFrontEndWindows = 1u << 0,  // the Windows saver: registry and Setup dialog
     kFrontEndX11 = 1u << 1,      // the XScreenSaver hack: command line and settings XML
     kFrontEndWeb = 1u << 2,      // the web playground's saver view
+    kFrontEndWayland = 1u << 3,  // the Wayland saver: command line and man page
 };
-constexpr unsigned kAllFrontEnds = kFrontEndWindows | kFrontEndX11 | kFrontEndWeb;
+constexpr unsigned kAllFrontEnds = kFrontEndWindows | kFrontEndX11 | kFrontEndWeb | kFrontEndWayland;
 
 struct SettingInfo {
     const char* name;                        // registry value name, as the SaverSettings field
@@ -76,7 +77,7 @@ inline constexpr SettingInfo kSettingTable[] = {
      "Size of the first rectangles of each texture: small values scatter small shapes over a dark "
      "ground, large values fill the screen with broad areas of colour."},
     {"Mouse", SettingKind::ScrollBar, &SaverSettings::Mouse, nullptr, 10, nullptr, 1, 100,
-     "pixels", "Mouse Sensitivity", "mouse", kFrontEndWindows,
+     "pixels", "Mouse Sensitivity", "mouse", kFrontEndWindows | kFrontEndWayland,
      "How many pixels the mouse may move before the screen saver ends."},
     {"ShowTime", SettingKind::ScrollBar, &SaverSettings::ShowTime, nullptr, 5, nullptr, 1, 60,
      "minutes", "Show Time", "show-time", kAllFrontEnds,
@@ -94,11 +95,11 @@ inline constexpr SettingInfo kSettingTable[] = {
      "", "Your text", "text", kAllFrontEnds,
      "The text shown when Time Mode is off."},
     {"Programs", SettingKind::Folder, nullptr, &SaverSettings::Programs, 0, "", 0, kTextSize - 1,
-     "", "Programs folder", "programs", kFrontEndWindows | kFrontEndX11,
+     "", "Programs folder", "programs", kFrontEndWindows | kFrontEndX11 | kFrontEndWayland,
      "A folder of texture programs (.isf files, or their text form .txt): each new scene shows the next "
      "of them in a shuffled order. Empty: the built-in program only."},
     {"Embedded", SettingKind::Checkbox, &SaverSettings::Embedded, nullptr, 1, nullptr, 0, 1,
-     "", "Built-in program too", "embedded", kFrontEndWindows | kFrontEndX11,
+     "", "Built-in program too", "embedded", kFrontEndWindows | kFrontEndX11 | kFrontEndWayland,
      "With a programs folder, the built-in program takes its turn among the folder's programs."},
 };
 constexpr std::size_t kSettingCount = sizeof(kSettingTable) / sizeof(kSettingTable[0]);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the native unit tests (ASan + UBSan), the Linux hack's tests on Xvfb (with the
-# XScreenSaver daemon and the Debian package), the Windows build's byte-for-byte agreement with
+# XScreenSaver daemon and the Debian package), the Wayland saver's on a headless sway (with
+# swayidle and its Debian package), the Windows build's byte-for-byte agreement with
 # the native generator, a minute of fuzzing the generator, the Windows saver's tests under Wine
 # on Xvfb, and the web playground's tests in headless Chromium.
 # Builds first (scripts/build.sh); set ORVANE_SKIP_BUILD=1 to reuse build/.
@@ -37,6 +38,11 @@ for t in tests/x11/test_*.sh; do
     [ -e "$t" ] || continue
     run_suite "x11: $(basename "$t" .sh)" env BUILD_NATIVE="$root/build/asan" BUILD_RELEASE="$root/build/release" \
         BUILD_WIN="$root/build/mingw" timeout 600 bash "$t"
+done
+for t in tests/wayland/test_*.sh; do
+    [ -e "$t" ] || continue
+    run_suite "wayland: $(basename "$t" .sh)" env BUILD_NATIVE="$root/build/asan" BUILD_RELEASE="$root/build/release" \
+        timeout 600 bash "$t"
 done
 run_suite "Windows and Linux images agree" tests/cross/compare_builds.sh
 run_suite "fuzz the generator (60 s)" env ORVANE_SKIP_BUILD=1 scripts/fuzz.sh 60

@@ -343,20 +343,19 @@ std::int32_t SharpenRun(std::uint8_t* img, const std::uint8_t* soft, std::int32_
 
 }  // namespace
 
-// Sharpen (35):
-//   word 2  amount in percent, read unsigned (100 adds the difference once)
-//   word 3  softening passes of the copy (>= 0)
-//   word 4  threshold: a byte changes only when twice its difference exceeds it (>= 0)
-// Every byte, alpha included: d = image - softened copy; if 2|d| > threshold, the byte becomes
-// min(255, image + max(d, 0) * amount / 100). Bytes darker than the copy keep their value.
+// Sharpen (35): every byte, alpha included: d = image - copy softened by `passes` passes; if
+// 2|d| > threshold, the byte becomes min(255, image + max(d, 0) * amount / 100) (amount in
+// percent, 100 adds the difference once). Bytes darker than the copy keep their value.
 void Sharpen(Generator& g, const OpArgs& args) {
-    const float factor = float(double(args.UWord(2)) * double(0.01f));
-    const std::int32_t passes = args.Word(3);     // negative: no passes (SoftenBuffer skips them)
-    const std::int32_t threshold = args.Word(4);  // any value is safe: it is only compared
+    const auto w = Words<Op::Sharpen>(args);
+    const float factor = float(double(w.amount) * double(0.01f));
+    // A negative pass count makes no passes (SoftenBuffer skips them); any threshold is safe, it
+    // is only compared.
+    const std::int32_t threshold = w.threshold;
     if (!CopyImageToLayer(g)) return;
     std::uint8_t* img = g.canvas.ImageBuffer.get();
     const std::uint8_t* soft = g.canvas.LayerBuffer.get();
-    SoftenBuffer(g, g.canvas.LayerBuffer.get(), passes);
+    SoftenBuffer(g, g.canvas.LayerBuffer.get(), w.passes);
 
     // p + d * f is exact in double for bytes p, d and a single-precision f >= 0.01 (at most 53
     // significant bits), so trunc(p + d * f) = p + trunc(d * f): the gain is tabled per d.
@@ -414,19 +413,16 @@ void MedianCross(Generator& g, const OpArgs&) {
     }
 }
 
-// NoiseWarp (39):
-//   word 2  seed for GenSeed (low 16 bits)
-//   word 3  displacement range r (1 .. 255)
-//   word 4  smoothing passes of the offset field (>= 0)
-// DX, DY = r / 2 - GenRandom(r), kept as signed 8-bit values, smoothed in place by averaging with
-// the mean of four neighbours; pixel (x, y) then takes the copy's pixel (x - DX, y - DY).
+// NoiseWarp (39): DX, DY = r / 2 - GenRandom(r) for the range r, kept as signed 8-bit values,
+// smoothed in place `passes` times by averaging with the mean of four neighbours; pixel (x, y)
+// then takes the copy's pixel (x - DX, y - DY).
 // If the OffsetField cannot be allocated the operator does nothing at all (no seeding, no copy,
 // the image as it was) and sets OffsetFieldFailed; a later successful run clears it.
 void NoiseWarp(Generator& g, const OpArgs& args) {
-    const std::int32_t seed = args.Word(2);
+    const auto w = Words<Op::NoiseWarp>(args);
     // Any r is safe: GenRandom takes any range (0 gives 0) and the values are kept to 8 bits.
-    const std::int32_t range = args.Word(3);
-    const std::int32_t passes = args.Word(4);  // negative: no passes
+    const std::int32_t range = w.range;
+    const std::int32_t passes = w.passes;  // negative: no passes
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return;
     const std::int32_t width = c.Width;
@@ -445,7 +441,7 @@ void NoiseWarp(Generator& g, const OpArgs& args) {
     std::memset(storage.get(), 0, slack);
     std::memset(field + 2 * cells, 0, slack);
 
-    GenSeed(g, seed);
+    GenSeed(g, w.seed);
     DrawOffsets(g, field, 2 * cells, range);
     // A pass that changes nothing would change nothing again: the remaining passes are skipped.
     for (std::int32_t pass = 0; pass < passes; ++pass)
@@ -458,25 +454,22 @@ void NoiseWarp(Generator& g, const OpArgs& args) {
     CopyAndWarp(c, field, reach);
 }
 
-// MotionBlur (46):
-//   word 2  half length n of the blur line, pixels (1 .. 16384; wrapping: at most width, height)
-//   word 3  angle in degrees (0 vertical streaks, 90 horizontal)
-// Offsets for t = -n .. n-1: (trunc(sin a * t), trunc(cos a * t)) with sin and cos in single
-// precision, kept in BlurOffsets; each colour byte becomes the mean of the copy at those offsets.
+// MotionBlur (46): for the half length n and the angle a in degrees (0 vertical streaks, 90
+// horizontal), offsets for t = -n .. n-1: (trunc(sin a * t), trunc(cos a * t)) with sin and cos in
+// single precision, kept in BlurOffsets; each colour byte becomes the mean of the copy at those offsets.
 void MotionBlur(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::MotionBlur>(args);
     Canvas& c = g.canvas;
     const std::int32_t width = c.Width;
     const std::int32_t height = c.Height;
-    std::int32_t n = args.Word(2);
-    const std::int32_t angle = args.Word(3);
     // n < 1 would divide by zero: skipped. Larger n are clamped (BlurHalfLength).
-    n = BlurHalfLength(n, width, height, c.WrapEdges == 1);
+    const std::int32_t n = BlurHalfLength(w.halfLength, width, height, c.WrapEdges == 1);
     if (!CopyImageToLayer(g) || n < 1) return;
 
     const std::int32_t samples = 2 * n;
     std::int32_t* offX = g.BlurOffsets[0].data();
     std::int32_t* offY = g.BlurOffsets[1].data();
-    BlurLineOffsets(n, angle, offX, offY);
+    BlurLineOffsets(n, w.angle, offX, offY);
 
     // The same sums as sample by sample, in another order: running sums for exactly vertical or
     // horizontal lines (angles 0, 90, 180, ... whose other offset truncates to a constant), prefix
@@ -498,23 +491,24 @@ void MotionBlur(Generator& g, const OpArgs& args) {
 }
 
 Work SharpenWork(const OpArgs& args, const WorkCanvas& c) {
-    return WorkMul(WorkAdd(Times(args.Word(3)) * SoftenPassWork, 30), c.Pixels());
+    return WorkMul(WorkAdd(Times(Words<Op::Sharpen>(args).passes) * SoftenPassWork, 30), c.Pixels());
 }
 
 Work MedianCrossWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
 
 Work NoiseWarpWork(const OpArgs& args, const WorkCanvas& c) {
     // Two draws a pixel, the smoothing passes (they may stop early, but need not), the copy back.
-    return WorkMul(WorkAdd(WorkMul(Times(args.Word(4)), 4), 40), c.Pixels());
+    return WorkMul(WorkAdd(WorkMul(Times(Words<Op::NoiseWarp>(args).passes), 4), 40), c.Pixels());
 }
 
 Work MotionBlurWork(const OpArgs& args, const WorkCanvas& c) {
+    const auto w = Words<Op::MotionBlur>(args);
     // The larger n of either edge mode: without wrapping.
-    const std::int32_t n = BlurHalfLength(args.Word(2), c.width, c.height, false);
+    const std::int32_t n = BlurHalfLength(w.halfLength, c.width, c.height, false);
     if (n < 1) return c.PerPixel(1);
     // The 2n offsets, worked out here as the operator works them out (that work counts too).
     std::vector<std::int32_t> offX(2 * std::size_t(n)), offY(2 * std::size_t(n));
-    BlurLineOffsets(n, args.Word(3), offX.data(), offY.data());
+    BlurLineOffsets(n, w.angle, offX.data(), offY.data());
     const Work offsets = 16 * Work(n);
     // Straight lines keep running sums; any other adds a source row for each distinct offset,
     // and offsets beyond the edges merge once clamped: at most 2 (width + height) of them.

@@ -635,7 +635,7 @@ StrokeRgb StrokeColour(Generator& g, std::int32_t red, std::int32_t green, std::
 }
 
 void BeginBrushLayer(Generator& g, const BrushLayerSetup& setup) {
-    SetComposite(g, setup.blendAmount, setup.offsetX, setup.offsetY, setup.blendMode);
+    SetComposite(g, setup.composite);
     ClearLayer(g);
     GenSeed(g, setup.seed);
     // A BrushSize above 128 is clamped: the mask and coloured brush tables hold 256 x 256 entries.
@@ -689,96 +689,69 @@ std::int32_t ClampExtent(std::int32_t v) { return std::clamp(v, -kMaxStrokeExten
 
 }  // namespace
 
-// BrushRectangles (opcode 3), payload words:
-//   2 seed (low 16 bits)   3 rectangle count   4 width w   5 height h   6 BrushSize
-//   7 R   8 G   9 B (colour words: upper bounds, or the colour with the flag)
-//   10 BlendAmount   11 OffsetX   12 OffsetY   13 BlendMode   14 fixed-colour flag
-//   15 fill mode (exactly 1: filled, else outline)   16 hardness percent (unsigned)   17 BrushSpacing
+// BrushRectangles (opcode 3): count rectangles with a random corner, filled or outlined.
 void BrushRectangles(Generator& g, const OpArgs& args) {
-    BrushLayerSetup setup;
-    setup.seed = args.Word(2);
-    const std::int32_t count = args.Word(3);
+    const auto w = Words<Op::BrushRectangles>(args);
     // Sides beyond +-32767 are clamped (see kMaxStrokeExtent); negative sides pass as they are.
-    const std::int32_t w = ClampExtent(args.Word(4));
-    const std::int32_t h = ClampExtent(args.Word(5));
-    setup.brushSize = args.Word(6);
-    const std::int32_t red = args.Word(7), green = args.Word(8), blue = args.Word(9);
-    setup.blendAmount = args.Word(10);
-    setup.offsetX = args.Word(11);
-    setup.offsetY = args.Word(12);
-    setup.blendMode = args.Word(13);
-    const std::int32_t fixedColour = args.Word(14);
-    const bool filled = args.Word(15) == 1;
-    setup.hardness = args.UWord(16);
-    const std::int32_t spacing = args.Word(17);
+    const std::int32_t sideX = ClampExtent(w.width);
+    const std::int32_t sideY = ClampExtent(w.height);
+    const bool filled = w.fill == 1;
 
-    BeginBrushLayer(g, setup);
-    g.BrushSpacing = spacing;
+    BeginBrushLayer(g, BrushSetupOf(w));
+    g.BrushSpacing = w.spacing;
     const std::int32_t width = g.canvas.Width, height = g.canvas.Height;
     const bool wrap = g.canvas.WrapEdges == 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+    for (std::int32_t i = 0; i < w.count; ++i) {
+        const StrokeRgb colour = StrokeColour(g, RgbOf(w), w.fixedColour);
         std::int32_t x, y;
         if (wrap) {
             x = GenRandom(g, width);
             y = GenRandom(g, height);
         } else {
             // Corners may also lie up to one side beyond the left and top edges.
-            x = SubWrapping(GenRandom(g, AddWrapping(w, width)), w);
-            y = SubWrapping(GenRandom(g, AddWrapping(h, height)), h);
+            x = SubWrapping(GenRandom(g, AddWrapping(sideX, width)), sideX);
+            y = SubWrapping(GenRandom(g, AddWrapping(sideY, height)), sideY);
         }
         SetBrushColour(g, colour);
-        if (filled && FillRectangleFits(g, w, h, wrap)) {
-            FillRectangle(g, x, y, w, h, wrap);
+        if (filled && FillRectangleFits(g, sideX, sideY, wrap)) {
+            FillRectangle(g, x, y, sideX, sideY, wrap);
         } else if (filled) {
-            for (std::int32_t j = 0; j < h; ++j) BrushLine(g, x, y + j, x + w, y + j);
+            for (std::int32_t j = 0; j < sideY; ++j) BrushLine(g, x, y + j, x + sideX, y + j);
         } else {
-            BrushLine(g, x, y, x, y + h);
-            BrushLine(g, x, y, x + w, y);
-            BrushLine(g, x + w, y, x + w, y + h);
-            BrushLine(g, x, y + h, x + w, y + h);
+            BrushLine(g, x, y, x, y + sideY);
+            BrushLine(g, x, y, x + sideX, y);
+            BrushLine(g, x + sideX, y, x + sideX, y + sideY);
+            BrushLine(g, x, y + sideY, x + sideX, y + sideY);
         }
     }
     FinishBrushLayer(g);
 }
 
 Work BrushRectanglesWork(const OpArgs& args, const WorkCanvas& c) {
-    const Work w = Work(std::abs(ClampExtent(args.Word(4)))), h = Work(std::abs(ClampExtent(args.Word(5))));
-    const std::int32_t size = args.Word(6), spacing = args.Word(17);
-    // Filled: a line of w + 1 points for each of h rows; outline: four sides.
-    const Work lines = args.Word(15) == 1 ? WorkMul(Times(args.Word(5)), BrushLineWork(w + 1, size, spacing))
-                                          : 2 * BrushLineWork(h + 1, size, spacing) + 2 * BrushLineWork(w + 1, size, spacing);
-    return WorkAdd(BrushLayerWork(c, size, args.Word(13)), WorkMul(Times(args.Word(3)), WorkAdd(StrokeWork(size), lines)));
+    const auto w = Words<Op::BrushRectangles>(args);
+    const Work sideX = Work(std::abs(ClampExtent(w.width))), sideY = Work(std::abs(ClampExtent(w.height)));
+    // Filled: a line of sideX + 1 points for each of the rows; outline: four sides.
+    const Work lines = w.fill == 1 ? WorkMul(Times(w.height), BrushLineWork(sideX + 1, w.brushSize, w.spacing))
+                                   : 2 * BrushLineWork(sideY + 1, w.brushSize, w.spacing) +
+                                         2 * BrushLineWork(sideX + 1, w.brushSize, w.spacing);
+    return WorkAdd(BrushLayerWork(c, w.brushSize, w.blendMode),
+                   WorkMul(Times(w.count), WorkAdd(StrokeWork(w.brushSize), lines)));
 }
 
-// BrushLines (opcode 1), payload words:
-//   2 seed   3 stroke count   4 length L   5 base angle (degrees)   6 BrushSize   7 R   8 G   9 B
-//   10 BlendAmount   11 OffsetX   12 OffsetY   13 BlendMode   14 fixed-colour flag
-//   15 fixed-angle flag   16 hardness percent (unsigned)   17 BrushSpacing
+// BrushLines (opcode 1): count straight strokes of the given length from random starts, at the
+// base angle (degrees) or a random one above it.
 void BrushLines(Generator& g, const OpArgs& args) {
-    BrushLayerSetup setup;
-    setup.seed = args.Word(2);
-    const std::int32_t count = args.Word(3);
+    const auto w = Words<Op::BrushLines>(args);
     // A length beyond +-32767 is clamped (see kMaxStrokeExtent).
-    const std::int32_t length = ClampExtent(args.Word(4));
-    const std::int32_t baseAngle = args.Word(5);
-    setup.brushSize = args.Word(6);
-    const std::int32_t red = args.Word(7), green = args.Word(8), blue = args.Word(9);
-    setup.blendAmount = args.Word(10);
-    setup.offsetX = args.Word(11);
-    setup.offsetY = args.Word(12);
-    setup.blendMode = args.Word(13);
-    const std::int32_t fixedColour = args.Word(14);
-    const bool fixedAngle = args.Word(15) != 0;
-    setup.hardness = args.UWord(16);
-    const std::int32_t spacing = args.Word(17);
+    const std::int32_t length = ClampExtent(w.length);
+    const bool fixedAngle = w.fixedAngle != 0;
 
-    BeginBrushLayer(g, setup);
-    g.BrushSpacing = spacing;
+    BeginBrushLayer(g, BrushSetupOf(w));
+    g.BrushSpacing = w.spacing;
     const std::int32_t width = g.canvas.Width, height = g.canvas.Height;
     const bool wrap = g.canvas.WrapEdges == 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+    for (std::int32_t i = 0; i < w.count; ++i) {
+        const StrokeRgb colour = StrokeColour(g, RgbOf(w), w.fixedColour);
         std::int32_t x, y;
         if (wrap) {
             x = GenRandom(g, width);
@@ -788,7 +761,7 @@ void BrushLines(Generator& g, const OpArgs& args) {
             y = GenRandom(g, length + height) - length / 2;
         }
         // Any angle word is defined: the sum wraps in 32 bits.
-        const std::int32_t angle = fixedAngle ? baseAngle : AddWrapping(GenRandom(g, 360), baseAngle);
+        const std::int32_t angle = fixedAngle ? w.angle : AddWrapping(GenRandom(g, 360), w.angle);
         // Angle 0 runs down the rows (increasing y), 90 degrees along increasing x.
         const double radians = double(angle) * math::kPi / 180.0;
         const auto x1 = std::int32_t(double(length) * math::Sin(radians) + double(x));
@@ -800,43 +773,31 @@ void BrushLines(Generator& g, const OpArgs& args) {
 }
 
 Work BrushLinesWork(const OpArgs& args, const WorkCanvas& c) {
-    const std::int32_t size = args.Word(6);
+    const auto w = Words<Op::BrushLines>(args);
     // The far end lies within the length of the start along each axis (and one more for rounding).
-    const Work points = Work(std::abs(ClampExtent(args.Word(4)))) + 2;
-    const Work stroke = StrokeWork(size) + 100 + BrushLineWork(points, size, args.Word(17));
-    return WorkAdd(BrushLayerWork(c, size, args.Word(13)), WorkMul(Times(args.Word(3)), stroke));
+    const Work points = Work(std::abs(ClampExtent(w.length))) + 2;
+    const Work stroke = StrokeWork(w.brushSize) + 100 + BrushLineWork(points, w.brushSize, w.spacing);
+    return WorkAdd(BrushLayerWork(c, w.brushSize, w.blendMode), WorkMul(Times(w.count), stroke));
 }
 
-// BrushCircles (opcode 2), payload words:
-//   2 seed   3 circle count   4 radius range Q   5 base radius   6 BrushSize   7 R   8 G   9 B
-//   10 BlendAmount   11 OffsetX   12 OffsetY   13 BlendMode   14 fixed-colour flag
-//   15 fill flag (non-zero: filled)   16 hardness percent (unsigned)   17 BrushSpacing
+// BrushCircles (opcode 2): count circles at random centres, each of the base radius plus a draw
+// of radiusRange, filled or outlined.
 void BrushCircles(Generator& g, const OpArgs& args) {
-    BrushLayerSetup setup;
-    setup.seed = args.Word(2);
-    const std::int32_t count = args.Word(3);
-    const std::int32_t radiusRange = args.Word(4);  // a range of 0 draws 0 (GenRandom never divides by it)
-    // A base radius beyond +-32767 is clamped (see kMaxStrokeExtent); r^2 is then 64-bit work.
-    const std::int32_t baseRadius = ClampExtent(args.Word(5));
-    setup.brushSize = args.Word(6);
-    const std::int32_t red = args.Word(7), green = args.Word(8), blue = args.Word(9);
-    setup.blendAmount = args.Word(10);
-    setup.offsetX = args.Word(11);
-    setup.offsetY = args.Word(12);
-    setup.blendMode = args.Word(13);
-    const std::int32_t fixedColour = args.Word(14);
-    const bool filled = args.Word(15) != 0;
-    setup.hardness = args.UWord(16);
-    const std::int32_t spacing = args.Word(17);
+    const auto w = Words<Op::BrushCircles>(args);
+    // A range of 0 draws 0 (GenRandom never divides by it). A base radius beyond +-32767 is
+    // clamped (see kMaxStrokeExtent); r^2 is then 64-bit work.
+    const std::int32_t baseRadius = ClampExtent(w.radius);
+    const bool filled = w.fill != 0;
+    const std::int32_t spacing = w.spacing;
 
-    BeginBrushLayer(g, setup);
+    BeginBrushLayer(g, BrushSetupOf(w));
     g.BrushSpacing = spacing;
-    for (std::int32_t c = 0; c < count; ++c) {
-        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+    for (std::int32_t c = 0; c < w.count; ++c) {
+        const StrokeRgb colour = StrokeColour(g, RgbOf(w), w.fixedColour);
         const std::int32_t x = GenRandom(g, g.canvas.Width);
         const std::int32_t y = GenRandom(g, g.canvas.Height);
         SetBrushColour(g, colour);
-        const std::int32_t r = GenRandom(g, radiusRange) + baseRadius;
+        const std::int32_t r = GenRandom(g, w.radiusRange) + baseRadius;
         std::uint32_t counter = std::uint32_t(spacing) - 1u;  // SpacingCounter, 32-bit wrapping
         g.SpacingCounter = std::int32_t(counter);
         const std::int64_t r2 = std::int64_t(r) * r;
@@ -890,21 +851,21 @@ void BrushCircles(Generator& g, const OpArgs& args) {
 }
 
 Work BrushCirclesWork(const OpArgs& args, const WorkCanvas& c) {
-    const std::int32_t size = args.Word(6), spacingWord = args.Word(17);
+    const auto w = Words<Op::BrushCircles>(args);
     // The largest radius the draws can give; a circle of radius 0 or less draws its closing stamps only.
-    const Work r = Work(std::clamp<std::int64_t>(std::int64_t(ClampExtent(args.Word(5))) + RandomBound(args.Word(4)),
-                                                 0, 2 * kMaxStrokeExtent + 1));
+    const Work r = Work(std::clamp<std::int64_t>(std::int64_t(ClampExtent(w.radius)) + RandomBound(w.radiusRange), 0,
+                                                 2 * kMaxStrokeExtent + 1));
     Work circle;
-    if (args.Word(15) != 0) {
+    if (w.fill != 0) {
         // 2r - 1 rows, each a square root and a line of at most 2r + 1 points.
-        circle = 2 * r * 20 + WorkMul(2 * r, BrushLineWork(2 * r + 2, size, spacingWord));
+        circle = 2 * r * 20 + WorkMul(2 * r, BrushLineWork(2 * r + 2, w.brushSize, w.spacing));
     } else {
         // Up to r + 1 steps of the octant walk, eight stamps at every BrushSpacing-th, and the closing eight.
-        const Work spacing = spacingWord == 0 ? Work(1) << 32 : Work(std::uint32_t(spacingWord));
-        circle = 4 * (r + 2) + WorkMul(8 * ((r + 2) / spacing + 2), StampWork(size));
+        const Work spacing = w.spacing == 0 ? Work(1) << 32 : Work(std::uint32_t(w.spacing));
+        circle = 4 * (r + 2) + WorkMul(8 * ((r + 2) / spacing + 2), StampWork(w.brushSize));
     }
-    return WorkAdd(BrushLayerWork(c, size, args.Word(13)),
-                   WorkMul(Times(args.Word(3)), WorkAdd(StrokeWork(size) + 100, circle)));
+    return WorkAdd(BrushLayerWork(c, w.brushSize, w.blendMode),
+                   WorkMul(Times(w.count), WorkAdd(StrokeWork(w.brushSize) + 100, circle)));
 }
 
 namespace {
@@ -930,38 +891,24 @@ void SampleCurve(Generator& g, std::int32_t n, std::int32_t m) {
 
 }  // namespace
 
-// BrushCurves (opcode 4), payload words:
-//   2 seed   3 curve count   4 control points n   5 samples m   6 step range D   7 BrushSize
-//   8 R   9 G   10 B   11 BlendAmount   12 OffsetX   13 OffsetY   14 BlendMode
-//   15 fixed-colour flag   16 hardness percent (unsigned)   17 BrushSpacing
+// BrushCurves (opcode 4): count curves through control points a random step apart, each drawn
+// as lines between evenly spaced samples.
 void BrushCurves(Generator& g, const OpArgs& args) {
-    BrushLayerSetup setup;
-    setup.seed = args.Word(2);
-    const std::int32_t count = args.Word(3);
-    const std::int32_t pointsWord = args.Word(4);
+    const auto w = Words<Op::BrushCurves>(args);
     // More than 256 control points or samples are clamped to 256, the size of the tables.
-    const std::int32_t n = std::min(pointsWord, 256);
-    const std::int32_t m = std::min(args.Word(5), 256);
+    const std::int32_t n = std::min(w.points, 256);
+    const std::int32_t m = std::min(w.samples, 256);
     // A step range beyond +-32767 is clamped (see kMaxStrokeExtent); a range of 0 draws 0.
-    const std::int32_t stepRange = ClampExtent(args.Word(6));
-    setup.brushSize = args.Word(7);
-    const std::int32_t red = args.Word(8), green = args.Word(9), blue = args.Word(10);
-    setup.blendAmount = args.Word(11);
-    setup.offsetX = args.Word(12);
-    setup.offsetY = args.Word(13);
-    setup.blendMode = args.Word(14);
-    const std::int32_t fixedColour = args.Word(15);
-    setup.hardness = args.UWord(16);
-    const std::int32_t spacing = args.Word(17);
+    const std::int32_t stepRange = ClampExtent(w.stepRange);
 
-    BeginBrushLayer(g, setup);
-    g.BrushSpacing = spacing;
-    for (std::int32_t c = 0; c < count; ++c) {
-        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+    BeginBrushLayer(g, BrushSetupOf(w));
+    g.BrushSpacing = w.spacing;
+    for (std::int32_t c = 0; c < w.count; ++c) {
+        const StrokeRgb colour = StrokeColour(g, RgbOf(w), w.fixedColour);
         std::int32_t x = GenRandom(g, g.canvas.Width);
         std::int32_t y = GenRandom(g, g.canvas.Height);
-        GenRandom(g, pointsWord);  // two draws whose values go unused
-        GenRandom(g, pointsWord);
+        GenRandom(g, w.points);  // two draws whose values go unused
+        GenRandom(g, w.points);
         SetBrushColour(g, colour);
         for (std::int32_t p = 0; p < n; ++p) {
             g.ControlPoints[p] = {x, y};
@@ -978,17 +925,18 @@ void BrushCurves(Generator& g, const OpArgs& args) {
 }
 
 Work BrushCurvesWork(const OpArgs& args, const WorkCanvas& c) {
-    const Work n = Work(std::clamp(args.Word(4), 0, 256)), m = Work(std::clamp(args.Word(5), 0, 256));
-    const std::int32_t stepRange = ClampExtent(args.Word(6));
-    const std::int32_t size = args.Word(7);
+    const auto w = Words<Op::BrushCurves>(args);
+    const Work n = Work(std::clamp(w.points, 0, 256)), m = Work(std::clamp(w.samples, 0, 256));
+    const std::int32_t stepRange = ClampExtent(w.stepRange);
     // Each control point lies within one step of the one before. The samples lie on the curve,
     // which is no longer than its control polygon, so the lines between them walk at most the
     // polygon's extent plus a few points each for the rounding of the samples.
     const Work step = Work(RandomBound(stepRange)) + Work(std::abs(stepRange / 2)) + 1;
     const Work points = n * step + 3 * m;
-    const Work curve = StrokeWork(size) + 60 * (n + 1) + m * (n * n + 2 * n) +
-                       (m >= 2 ? BrushLineWork(points, size, args.Word(17)) + WorkMul(m, 2 * StampWork(size)) : 0);
-    return WorkAdd(BrushLayerWork(c, size, args.Word(14)), WorkMul(Times(args.Word(3)), curve));
+    const Work curve = StrokeWork(w.brushSize) + 60 * (n + 1) + m * (n * n + 2 * n) +
+                       (m >= 2 ? BrushLineWork(points, w.brushSize, w.spacing) + WorkMul(m, 2 * StampWork(w.brushSize))
+                               : 0);
+    return WorkAdd(BrushLayerWork(c, w.brushSize, w.blendMode), WorkMul(Times(w.count), curve));
 }
 
 }  // namespace orvane::gen

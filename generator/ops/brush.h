@@ -10,6 +10,7 @@
 //   BrushStamp / BrushLine                pick wrapped or clipped from WrapEdges
 //   StrokeColour(g, red, green, blue, fixedFlag)   three draws, the colour of one stroke
 //   BeginBrushLayer(g, setup) / FinishBrushLayer(g)   common start and end of a brush operator
+//   BrushSetupOf(words)                   the setup from a brush operator's named words
 //
 // Before stamping, a caller sets BrushSize and BrushHardness, calls BrushMask (BeginBrushLayer
 // does both) and ColouredBrush with the stroke's colour. Lines also read BrushSpacing.
@@ -18,6 +19,7 @@
 #include <cstdint>
 
 #include "generator/generator.h"
+#include "generator/ops/op_words.h"
 
 namespace orvane::gen {
 
@@ -56,20 +58,25 @@ inline std::int32_t BoundedChannel(std::int32_t draw, std::int32_t word) {
 // max(0, d + word - 255). Does not call ColouredBrush.
 StrokeRgb StrokeColour(Generator& g, std::int32_t red, std::int32_t green, std::int32_t blue,
                        std::int32_t fixedFlag);
+inline StrokeRgb StrokeColour(Generator& g, const RgbWords& c, std::int32_t fixedFlag) {
+    return StrokeColour(g, c.red, c.green, c.blue, fixedFlag);
+}
 
 // Loads the stroke colour into the brush tables (and BrushColour).
 inline void SetBrushColour(Generator& g, const StrokeRgb& c) { ColouredBrush(g, c.blue, c.green, c.red); }
 
 // The words every brush operator starts from.
 struct BrushLayerSetup {
-    std::int32_t seed = 0;           // GenSeed word (low 16 bits count)
-    std::int32_t brushSize = 0;      // BrushSize word
-    std::uint32_t hardness = 0;      // percent, read unsigned
-    std::int32_t blendAmount = 0;    // composite registers
-    std::int32_t offsetX = 0;
-    std::int32_t offsetY = 0;
-    std::int32_t blendMode = 0;
+    std::int32_t seed = 0;       // GenSeed word (low 16 bits count)
+    std::int32_t brushSize = 0;  // BrushSize word
+    std::uint32_t hardness = 0;  // percent, read unsigned
+    CompositeWords composite{};  // composite registers
 };
+// The setup from a brush operator's words (every one names them alike).
+template <class View>
+BrushLayerSetup BrushSetupOf(const View& w) {
+    return {w.seed, w.brushSize, std::uint32_t(w.hardness), CompositeOf(w)};
+}
 
 // Composite registers, ClearLayer, GenSeed, BrushSize (above kMaxBrushSize clamped to it),
 // BrushHardness = hardness * 0.01 as a float, BrushMask. BrushSpacing is the caller's.

@@ -23,15 +23,14 @@ inline std::uint8_t TintChannel(std::int64_t luma, std::int64_t factor) {
 
 }  // namespace
 
-// LumaTint (28) record:
-//   word 2  red factor in 1/256 (256: the luma itself), >= 0
-//   word 3  green factor, >= 0
-//   word 4  blue factor, >= 0
+// LumaTint (28): each channel becomes the pixel's luma times its factor in 1/256 (256: the luma
+// itself).
 void LumaTint(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::LumaTint>(args);
     // Products are formed in 64 bits: any factor saturates at 255 instead of overflowing.
-    const std::int64_t red = args.Word(2);
-    const std::int64_t green = args.Word(3);
-    const std::int64_t blue = args.Word(4);
+    const std::int64_t red = w.redFactor;
+    const std::int64_t green = w.greenFactor;
+    const std::int64_t blue = w.blueFactor;
     Canvas& cv = g.canvas;
     std::uint8_t* p = cv.ImageBuffer.get();
     for (std::int32_t i = 0; i < cv.ByteCount; i += 4, p += 4) {
@@ -42,23 +41,22 @@ void LumaTint(Generator& g, const OpArgs& args) {
     }
 }
 
-// InvertImage (29) record: no parameter words. Every byte, alpha included, becomes 255 - itself.
+// InvertImage (29): every byte, alpha included, becomes 255 - itself.
 void InvertImage(Generator& g, const OpArgs&) {
     Canvas& cv = g.canvas;
     std::uint8_t* p = cv.ImageBuffer.get();
     for (std::int32_t i = 0; i < cv.ByteCount; ++i) p[i] = std::uint8_t(~p[i]);
 }
 
-// LumaBand (30) record:
-//   word 2  lower bound of the band, as a mean channel value 0..255
-//   word 3  upper bound, 0..255
-//   word 4  number of softening passes afterwards, >= 0
+// LumaBand (30): pixels whose mean channel value lies in low..high become white, the others
+// black; then `passes` softening passes.
 void LumaBand(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::LumaBand>(args);
     // The bounds are tripled in 64 bits, so any word compares without overflow.
-    const std::int64_t low = 3 * std::int64_t(args.Word(2));
-    const std::int64_t high = 3 * std::int64_t(args.Word(3));
+    const std::int64_t low = 3 * std::int64_t(w.low);
+    const std::int64_t high = 3 * std::int64_t(w.high);
     // A negative pass count is skipped (no softening), as for 0.
-    const std::int32_t passes = std::max(args.Word(4), 0);
+    const std::int32_t passes = std::max(w.passes, 0);
     Canvas& cv = g.canvas;
     std::uint8_t* p = cv.ImageBuffer.get();
     for (std::int32_t i = 0; i < cv.ByteCount; i += 4, p += 4) {
@@ -69,12 +67,12 @@ void LumaBand(Generator& g, const OpArgs& args) {
     SoftenBuffer(g, cv.ImageBuffer.get(), passes);
 }
 
-// Contrast (31) record:
-//   word 2  contrast in percent: 100 unchanged, 0 flat grey, above 100 steeper, negative mirrors
-// Every byte, alpha included, goes through a ramp around 128 built in the blue ToneTables entry.
+// Contrast (31): every byte, alpha included, goes through a ramp around 128 built in the blue
+// ToneTables entry; contrast in percent: 100 unchanged, 0 flat grey, above 100 steeper, negative
+// mirrors.
 void Contrast(Generator& g, const OpArgs& args) {
     // The slope and the ramp are 64-bit: any percentage saturates instead of overflowing.
-    const auto k = std::int64_t(double(args.Word(2)) * 2.56);
+    const auto k = std::int64_t(double(Words<Op::Contrast>(args).contrast) * 2.56);
     std::array<std::uint8_t, 256>& table = g.ToneTables[0];
     for (std::int64_t i = 0; i < 256; ++i) {
         const std::int64_t t = (i - 128) * k;
@@ -86,18 +84,16 @@ void Contrast(Generator& g, const OpArgs& args) {
     for (std::int32_t i = 0; i < cv.ByteCount; ++i) p[i] = table[p[i]];
 }
 
-// HsvScale (32) record:
-//   word 2  hue factor in 1/180 (180 unchanged), 0..180
-//   word 3  saturation factor in percent (100 unchanged), >= 0
-//   word 4  value factor in percent (100 unchanged), >= 0
-// The arithmetic of RgbToHsv and HsvToRgb on locals, once per pixel (a run of one colour is
-// converted once); the HSV registers end as the last pixel leaves them. A scaled hue of 360 or
-// more falls outside HsvToRgb's six sectors and leaves the pixel as it was.
+// HsvScale (32): scales each pixel's hue in 1/180 (180 unchanged), its saturation and value in
+// percent (100 unchanged). The arithmetic of RgbToHsv and HsvToRgb on locals, once per pixel (a
+// run of one colour is converted once); the HSV registers end as the last pixel leaves them. A
+// scaled hue of 360 or more falls outside HsvToRgb's six sectors and leaves the pixel as it was.
 void HsvScale(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::HsvScale>(args);
     // Negative factors are outside the domain: channels that come out below 0 are stored as 0.
-    const double hueFactor = args.Word(2);
-    const double saturationFactor = args.Word(3);
-    const double valueFactor = args.Word(4);
+    const double hueFactor = w.hue;
+    const double saturationFactor = w.saturation;
+    const double valueFactor = w.value;
     const double toFraction180 = double(0.0055555557f);
     const double toFraction100 = double(0.0099999998f);
     Canvas& cv = g.canvas;
@@ -161,7 +157,7 @@ void HsvScale(Generator& g, const OpArgs& args) {
 Work LumaTintWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(8); }
 Work InvertImageWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
 Work LumaBandWork(const OpArgs& args, const WorkCanvas& c) {
-    return WorkMul(WorkAdd(Times(args.Word(4)), 1), c.PerPixel(SoftenPassWork));
+    return WorkMul(WorkAdd(Times(Words<Op::LumaBand>(args).passes), 1), c.PerPixel(SoftenPassWork));
 }
 Work ContrastWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(4); }
 Work HsvScaleWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(60); }

@@ -27,34 +27,24 @@ std::int32_t MinCellSize(std::int32_t size) { return std::max(1, (size + kGridNo
 
 }  // namespace
 
-// Record layout (payload words):
-//   2 seed (low 16 bits)   3 cell width cw   4 cell height ch (size / cell <= 65, cell >= 1)
-//   5 R  6 G  7 B colour words (0..255)
-//   8 BlendAmount  9 OffsetX  10 OffsetY  11 BlendMode
-//   12 shade flag: 0 = three random channels, non-zero = one random darkening of the colour
-//   13 ease flag: 0 = linear, non-zero = cosine interpolation
+// ColourGrid (opcode 11): cells of cellWidth x cellHeight whose colours are interpolated between
+// random nodes at their corners.
 void ColourGrid(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::ColourGrid>(args);
     Canvas& c = g.canvas;
     const std::int32_t width = c.Width, height = c.Height;
-    const std::int32_t seed = args.Word(2);
     // Cell sizes below 1 or below size / 65 (more cells than nodes) are raised to the smallest
     // size that gives at most 65 cells.
-    const std::int32_t cw = std::max(args.Word(3), MinCellSize(width));
-    const std::int32_t ch = std::max(args.Word(4), MinCellSize(height));
+    const std::int32_t cw = std::max(w.cellWidth, MinCellSize(width));
+    const std::int32_t ch = std::max(w.cellHeight, MinCellSize(height));
     // Colour words are clamped to 0..255 so that every node channel is a byte.
-    const std::int32_t red = std::clamp(args.Word(5), 0, 255);
-    const std::int32_t green = std::clamp(args.Word(6), 0, 255);
-    const std::int32_t blue = std::clamp(args.Word(7), 0, 255);
-    const std::int32_t blendAmount = args.Word(8);
-    const std::int32_t offsetX = args.Word(9);
-    const std::int32_t offsetY = args.Word(10);
-    const std::int32_t blendMode = args.Word(11);
-    const bool shade = args.Word(12) != 0;
-    const bool ease = args.Word(13) != 0;
+    const RgbWords colour = ClampedColour(RgbOf(w));
+    const bool shade = w.shade != 0;
+    const bool ease = w.ease != 0;
 
     if (!c.LayerBuffer) return;
     ClearLayer(g);
-    GenSeed(g, seed);
+    GenSeed(g, w.seed);
     const std::int32_t nx = width / cw, ny = height / ch;
     const bool wrap = c.WrapEdges == 1;
 
@@ -64,14 +54,14 @@ void ColourGrid(Generator& g, const OpArgs& args) {
         for (std::int32_t i = 0; i < kGridNodes; ++i) {
             std::int32_t b, gr, r;
             if (!shade) {
-                b = std::max(0, GenRandom(g, 255) + blue - 255);
-                gr = std::max(0, GenRandom(g, 255) + green - 255);
-                r = std::max(0, GenRandom(g, 255) + red - 255);
+                b = std::max(0, GenRandom(g, 255) + colour.blue - 255);
+                gr = std::max(0, GenRandom(g, 255) + colour.green - 255);
+                r = std::max(0, GenRandom(g, 255) + colour.red - 255);
             } else {
                 const std::int32_t d = GenRandom(g, 255);
-                b = std::max(0, blue - d);
-                gr = std::max(0, green - d);
-                r = std::max(0, red - d);
+                b = std::max(0, colour.blue - d);
+                gr = std::max(0, colour.green - d);
+                r = std::max(0, colour.red - d);
             }
             std::uint8_t* n = Node(g, i, j);
             if (wrap && i == nx) {
@@ -94,27 +84,27 @@ void ColourGrid(Generator& g, const OpArgs& args) {
 
     for (std::int32_t j = 0; j < ny; ++j) {
         // The last cell row reaches the bottom edge when the height is not a multiple of ch.
-        const std::int32_t h = raggedY && (j + 2) * ch >= height ? height - j * ch : ch;
+        const std::int32_t cellH = raggedY && (j + 2) * ch >= height ? height - j * ch : ch;
         for (std::int32_t i = 0; i < nx; ++i) {
             const std::uint8_t* c00 = Node(g, i, j);
             const std::uint8_t* c10 = Node(g, i + 1, j);
             const std::uint8_t* c01 = Node(g, i, j + 1);
             const std::uint8_t* c11 = Node(g, i + 1, j + 1);
-            const std::int32_t w = raggedX && (i + 2) * cw >= width ? width - i * cw : cw;
-            for (std::int32_t u = 0; u < w; ++u) {
-                const double t = Weight(u, w, ease);
+            const std::int32_t cellW = raggedX && (i + 2) * cw >= width ? width - i * cw : cw;
+            for (std::int32_t u = 0; u < cellW; ++u) {
+                const double t = Weight(u, cellW, ease);
                 rightWeight[std::size_t(u)] = float(t);
                 leftWeight[std::size_t(u)] = float(1.0 - t);
             }
-            for (std::int32_t v = 0; v < h; ++v) {
-                const double s = Weight(v, h, ease);
+            for (std::int32_t v = 0; v < cellH; ++v) {
+                const double s = Weight(v, cellH, ease);
                 double left[3], right[3];
                 for (int k = 0; k < 3; ++k) {
                     left[k] = (1.0 - s) * c00[k] + s * c01[k];
                     right[k] = (1.0 - s) * c10[k] + s * c11[k];
                 }
                 std::uint8_t* p = layer + c.RowOffsets[std::size_t(j * ch + v)] + 4 * (i * cw);
-                for (std::int32_t u = 0; u < w; ++u, p += 4) {
+                for (std::int32_t u = 0; u < cellW; ++u, p += 4) {
                     const double tr = rightWeight[std::size_t(u)], tl = leftWeight[std::size_t(u)];
                     p[0] = std::uint8_t(right[0] * tr + left[0] * tl);
                     p[1] = std::uint8_t(right[1] * tr + left[1] * tl);
@@ -124,7 +114,7 @@ void ColourGrid(Generator& g, const OpArgs& args) {
         }
     }
 
-    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    SetComposite(g, CompositeOf(w));
     CompositeLayer(g, CompositeSource::Layer);
 }
 
@@ -133,7 +123,7 @@ void ColourGrid(Generator& g, const OpArgs& args) {
 Work ColourGridWork(const OpArgs& args, const WorkCanvas& c) {
     const Work nodes = Work(kGridNodes) * kGridNodes;
     const Work weights = 65 * 20 * (Work(c.width) + Work(c.height));
-    return WorkAdd(nodes * 60 + weights + c.PerPixel(6), CompositeWork(c, args.Word(11)));
+    return WorkAdd(nodes * 60 + weights + c.PerPixel(6), CompositeWork(c, Words<Op::ColourGrid>(args).blendMode));
 }
 
 }  // namespace orvane::gen

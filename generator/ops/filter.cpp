@@ -235,21 +235,20 @@ void SoftenBuffer(Generator& g, std::uint8_t* buffer, std::int32_t passes) {
     RunPasses(g, buffer, passes, SoftenCombine{});
 }
 
-// Soften (7)
-//   word 2  softening passes (SoftenBuffer), >= 0
-//   word 3  neighbour-average passes: each byte becomes the mean of its four neighbours, >= 0
+// Soften (7): `passes` SoftenBuffer passes, then `averagePasses` passes in which each byte becomes
+// the mean of its four neighbours. Negative counts make no passes.
 void Soften(Generator& g, const OpArgs& args) {
-    const std::int32_t softenPasses = args.Word(2);   // negative: no passes
-    const std::int32_t averagePasses = args.Word(3);  // negative: no passes
+    const auto w = Words<Op::Soften>(args);
     std::uint8_t* img = g.canvas.ImageBuffer.get();
-    if (softenPasses > 0) SoftenBuffer(g, img, softenPasses);
-    if (averagePasses > 0) RunPasses(g, img, averagePasses, AverageCombine{});
+    if (w.passes > 0) SoftenBuffer(g, img, w.passes);
+    if (w.averagePasses > 0) RunPasses(g, img, w.averagePasses, AverageCombine{});
 }
 
 Work SoftenWork(const OpArgs& args, const WorkCanvas& c) {
     // Passes can stop early once nothing changes, but need not (an averaging pass can flip a
     // pattern for ever): every pass counts.
-    return WorkMul(WorkAdd(Times(args.Word(2)), Times(args.Word(3))), c.PerPixel(SoftenPassWork));
+    const auto w = Words<Op::Soften>(args);
+    return WorkMul(WorkAdd(Times(w.passes), Times(w.averagePasses)), c.PerPixel(SoftenPassWork));
 }
 
 // ClearImage (8): no words; every image byte, alpha included, becomes 0.
@@ -260,12 +259,11 @@ void ClearImage(Generator& g, const OpArgs&) {
 
 Work ClearImageWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(1); }
 
-// GammaCurve (9)
-//   word 2  power in hundredths, read unsigned (100 = 1.0); any value gives entries in 0..255
-// Fills the blue ToneTables curve with 255 * (i / 255)^power and maps all four bytes of every
+// GammaCurve (9): fills the blue ToneTables curve with 255 * (i / 255)^power, the power in
+// hundredths (100 = 1.0; any value gives entries in 0..255), and maps all four bytes of every
 // pixel through it.
 void GammaCurve(Generator& g, const OpArgs& args) {
-    const double power = double(args.UWord(2)) * 0.01;
+    const double power = double(Words<Op::GammaCurve>(args).power) * 0.01;
     auto& curve = g.ToneTables[0];
     for (int i = 0; i < 256; ++i) curve[std::size_t(i)] = std::uint8_t(int(255.0 * math::Pow(i / 255.0, power)));
     MapAllBytes(g, curve);
@@ -273,14 +271,11 @@ void GammaCurve(Generator& g, const OpArgs& args) {
 
 Work GammaCurveWork(const OpArgs&, const WorkCanvas& c) { return 256 * 100 + c.PerPixel(4); }
 
-// ChannelLevels (10)
-//   word 2  red level in percent (100 = unchanged)
-//   word 3  green level in percent
-//   word 4  blue level in percent
-// Each channel's ToneTables ramp is (j * factor) >> 8 clamped to 0..255, factor = level * 2.56
-// truncated; alpha stays.
+// ChannelLevels (10): each channel's level in percent (100 = unchanged); its ToneTables ramp is
+// (j * factor) >> 8 clamped to 0..255, factor = level * 2.56 truncated; alpha stays.
 void ChannelLevels(Generator& g, const OpArgs& args) {
-    const std::int32_t levels[3] = {args.Word(4), args.Word(3), args.Word(2)};  // blue, green, red
+    const auto w = Words<Op::ChannelLevels>(args);
+    const std::int32_t levels[3] = {w.blue, w.green, w.red};  // in pixel byte order
     for (int c = 0; c < 3; ++c) {
         // 64-bit factor and products: any level word stays exact instead of overflowing.
         const auto factor = std::int64_t(double(levels[c]) * 2.56);

@@ -95,12 +95,12 @@ void FlipRows(const Canvas& c, const std::uint8_t* src, std::uint8_t* dst) {
 
 }  // namespace
 
-// FlipImage (41)
-//   word 2  mirror left-right when exactly 1 (colour bytes only: alpha stays in place)
-//   word 3  then flip top-bottom when exactly 1 (whole rows, alpha included)
+// FlipImage (41): mirrors left-right (colour bytes only: alpha stays in place), then flips
+// top-bottom (whole rows, alpha included), each when its word is exactly 1.
 void FlipImage(Generator& g, const OpArgs& args) {
-    const bool mirror = args.Word(2) == 1;
-    const bool flip = args.Word(3) == 1;
+    const auto w = Words<Op::FlipImage>(args);
+    const bool mirror = w.mirror == 1;
+    const bool flip = w.flip == 1;
     Canvas& c = g.canvas;
     if (!HaveBuffers(c)) return;
     std::uint8_t* img = c.ImageBuffer.get();
@@ -117,13 +117,12 @@ void FlipImage(Generator& g, const OpArgs& args) {
     if (flip) FlipRows(c, layer, img);
 }
 
-// ShiftImage (38)
-//   word 2  dx: destination x reads source x + dx (-width..width when wrapping, else any)
-//   word 3  dy: destination y reads source y + dy (-height..height when wrapping, else any)
-// Every alpha byte becomes 0, and so does every pixel without a source.
+// ShiftImage (38): destination (x, y) reads source (x + dx, y + dy). Every alpha byte becomes 0,
+// and so does every pixel without a source.
 void ShiftImage(Generator& g, const OpArgs& args) {
-    const std::int32_t dx = args.Word(2);  // wrapping: reduced modulo the width (AxisSpans)
-    const std::int32_t dy = args.Word(3);  // wrapping: reduced modulo the height
+    const auto w = Words<Op::ShiftImage>(args);
+    // Wrapping: dx is reduced modulo the width, dy modulo the height (AxisSpans).
+    const std::int32_t dx = w.dx, dy = w.dy;
     Canvas& c = g.canvas;
     if (!HaveBuffers(c)) return;
     const bool wrap = c.WrapEdges == 1;
@@ -132,22 +131,18 @@ void ShiftImage(Generator& g, const OpArgs& args) {
     ShiftBytes<0, 3>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), dx, dy, wrap);
 }
 
-// ShiftChannels (44)
-//   words 2, 3  red dx, dy      (ranges as ShiftImage; wrapping, reduced modulo the size)
-//   words 4, 5  green dx, dy
-//   words 6, 7  blue dx, dy
-// A pixel without a source keeps that channel's value; alpha is never written.
+// ShiftChannels (44): each channel shifted by its own offsets, as ShiftImage shifts (wrapping,
+// reduced modulo the size). A pixel without a source keeps that channel's value; alpha is never
+// written.
 void ShiftChannels(Generator& g, const OpArgs& args) {
-    const std::int32_t redX = args.Word(2), redY = args.Word(3);
-    const std::int32_t greenX = args.Word(4), greenY = args.Word(5);
-    const std::int32_t blueX = args.Word(6), blueY = args.Word(7);
+    const auto w = Words<Op::ShiftChannels>(args);
     Canvas& c = g.canvas;
     if (!HaveBuffers(c)) return;
     const bool wrap = c.WrapEdges == 1;
     std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
-    ShiftBytes<2, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), redX, redY, wrap);
-    ShiftBytes<1, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), greenX, greenY, wrap);
-    ShiftBytes<0, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), blueX, blueY, wrap);
+    ShiftBytes<2, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), w.redX, w.redY, wrap);
+    ShiftBytes<1, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), w.greenX, w.greenY, wrap);
+    ShiftBytes<0, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), w.blueX, w.blueY, wrap);
 }
 
 // Copies and index mappings, a few passes over the canvas each.

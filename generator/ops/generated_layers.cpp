@@ -17,7 +17,6 @@ namespace {
 // only lay itself over the canvas again and again, at a cost of its side squared.
 constexpr std::int64_t kMaxWrappedSpotSize = 2 * kMaxCanvasSize;
 
-std::int32_t ColourWord(std::int32_t word) { return std::clamp(word, 0, 255); }
 
 // Adds the SpotImage scaled to size x size pixels, times the colour, onto the layer at (x0, y0).
 // Channels saturate at 255. With wrapping the spot continues across the edges; otherwise the
@@ -49,37 +48,24 @@ void StampSpot(Generator& g, std::int64_t x0, std::int64_t y0, std::int64_t size
 
 }  // namespace
 
-// Record layout (payload words):
-//   2 seed (low 16 bits)   3 number of spots (>= 0)
-//   4 random part of the spot size, a GenRandom range (>= 1)   5 minimum spot size - 1 (>= 0)
-//   6 R  7 G  8 B colour words (0..255)
-//   9 BlendAmount  10 OffsetX  11 OffsetY  12 BlendMode   13 fixed-colour flag
+// SpotSpray (opcode 20): count copies of the SpotImage added up, each of a side of sizeBase + 1
+// plus a draw of sizeRange, at random places.
 void SpotSpray(Generator& g, const OpArgs& args) {
-    const std::int32_t seed = args.Word(2);
-    const std::int32_t count = args.Word(3);
+    const auto w = Words<Op::SpotSpray>(args);
     // A range below 1 is left to GenRandom, which never divides by it; a spot size that comes
     // out below 1 (the stamp divides by it) stamps nothing, its draws still made.
-    const std::int32_t sizeRange = args.Word(4);
-    const std::int32_t sizeBase = args.Word(5);
     // Colour words are clamped to 0..255 so that each sum stays a byte before saturating.
-    const std::int32_t red = ColourWord(args.Word(6));
-    const std::int32_t green = ColourWord(args.Word(7));
-    const std::int32_t blue = ColourWord(args.Word(8));
-    const std::int32_t blendAmount = args.Word(9);
-    const std::int32_t offsetX = args.Word(10);
-    const std::int32_t offsetY = args.Word(11);
-    const std::int32_t blendMode = args.Word(12);
-    const std::int32_t fixedColour = args.Word(13);
+    const RgbWords colourWords = ClampedColour(RgbOf(w));
 
     Canvas& c = g.canvas;
     if (!c.LayerBuffer) return;
-    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    SetComposite(g, CompositeOf(w));
     ClearLayer(g);
-    GenSeed(g, seed);
+    GenSeed(g, w.seed);
     EnsureSpotImage(g);
     const bool wrap = c.WrapEdges == 1;
-    for (std::int32_t n = 0; n < count; ++n) {
-        std::int64_t size = std::int64_t(GenRandom(g, sizeRange)) + sizeBase + 1;
+    for (std::int32_t n = 0; n < w.count; ++n) {
+        std::int64_t size = std::int64_t(GenRandom(g, w.sizeRange)) + w.sizeBase + 1;
         std::int64_t x0, y0;
         if (wrap) {
             x0 = GenRandom(g, c.Width);
@@ -88,7 +74,7 @@ void SpotSpray(Generator& g, const OpArgs& args) {
             x0 = GenRandom(g, 2 * c.Width) - c.Width;
             y0 = GenRandom(g, 2 * c.Height) - c.Height;
         }
-        const StrokeRgb colour = StrokeColour(g, red, green, blue, fixedColour);
+        const StrokeRgb colour = StrokeColour(g, colourWords, w.fixedColour);
         if (size < 1) continue;
         // With wrapping, sizes above kMaxWrappedSpotSize are lowered to it; clipped spots walk
         // only their visible part, so any size is cheap there.
@@ -101,51 +87,42 @@ void SpotSpray(Generator& g, const OpArgs& args) {
 Work SpotSprayWork(const OpArgs& args, const WorkCanvas& c) {
     // The largest spot the draws can give, lowered as the operator lowers it when wrapping;
     // a clipped spot walks no more than the canvas, which is below that.
-    const std::int64_t largest = std::int64_t(RandomBound(args.Word(4))) + args.Word(5) + 1;
+    const auto w = Words<Op::SpotSpray>(args);
+    const std::int64_t largest = std::int64_t(RandomBound(w.sizeRange)) + w.sizeBase + 1;
     const Work side = Work(std::clamp<std::int64_t>(largest, 0, kMaxWrappedSpotSize));
-    return WorkAdd(c.PerPixel(1) + CompositeWork(c, args.Word(12)), WorkMul(Times(args.Word(3)), 150 + 8 * side * side));
+    return WorkAdd(c.PerPixel(1) + CompositeWork(c, w.blendMode), WorkMul(Times(w.count), 150 + 8 * side * side));
 }
 
-// Record layout (payload words):
-//   2 seed (low 16 bits)   3 cell width (>= 1)   4 cell height (>= 1)   5 SoftenBuffer passes (>= 0)
-//   6 R  7 G  8 B colour words (0..255)
-//   9 BlendAmount  10 OffsetX  11 OffsetY  12 BlendMode
-//   13 fixed-colour flag: non-zero = random shades of the colour, 0 = three random channels
+// CellMosaic (opcode 21): cells of one random colour each (with the fixed-colour flag random
+// shades of the colour, else three random channels bounded by the colour words), softened by
+// SoftenBuffer passes.
 void CellMosaic(Generator& g, const OpArgs& args) {
-    const std::int32_t seed = args.Word(2);
+    const auto w = Words<Op::CellMosaic>(args);
     // Cell sizes below 1 are raised to 1: the cell loops advance by them.
-    const std::int64_t cellWidth = std::max(args.Word(3), 1);
-    const std::int64_t cellHeight = std::max(args.Word(4), 1);
-    const std::int32_t passes = args.Word(5);
+    const std::int64_t cellWidth = std::max(w.cellWidth, 1);
+    const std::int64_t cellHeight = std::max(w.cellHeight, 1);
     // Colour words are clamped to 0..255 so that every channel is a byte.
-    const std::int32_t red = ColourWord(args.Word(6));
-    const std::int32_t green = ColourWord(args.Word(7));
-    const std::int32_t blue = ColourWord(args.Word(8));
-    const std::int32_t blendAmount = args.Word(9);
-    const std::int32_t offsetX = args.Word(10);
-    const std::int32_t offsetY = args.Word(11);
-    const std::int32_t blendMode = args.Word(12);
-    const std::int32_t fixedColour = args.Word(13);
+    const RgbWords colour = ClampedColour(RgbOf(w));
 
     Canvas& c = g.canvas;
     if (!c.LayerBuffer) return;
-    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
-    GenSeed(g, seed);
+    SetComposite(g, CompositeOf(w));
+    GenSeed(g, w.seed);
     ClearLayer(g);
     std::uint8_t* layer = c.LayerBuffer.get();
     for (std::int64_t y = 0; y < c.Height; y += cellHeight) {
         const std::int64_t yEnd = std::min<std::int64_t>(y + cellHeight, c.Height);
         for (std::int64_t x = 0; x < c.Width; x += cellWidth) {
             std::int32_t b, gr, r;
-            if (fixedColour != 0) {
+            if (w.fixedColour != 0) {
                 const std::int32_t k = GenRandom(g, 255);
-                b = k * blue / 256;
-                gr = k * green / 256;
-                r = k * red / 256;
+                b = k * colour.blue / 256;
+                gr = k * colour.green / 256;
+                r = k * colour.red / 256;
             } else {
-                b = BoundedChannel(GenRandom(g, 255), blue);
-                gr = BoundedChannel(GenRandom(g, 255), green);
-                r = BoundedChannel(GenRandom(g, 255), red);
+                b = BoundedChannel(GenRandom(g, 255), colour.blue);
+                gr = BoundedChannel(GenRandom(g, 255), colour.green);
+                r = BoundedChannel(GenRandom(g, 255), colour.red);
             }
             // Cells at the right and bottom edges are cut off.
             const std::int64_t xEnd = std::min<std::int64_t>(x + cellWidth, c.Width);
@@ -159,52 +136,45 @@ void CellMosaic(Generator& g, const OpArgs& args) {
             }
         }
     }
-    SoftenBuffer(g, layer, passes);
+    SoftenBuffer(g, layer, w.passes);
     CompositeLayer(g, CompositeSource::Layer);
 }
 
 Work CellMosaicWork(const OpArgs& args, const WorkCanvas& c) {
-    const Work columns = (Work(c.width) + Work(std::max(args.Word(3), 1)) - 1) / Work(std::max(args.Word(3), 1));
-    const Work rows = (Work(c.height) + Work(std::max(args.Word(4), 1)) - 1) / Work(std::max(args.Word(4), 1));
+    const auto w = Words<Op::CellMosaic>(args);
+    const Work cellWidth = Work(std::max(w.cellWidth, 1)), cellHeight = Work(std::max(w.cellHeight, 1));
+    const Work columns = (Work(c.width) + cellWidth - 1) / cellWidth;
+    const Work rows = (Work(c.height) + cellHeight - 1) / cellHeight;
     // Draws for every cell, the cells painted, the softening passes, the composite.
-    return WorkAdd(WorkAdd(100 * columns * rows + c.PerPixel(4), WorkMul(Times(args.Word(5)), c.PerPixel(SoftenPassWork))),
-                   CompositeWork(c, args.Word(12)));
+    return WorkAdd(WorkAdd(100 * columns * rows + c.PerPixel(4), WorkMul(Times(w.passes), c.PerPixel(SoftenPassWork))),
+                   CompositeWork(c, w.blendMode));
 }
 
-// Record layout (payload words):
-//   2 row-wave periods over the height   3 column-wave periods over the width
-//   4 row-wave amplitude   5 column-wave amplitude
-//   6 R  7 G  8 B colour words (0..255)
-//   9 BlendAmount  10 OffsetX  11 OffsetY  12 BlendMode
+// WaveGrid (opcode 24): a sine wave down the rows (rowPeriods over the height) and a cosine wave
+// along the columns (columnPeriods over the width), each raised by its amplitude; their mean,
+// clamped to 0..255, scales the colour.
 void WaveGrid(Generator& g, const OpArgs& args) {
-    const std::int32_t rowPeriods = args.Word(2);
-    const std::int32_t columnPeriods = args.Word(3);
+    const auto w = Words<Op::WaveGrid>(args);
     // Amplitudes are clamped to +-(2^30 - 1) so that a doubled wave fits its 32-bit entry.
     constexpr std::int32_t kMaxAmplitude = (1 << 30) - 1;
-    const std::int32_t rowAmplitude = std::clamp(args.Word(4), -kMaxAmplitude, kMaxAmplitude);
-    const std::int32_t columnAmplitude = std::clamp(args.Word(5), -kMaxAmplitude, kMaxAmplitude);
+    const std::int32_t rowAmplitude = std::clamp(w.rowAmplitude, -kMaxAmplitude, kMaxAmplitude);
+    const std::int32_t columnAmplitude = std::clamp(w.columnAmplitude, -kMaxAmplitude, kMaxAmplitude);
     // Colour words are clamped to 0..255 so that every channel is a byte.
-    const std::int32_t red = ColourWord(args.Word(6));
-    const std::int32_t green = ColourWord(args.Word(7));
-    const std::int32_t blue = ColourWord(args.Word(8));
-    const std::int32_t blendAmount = args.Word(9);
-    const std::int32_t offsetX = args.Word(10);
-    const std::int32_t offsetY = args.Word(11);
-    const std::int32_t blendMode = args.Word(12);
+    const RgbWords colour = ClampedColour(RgbOf(w));
 
     Canvas& c = g.canvas;
     if (!c.LayerBuffer) return;
-    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    SetComposite(g, CompositeOf(w));
     ClearLayer(g);
 
     // Half a period in pixels; a period word of 0 leaves the wave at phase 0 (its half period is
     // infinite), without dividing by it.
-    const double rowHalf = rowPeriods != 0 ? double(c.Height) / (2.0 * rowPeriods) : 0.0;
-    const double columnHalf = columnPeriods != 0 ? double(c.Width) / (2.0 * columnPeriods) : 0.0;
+    const double rowHalf = w.rowPeriods != 0 ? double(c.Height) / (2.0 * w.rowPeriods) : 0.0;
+    const double columnHalf = w.columnPeriods != 0 ? double(c.Width) / (2.0 * w.columnPeriods) : 0.0;
     const std::int32_t n = std::min<std::int32_t>(std::max(c.Width, c.Height), std::int32_t(g.RowWave.size()));
     for (std::int32_t j = 0; j < n; ++j) {
-        const double rowPhase = rowPeriods != 0 ? j * math::kPi / rowHalf : 0.0;
-        const double columnPhase = columnPeriods != 0 ? j * math::kPi / columnHalf : 0.0;
+        const double rowPhase = w.rowPeriods != 0 ? j * math::kPi / rowHalf : 0.0;
+        const double columnPhase = w.columnPeriods != 0 ? j * math::kPi / columnHalf : 0.0;
         g.RowWave[std::size_t(j)] = std::int32_t(rowAmplitude * (math::Sin(rowPhase) + 1.0));
         g.ColumnWave[std::size_t(j)] = std::int32_t(columnAmplitude * (math::Cos(columnPhase) + 1.0));
     }
@@ -215,16 +185,17 @@ void WaveGrid(Generator& g, const OpArgs& args) {
         const std::int64_t rowWave = g.RowWave[std::size_t(y)];
         for (std::int32_t x = 0; x < c.Width; ++x, p += 4) {
             const auto v = std::int32_t(std::clamp<std::int64_t>((g.ColumnWave[std::size_t(x)] + rowWave) / 2, 0, 255));
-            p[0] = std::uint8_t((blue * v) >> 8);
-            p[1] = std::uint8_t((green * v) >> 8);
-            p[2] = std::uint8_t((red * v) >> 8);
+            p[0] = std::uint8_t((colour.blue * v) >> 8);
+            p[1] = std::uint8_t((colour.green * v) >> 8);
+            p[2] = std::uint8_t((colour.red * v) >> 8);
         }
     }
     CompositeLayer(g, CompositeSource::Layer);
 }
 
 Work WaveGridWork(const OpArgs& args, const WorkCanvas& c) {
-    return WorkAdd(c.PerPixel(4) + 100 * Work(std::max(c.width, c.height)), CompositeWork(c, args.Word(12)));
+    return WorkAdd(c.PerPixel(4) + 100 * Work(std::max(c.width, c.height)),
+                   CompositeWork(c, Words<Op::WaveGrid>(args).blendMode));
 }
 
 }  // namespace orvane::gen

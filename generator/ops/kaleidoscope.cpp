@@ -141,20 +141,18 @@ void DrawTexturedTriangle(Generator& g, TexturedVertex p, TexturedVertex q, Text
     }
 }
 
-// Kaleidoscope (49):
-//   word 2  source x of the sampled region, pixels (0 .. width - 1)
-//   word 3  source y of the sampled region, rows (0 .. height - 1)
-//   word 4  N, cells per side (>= 1; 0 or less draws nothing)
-//   word 5  pattern: 0 SquarePattern (8 triangles), else TrianglePattern (12 triangles)
-// Cell (i, j) is at (cw * i, ch * j), cw = ceil(width / N); a corner (xK, yK, uK, vK) of the
-// table lands at x = hx * xK + ox, y = hy * yK + oy with hx = ceil(width / 2N), and samples
-// u = width * uK / 2N + word 2, v = height * vK / 2N + word 3.
+// Kaleidoscope (49): N = cells per side (0 or less draws nothing), each cell 8 triangles of
+// SquarePattern (pattern 0) or 12 of TrianglePattern. Cell (i, j) is at (cw * i, ch * j),
+// cw = ceil(width / N); a corner (xK, yK, uK, vK) of the table lands at x = hx * xK + ox,
+// y = hy * yK + oy with hx = ceil(width / 2N), and samples u = width * uK / 2N + sourceX,
+// v = height * vK / 2N + sourceY.
 void Kaleidoscope(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::Kaleidoscope>(args);
     // Source positions outside the canvas need no clamp: the wrapped sampler reduces any position.
-    const std::int32_t sourceX = args.Word(2);
-    const std::int32_t sourceY = args.Word(3);
-    const std::int32_t cells = args.Word(4);
-    const bool square = args.Word(5) == 0;
+    const std::int32_t sourceX = w.sourceX;
+    const std::int32_t sourceY = w.sourceY;
+    const std::int32_t cells = w.cells;
+    const bool square = w.pattern == 0;
     const float (*table)[12] = square ? kSquarePattern : kTrianglePattern;
     const int triangles = square ? 8 : 12;
 
@@ -198,12 +196,13 @@ void Kaleidoscope(Generator& g, const OpArgs& args) {
 // The copy, a bilinear sample for every pixel covered (the cells reach up to twice across), and
 // the set-up of every triangle of every cell that the loops visit.
 Work KaleidoscopeWork(const OpArgs& args, const WorkCanvas& c) {
-    const std::int64_t cells = args.Word(4);
+    const auto w = Words<Op::Kaleidoscope>(args);
+    const std::int64_t cells = w.cells;
     if (cells <= 0) return c.PerPixel(1);
     const std::int64_t cellW = (c.width - 1) / cells + 1, cellH = (c.height - 1) / cells + 1;
     const Work columns = Work(std::min(cells, (2 * std::int64_t(c.width) + cellW - 1) / cellW));
     const Work rows = Work(std::min(cells, (std::int64_t(c.height) + cellH - 1) / cellH));
-    const Work triangles = args.Word(5) == 0 ? 8 : 12;
+    const Work triangles = w.pattern == 0 ? 8 : 12;
     return c.PerPixel(50) + columns * rows * triangles * 60;
 }
 

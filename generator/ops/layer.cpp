@@ -17,20 +17,21 @@ namespace {
 
 // ---- ImageLayer ----
 
-constexpr std::size_t kImageWordsEnd = 12;  // payload bytes before word 3, where o counts from
-// The smallest image any canvas takes (16 x 16 pixels): a record must hold at least this much.
+// Payload bytes up to the end of the imageOffset word, where the offset counts from, and up to
+// the end of the parameter words.
+constexpr std::size_t kImageOffsetEnd = 4 * (InfoOf(Op::ImageLayer).data.offsetWord + 1);
+constexpr std::size_t kImageWordsEnd = 4 * (InfoOf(Op::ImageLayer).wordCount + 2);
 
-// Payload offset of the first image byte, or -1 when o is negative: o is a distance forward
-// from word 3, its two low bits ignored.
-std::int64_t ImageStart(const OpArgs& args) {
-    const std::int32_t o = args.Word(2);
-    if (o < 0) return -1;
-    return std::int64_t(kImageWordsEnd) + (o & ~std::int32_t(3));
+// Payload offset of the first image byte, or -1 when imageOffset is negative: it is a distance
+// forward from the end of its own word, its two low bits ignored.
+std::int64_t ImageStart(const OpWords<Op::ImageLayer>& w) {
+    if (w.imageOffset < 0) return -1;
+    return std::int64_t(kImageOffsetEnd) + (w.imageOffset & ~std::int32_t(3));
 }
 
 // Image bytes the record holds from its image start on (0 when the start is outside it).
-std::int64_t ImageBytesInRecord(const OpArgs& args) {
-    const std::int64_t start = ImageStart(args);
+std::int64_t ImageBytesInRecord(const OpArgs& args, const OpWords<Op::ImageLayer>& w) {
+    const std::int64_t start = ImageStart(w);
     const auto record = std::int64_t(std::min(args.recordBytes, args.availableBytes));
     if (start < 0 || start > record) return 0;
     return record - start;
@@ -100,67 +101,52 @@ void PaintRadialGradient(Generator& g, std::int32_t redFactor, std::int32_t gree
 
 }  // namespace
 
-// Record layout (payload bytes):
-//   0..3 opcode 40 or 47   4..7 skip flag
-//   8..11  word 2: o, byte distance from word 3 to the image (two low bits ignored)
-//   12..15 word 3 BlendAmount   16..19 word 4 OffsetX   20..23 word 5 OffsetY   24..27 word 6 BlendMode
-//   from 12 + (o & ~3): the image, ByteCount bytes in the canvas layout (o = 16: right after word 6)
+// ImageLayer (opcodes 40 and 47): the image the record carries, ByteCount bytes in the canvas
+// layout, becomes the layer.
 void ImageLayer(Generator& g, const OpArgs& args) {
-    const std::int64_t start = ImageStart(args);
-    const std::int32_t blendAmount = args.Word(3);
-    const std::int32_t offsetX = args.Word(4);
-    const std::int32_t offsetY = args.Word(5);
-    const std::int32_t blendMode = args.Word(6);
+    const auto w = Words<Op::ImageLayer>(args);
+    const std::int64_t start = ImageStart(w);
 
     Canvas& c = g.canvas;
-    // A negative o, or a record that ends before a whole image of this canvas, is skipped: the
-    // image is read only from the record's own bytes.
-    if (start < 0 || ImageBytesInRecord(args) < c.ByteCount || !c.LayerBuffer) return;
-    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    // A negative offset, or a record that ends before a whole image of this canvas, is skipped:
+    // the image is read only from the record's own bytes.
+    if (start < 0 || ImageBytesInRecord(args, w) < c.ByteCount || !c.LayerBuffer) return;
+    SetComposite(g, CompositeOf(w));
     std::memcpy(c.LayerBuffer.get(), args.data + start, std::size_t(c.ByteCount));
     CompositeLayer(g, CompositeSource::Layer);
 }
 
 Work ImageLayerWork(const OpArgs& args, const WorkCanvas& c) {
-    return WorkAdd(c.PerPixel(1), CompositeWork(c, args.Word(6)));
+    return WorkAdd(c.PerPixel(1), CompositeWork(c, Words<Op::ImageLayer>(args).blendMode));
 }
 
 // A program file's record must carry a whole image of the canvas it will run on.
 const char* ImageLayerCheck(const OpArgs& args, std::int32_t width, std::int32_t height) {
-    if (args.recordBytes < kImageWordsEnd + 16) return "record too short for its parameter words";
-    if (ImageStart(args) < 0) return "negative image offset";
-    if (ImageBytesInRecord(args) < std::int64_t(width) * height * 4) return "record too short for its image";
+    const auto w = Words<Op::ImageLayer>(args);
+    if (args.recordBytes < kImageWordsEnd) return "record too short for its parameter words";
+    if (ImageStart(w) < 0) return "negative image offset";
+    if (ImageBytesInRecord(args, w) < std::int64_t(width) * height * 4) return "record too short for its image";
     return nullptr;
 }
 
-// Record layout (payload words):
-//   2 columns: periods across the width (>= 1)   3 rows: periods down the height (>= 1)
-//   4 BrushSize (0..128)   5 pattern: 0 checkerboard, 1 bricks, 2 grid, 3 horizontal stripes,
-//                            4 vertical stripes, other values draw nothing
-//   6 BlendAmount  7 OffsetX  8 OffsetY  9 BlendMode
-//   10 brush hardness in percent, unsigned   11 BrushSpacing (>= 1)
+// BrushPattern (opcode 42): white brush lines in a regular pattern of columns x rows periods,
+// hardness in percent (read unsigned).
 void BrushPattern(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::BrushPattern>(args);
     Canvas& c = g.canvas;
     const std::int32_t W = c.Width, H = c.Height;
     // Periods below 1 are raised to 1 (the sizes are divided by them); more periods than pixels
     // are lowered to one a pixel, so that every running position advances by at least half a pixel.
-    const std::int32_t columns = std::clamp(args.Word(2), 1, std::max(W, 1));
-    const std::int32_t rows = std::clamp(args.Word(3), 1, std::max(H, 1));
+    const std::int32_t columns = std::clamp(w.columns, 1, std::max(W, 1));
+    const std::int32_t rows = std::clamp(w.rows, 1, std::max(H, 1));
     // Brush sizes above the brush tables' 128 are clamped to it.
-    const std::int32_t brushSize = std::min(args.Word(4), kMaxBrushSize);
-    const std::int32_t pattern = args.Word(5);
-    const std::int32_t blendAmount = args.Word(6);
-    const std::int32_t offsetX = args.Word(7);
-    const std::int32_t offsetY = args.Word(8);
-    const std::int32_t blendMode = args.Word(9);
-    const std::uint32_t hardness = args.UWord(10);
-    const std::int32_t spacing = args.Word(11);
+    const std::int32_t brushSize = std::min(w.brushSize, kMaxBrushSize);
 
     if (!c.LayerBuffer) return;
-    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    SetComposite(g, CompositeOf(w));
     g.BrushSize = brushSize;
-    g.BrushHardness = float(double(hardness) * 0.01);
-    g.BrushSpacing = spacing;
+    g.BrushHardness = float(double(std::uint32_t(w.hardness)) * 0.01);
+    g.BrushSpacing = w.spacing;
     BrushMask(g);
     ColouredBrush(g, 255, 255, 255);
     ClearLayer(g);
@@ -177,7 +163,7 @@ void BrushPattern(Generator& g, const OpArgs& args) {
         return e < size - 2 ? std::int32_t(e) : size - 1;
     };
 
-    switch (pattern) {
+    switch (w.pattern) {
         case 0: {  // checkerboard: bands of hy rows, cells of hx, alternate bands shifted one cell
             if (!(H - 1 > 0)) break;
             float y0 = 0.0f;
@@ -252,14 +238,15 @@ void BrushPattern(Generator& g, const OpArgs& args) {
 }
 
 Work BrushPatternWork(const OpArgs& args, const WorkCanvas& c) {
+    const auto w = Words<Op::BrushPattern>(args);
     const Work W = Work(c.width), H = Work(c.height);
-    const Work columns = Work(std::clamp(args.Word(2), 1, std::max(c.width, 1)));
-    const Work rows = Work(std::clamp(args.Word(3), 1, std::max(c.height, 1)));
-    const std::int32_t size = std::min(args.Word(4), kMaxBrushSize);
+    const Work columns = Work(std::clamp(w.columns, 1, std::max(c.width, 1)));
+    const Work rows = Work(std::clamp(w.rows, 1, std::max(c.height, 1)));
+    const std::int32_t size = std::min(w.brushSize, kMaxBrushSize);
     // Points walked and lines drawn, bounded for each pattern with a few points to spare for
     // the single-precision running positions.
     Work points = 0, lines = 0;
-    switch (args.Word(5)) {
+    switch (w.pattern) {
         case 0:  // every row once, up to columns + 1 spans of half a period each
             lines = (H + 1) * (columns + 1);
             points = (H + 1) * (W + 2 * columns + 2);
@@ -285,39 +272,32 @@ Work BrushPatternWork(const OpArgs& args, const WorkCanvas& c) {
         default:
             break;
     }
-    const Work spacing = args.Word(11) == 0 ? Work(1) << 32 : Work(std::uint32_t(args.Word(11)));
+    const Work spacing = w.spacing == 0 ? Work(1) << 32 : Work(std::uint32_t(w.spacing));
     const Work stamps = points / spacing + 2 * lines;
-    return WorkAdd(WorkAdd(BrushLayerWork(c, size, args.Word(9)), StrokeWork(size)),
+    return WorkAdd(WorkAdd(BrushLayerWork(c, size, w.blendMode), StrokeWork(size)),
                    WorkAdd(points + 20 * lines, WorkMul(stamps, StampWork(size))));
 }
 
-// Record layout (payload words):
-//   2 size: frame, twice the ramp width; radial, the radius where the colour is gone (>= 1)
-//   3 red factor  4 green factor  5 blue factor (in 1/256, 0..256)
-//   6 BlendAmount  7 OffsetX  8 OffsetY  9 BlendMode
-//   10 shape: 0 frame, 1 radial, other values paint nothing
+// GradientLayer (opcode 48): a frame gradient whose ramp is half the size wide, or a radial one
+// that is gone at the size's distance from the centre; the factors scale each channel in 1/256.
 void GradientLayer(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::GradientLayer>(args);
     // A size of 0 or below gives full level past the border ring (frame) or everywhere (radial),
     // as a size of 0 does, without dividing by it.
-    const std::int32_t size = args.Word(2);
+    const std::int32_t size = w.size;
     // Factors are clamped to 0..256 so that every level stays a byte.
-    const std::int32_t redFactor = std::clamp(args.Word(3), 0, 256);
-    const std::int32_t greenFactor = std::clamp(args.Word(4), 0, 256);
-    const std::int32_t blueFactor = std::clamp(args.Word(5), 0, 256);
-    const std::int32_t blendAmount = args.Word(6);
-    const std::int32_t offsetX = args.Word(7);
-    const std::int32_t offsetY = args.Word(8);
-    const std::int32_t blendMode = args.Word(9);
-    const std::int32_t shape = args.Word(10);
+    const std::int32_t redFactor = std::clamp(w.redFactor, 0, 256);
+    const std::int32_t greenFactor = std::clamp(w.greenFactor, 0, 256);
+    const std::int32_t blueFactor = std::clamp(w.blueFactor, 0, 256);
 
     Canvas& c = g.canvas;
     if (!c.LayerBuffer) return;
-    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    SetComposite(g, CompositeOf(w));
     ClearLayer(g);
-    if (shape == 0) {
+    if (w.shape == 0) {
         const float step = size > 0 ? float(255.0 / (double(size) * 0.5)) : 255.0f;
         PaintFrameGradient(g, GradientColour{double(blueFactor), double(greenFactor), double(redFactor)}, step);
-    } else if (shape == 1) {
+    } else if (w.shape == 1) {
         PaintRadialGradient(g, redFactor, greenFactor, blueFactor, size);
     }
     CompositeLayer(g, CompositeSource::Layer);
@@ -325,7 +305,7 @@ void GradientLayer(Generator& g, const OpArgs& args) {
 
 Work GradientLayerWork(const OpArgs& args, const WorkCanvas& c) {
     // A square root a pixel for the radial shape, a table a ring for the frame.
-    return WorkAdd(c.PerPixel(10), CompositeWork(c, args.Word(9)));
+    return WorkAdd(c.PerPixel(10), CompositeWork(c, Words<Op::GradientLayer>(args).blendMode));
 }
 
 }  // namespace orvane::gen

@@ -76,16 +76,14 @@ std::int32_t CrossPassCount(const Generator& g, std::int32_t passes) {
 
 }  // namespace
 
-// EdgeBoost (19) record:
-//   word 2  gain in tenths (any; negative darkens)
-//   word 3  neighbour offset dx, pixels (any)
-//   word 4  neighbour offset dy, rows (any)
+// EdgeBoost (19): each channel grows by its difference from the neighbour at (dx, dy) times the
+// gain in tenths (negative darkens).
 void EdgeBoost(Generator& g, const OpArgs& args) {
-    const std::int32_t gainTenths = args.Word(2);
+    const auto w = Words<Op::EdgeBoost>(args);
     const bool wrap = g.canvas.WrapEdges == 1;
-    const std::int32_t dx = ReduceOffset(args.Word(3), g.canvas.Width, wrap);
-    const std::int32_t dy = ReduceOffset(args.Word(4), g.canvas.Height, wrap);
-    const float k = float(double(gainTenths) * double(0.1f));
+    const std::int32_t dx = ReduceOffset(w.dx, g.canvas.Width, wrap);
+    const std::int32_t dy = ReduceOffset(w.dy, g.canvas.Height, wrap);
+    const float k = float(double(w.gain) * double(0.1f));
 
     RecomputeFromCopy(g, [&](auto fetch, std::int32_t x, std::int32_t y) {
         const std::uint32_t p = fetch(x, y);
@@ -103,32 +101,28 @@ void EdgeBoost(Generator& g, const OpArgs& args) {
     });
 }
 
-// Dilate (25) record:
-//   word 2  number of passes, >= 0 (0: nothing is done, the layer is not touched)
+// Dilate (25): `passes` passes of the cross maximum (0: nothing is done, the layer is not touched).
 void Dilate(Generator& g, const OpArgs& args) {
-    const std::int32_t passes = CrossPassCount(g, args.Word(2));
+    const std::int32_t passes = CrossPassCount(g, Words<Op::Dilate>(args).passes);
     CrossPasses(g, passes, [](std::int32_t a, std::int32_t b) { return std::max(a, b); });
 }
 
-// Erode (26) record:
-//   word 2  number of passes, >= 0 (0: nothing is done, the layer is not touched)
+// Erode (26): `passes` passes of the cross minimum (0: nothing is done, the layer is not touched).
 void Erode(Generator& g, const OpArgs& args) {
-    const std::int32_t passes = CrossPassCount(g, args.Word(2));
+    const std::int32_t passes = CrossPassCount(g, Words<Op::Erode>(args).passes);
     CrossPasses(g, passes, [](std::int32_t a, std::int32_t b) { return std::min(a, b); });
 }
 
-// EmbossOverlay (27) record:
-//   word 2  base level, 0..255 (128 is neutral)
-//   word 3  gain
-//   word 4  diagonal distance, pixels (the relief compares (x + d, y + d) with (x, y))
+// EmbossOverlay (27): the relief base + (pixel at (x + d, y + d) - pixel) * gain, for the diagonal
+// distance d, overlaid on the image (a base of 128 is neutral).
 void EmbossOverlay(Generator& g, const OpArgs& args) {
-    const std::int64_t base = args.Word(2);
+    const auto w = Words<Op::EmbossOverlay>(args);
     // The relief is formed in 64 bits, so any base and gain clamp instead of overflowing.
-    const std::int64_t gain = args.Word(3);
+    const std::int64_t base = w.base;
+    const std::int64_t gain = w.gain;
     const bool wrap = g.canvas.WrapEdges == 1;
-    const std::int32_t distance = args.Word(4);
-    const std::int32_t dx = ReduceOffset(distance, g.canvas.Width, wrap);
-    const std::int32_t dy = ReduceOffset(distance, g.canvas.Height, wrap);
+    const std::int32_t dx = ReduceOffset(w.distance, g.canvas.Width, wrap);
+    const std::int32_t dy = ReduceOffset(w.distance, g.canvas.Height, wrap);
     const std::uint8_t* overlay = g.OverlayTable.data();
 
     RecomputeFromCopy(g, [&](auto fetch, std::int32_t x, std::int32_t y) {
@@ -146,11 +140,17 @@ void EmbossOverlay(Generator& g, const OpArgs& args) {
 
 Work EdgeBoostWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(40); }
 
+namespace {
+
 // Passes as CrossPassCount runs them: more than Width + Height change nothing and are not run.
-Work DilateWork(const OpArgs& args, const WorkCanvas& c) {
-    return WorkMul(Work(std::clamp(args.Word(2), 0, c.width + c.height)), c.PerPixel(20));
+Work CrossPassesWork(std::int32_t passes, const WorkCanvas& c) {
+    return WorkMul(Work(std::clamp(passes, 0, c.width + c.height)), c.PerPixel(20));
 }
-Work ErodeWork(const OpArgs& args, const WorkCanvas& c) { return DilateWork(args, c); }
+
+}  // namespace
+
+Work DilateWork(const OpArgs& args, const WorkCanvas& c) { return CrossPassesWork(Words<Op::Dilate>(args).passes, c); }
+Work ErodeWork(const OpArgs& args, const WorkCanvas& c) { return CrossPassesWork(Words<Op::Erode>(args).passes, c); }
 
 Work EmbossOverlayWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(14); }
 

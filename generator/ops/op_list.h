@@ -1,6 +1,7 @@
 // The one list of generator operators: each opcode once, with its name, its routine and the layout
 // of its parameter words. Everything else is generated from it: the routine declarations and the
-// dispatch table (ops.h, op_table.cpp), enum class Op, kOpCount and the layout tables (op_info.h).
+// dispatch table (ops.h, op_table.cpp), enum class Op, kOpCount and the layout tables (op_info.h),
+// and the named views through which operators read their words (op_words.h).
 // Pure preprocessor data; it includes nothing and touches nothing.
 //
 // ORVANE_OP_LIST(OP, ALIAS, W, D) expands, in opcode order 1, 2, 3, ..., to

@@ -1,13 +1,15 @@
 // Every generator operator's routine and the dispatch table, both generated from the one list in
-// op_list.h. An operator reads its words from the record payload (OpArgs) into named locals first,
-// clamps or skips out-of-domain words there, then works on g.canvas and the registers.
+// op_list.h. An operator reads its words by name first (Words<Op::Name>(args), op_words.h), clamps
+// or skips out-of-domain words there, then works on g.canvas and the registers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "generator/generator.h"
 #include "generator/ops/op_info.h"
+#include "generator/ops/op_words.h"
 
 namespace orvane::gen {
 
@@ -33,6 +35,16 @@ ORVANE_OP_LIST(ORVANE_DECLARE_OPERATOR, ORVANE_NO_ALIAS, ORVANE_NO_WORD, ORVANE_
 ORVANE_OP_LIST(ORVANE_DECLARE_CHECKS, ORVANE_NO_ALIAS, ORVANE_NO_WORD, ORVANE_DECLARE_CHECK)
 #undef ORVANE_DECLARE_CHECKS
 #undef ORVANE_DECLARE_CHECK
+
+// Loads the composite registers from an operator's composite words.
+inline void SetComposite(Generator& g, const CompositeWords& c) {
+    SetComposite(g, c.blendAmount, c.offsetX, c.offsetY, c.blendMode);
+}
+
+// The colour words clamped to 0..255, for operators that make bytes of them directly.
+inline RgbWords ClampedColour(const RgbWords& c) {
+    return {std::clamp(c.red, 0, 255), std::clamp(c.green, 0, 255), std::clamp(c.blue, 0, 255)};
+}
 
 struct OpEntry {
     std::int32_t opcode;

@@ -91,50 +91,45 @@ void BuildPlasmaPalette(Generator& g) {
 
 }  // namespace
 
-// Record layout (payload words):
-//   2 seed (low 16 bits)        3 PlasmaRoughness (>= 0)
-//   4 red scale  5 green scale  6 blue scale (256 = unchanged, >= 0)
-//   7 BlendAmount  8 OffsetX  9 OffsetY  10 BlendMode
-//   11 grey flag: 0 = random palette, non-zero = keep the grey levels
+// Plasma (opcode 5): a cloud by subdivision with PlasmaRoughness, through a random palette unless
+// the grey flag keeps its grey levels, each channel then scaled in 1/256.
 void Plasma(Generator& g, const OpArgs& args) {
-    const std::int32_t seed = args.Word(2);
-    const std::int32_t roughness = args.Word(3);
+    const auto w = Words<Op::Plasma>(args);
     // Negative scales are raised to 0; at 65536 every non-zero byte already saturates, so larger
     // ones are lowered to it and the products stay in 32 bits.
-    const std::int32_t scaleRed = std::clamp(args.Word(4), 0, 65536);
-    const std::int32_t scaleGreen = std::clamp(args.Word(5), 0, 65536);
-    const std::int32_t scaleBlue = std::clamp(args.Word(6), 0, 65536);
-    const std::int32_t blendAmount = args.Word(7);
-    const std::int32_t offsetX = args.Word(8);
-    const std::int32_t offsetY = args.Word(9);
-    const std::int32_t blendMode = args.Word(10);
-    const std::int32_t keepGrey = args.Word(11);
+    const std::int32_t scaleRed = std::clamp(w.redScale, 0, 65536);
+    const std::int32_t scaleGreen = std::clamp(w.greenScale, 0, 65536);
+    const std::int32_t scaleBlue = std::clamp(w.blueScale, 0, 65536);
 
     Canvas& c = g.canvas;
     if (!c.LayerBuffer) return;
     ClearLayer(g);
-    GenSeed(g, seed);
-    g.PlasmaRoughness = roughness;
+    GenSeed(g, w.seed);
+    g.PlasmaRoughness = w.roughness;
 
-    const std::int32_t w = c.Width, h = c.Height;
-    const PlasmaLayer L{c.LayerBuffer.get(), c.RowOffsets.data(), w, h};
-    const std::int32_t seeds[6][2] = {{0, 0},         {w - 1, h - 1}, {w - 1, 0},
-                                      {0, h - 1},     {w / 2, h / 2}, {w / 4 + w / 2, h / 4 + h / 2}};
+    const std::int32_t width = c.Width, height = c.Height;
+    const PlasmaLayer L{c.LayerBuffer.get(), c.RowOffsets.data(), width, height};
+    const std::int32_t seeds[6][2] = {{0, 0},
+                                      {width - 1, height - 1},
+                                      {width - 1, 0},
+                                      {0, height - 1},
+                                      {width / 2, height / 2},
+                                      {width / 4 + width / 2, height / 4 + height / 2}};
     for (const auto& s : seeds) SetGrey(L.WrappedPx(s[0], s[1]), GenRandom(g, 255));
 
     if (c.WrapEdges == 1)
-        PlasmaSubdivision<true>{g, L}.Subdivide(0, 0, w, h);
+        PlasmaSubdivision<true>{g, L}.Subdivide(0, 0, width, height);
     else
-        PlasmaSubdivision<false>{g, L}.Subdivide(0, 0, w, h);
+        PlasmaSubdivision<false>{g, L}.Subdivide(0, 0, width, height);
 
     // The far corners take their upper neighbours' values.
-    SetGrey(L.WrappedPx(w - 1, h - 1), *L.WrappedPx(w - 1, h - 2));
-    SetGrey(L.WrappedPx(w - 1, 0), *L.WrappedPx(w - 1, 1));
-    SetGrey(L.WrappedPx(0, h - 1), *L.WrappedPx(0, h - 2));
+    SetGrey(L.WrappedPx(width - 1, height - 1), *L.WrappedPx(width - 1, height - 2));
+    SetGrey(L.WrappedPx(width - 1, 0), *L.WrappedPx(width - 1, 1));
+    SetGrey(L.WrappedPx(0, height - 1), *L.WrappedPx(0, height - 2));
 
     std::uint8_t* layer = c.LayerBuffer.get();
     const std::size_t bytes = std::size_t(c.ByteCount);
-    if (keepGrey == 0) {
+    if (w.grey == 0) {
         BuildPlasmaPalette(g);
         const std::uint8_t* blue = &g.PlasmaPalette[0];
         const std::uint8_t* green = &g.PlasmaPalette[256];
@@ -154,13 +149,13 @@ void Plasma(Generator& g, const OpArgs& args) {
         }
     }
 
-    SetComposite(g, blendAmount, offsetX, offsetY, blendMode);
+    SetComposite(g, CompositeOf(w));
     CompositeLayer(g, CompositeSource::Layer);
 }
 
 // The subdivision visits every pixel about once with a draw, then palette and scales.
 Work PlasmaWork(const OpArgs& args, const WorkCanvas& c) {
-    return WorkAdd(c.PerPixel(20), CompositeWork(c, args.Word(10)));
+    return WorkAdd(c.PerPixel(20), CompositeWork(c, Words<Op::Plasma>(args).blendMode));
 }
 
 }  // namespace orvane::gen

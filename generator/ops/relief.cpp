@@ -10,21 +10,21 @@
 
 namespace orvane::gen {
 
-// ExtrudeBars (22) record:
-//   word 2  height divisor: bar height = channel sum / word 2, >= 1
-//   word 3  height source: 0 the pixel itself, non-zero the StoreBuffer pixel at the same place
-// Rows run on 768 / word 2 rows below the bottom edge, repeating the top rows, so that bars
-// continue across the bottom edge; only the parts that rise into the image are painted.
+// ExtrudeBars (22): bar height = channel sum / divisor, the sum of the pixel itself or, fromStore,
+// of the StoreBuffer pixel at the same place. Rows run on 768 / divisor rows below the bottom edge,
+// repeating the top rows, so that bars continue across the bottom edge; only the parts that rise
+// into the image are painted.
 //
 // Painted in row order, a bar covers what the bars of the rows above it left. The same picture
 // comes out of visiting the feet from the last row up and painting only what no lower foot has
 // covered yet: in each column everything from the highest row covered so far (Cover[x]) down to
 // the current foot is already final, so each image pixel is written once instead of once per bar.
 void ExtrudeBars(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::ExtrudeBars>(args);
     Canvas& cv = g.canvas;
     // A divisor below 1 is clamped to 1 (0 would divide by zero).
-    const std::int32_t divisor = std::max(args.Word(2), 1);
-    const bool fromStore = args.Word(3) != 0;
+    const std::int32_t divisor = std::max(w.divisor, 1);
+    const bool fromStore = w.fromStore != 0;
 
     std::memcpy(cv.LayerBuffer.get(), cv.ImageBuffer.get(), std::size_t(cv.ByteCount));
     const std::uint8_t* layer = cv.LayerBuffer.get();
@@ -158,57 +158,56 @@ inline std::uint8_t LumaOfPixel(const std::uint8_t* p) {
 
 }  // namespace
 
-// BumpLight (23) record:
-//   word 2  flatness: the normal's vertical component Nz = 1530 / word 2, 1..1530
-//   word 3  light azimuth, degrees (any)
-//   word 4  light elevation, degrees, 0..180
-//   word 5  height source: 0 the ImageBuffer, non-zero the StoreBuffer
-//   word 6  tap distance T of the gradient, 0..height - 2
-// HeightField F in the LayerBuffer, row stride S = width + 2: the luma of pixel (x, y) at
-// F[(y + 1) * S + x], the row's left border just before it and its right border just after its
-// last pixel; T + 2 extra rows follow the image rows. F[0..S-2] are never touched.
 Work ExtrudeBarsWork(const OpArgs& args, const WorkCanvas& c) {
     // Every row, and 768 / divisor more below the edge, visits each column once; every image
     // pixel is painted at most once.
-    const Work rows = Work(c.height) + 768 / Work(std::max(args.Word(2), 1));
+    const Work rows = Work(c.height) + 768 / Work(std::max(Words<Op::ExtrudeBars>(args).divisor, 1));
     return WorkMul(rows, 12 * Work(c.width)) + c.PerPixel(16);
 }
 
+// BumpLight (23): a light from the azimuth and the elevation (degrees) falls on the height field
+// of the image's (or, fromStore, the store's) luma, whose normal has the vertical component
+// Nz = 1530 / flatness; the gradient's taps lie `tap` pixels apart.
+// HeightField F in the LayerBuffer, row stride S = width + 2: the luma of pixel (x, y) at
+// F[(y + 1) * S + x], the row's left border just before it and its right border just after its
+// last pixel; T + 2 extra rows follow the image rows (T the tap distance). F[0..S-2] are never
+// touched.
 void BumpLight(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::BumpLight>(args);
     Canvas& cv = g.canvas;
     // A flatness outside 1..1530 is clamped to it: 0 would divide by zero, and the shading
     // relies on a normal with a vertical component Nz of at least 1.
-    const std::int32_t flatness = std::clamp(args.Word(2), 1, 1530);
-    const std::int32_t azimuth = args.Word(3);
+    const std::int32_t flatness = std::clamp(w.flatness, 1, 1530);
+    const std::int32_t azimuth = w.azimuth;
     // An elevation outside 0..180 is clamped to it (below the horizon Lz would be negative).
-    const std::int32_t elevation = std::clamp(args.Word(4), 0, 180);
-    const bool fromStore = args.Word(5) != 0;
+    const std::int32_t elevation = std::clamp(w.elevation, 0, 180);
+    const bool fromStore = w.fromStore != 0;
     // A tap distance outside 0..height-2 is clamped to it: the field then fits the LayerBuffer
     // and the wrapped extra-row copy never overlaps its source.
-    const std::int32_t taps = std::clamp(args.Word(6), 0, std::max(cv.Height - 2, 0));
+    const std::int32_t taps = std::clamp(w.tap, 0, std::max(cv.Height - 2, 0));
     const bool wrap = cv.WrapEdges == 1;
 
-    const std::int32_t w = cv.Width;
-    const std::int32_t h = cv.Height;
-    const std::size_t S = std::size_t(w) + 2;
+    const std::int32_t width = cv.Width;
+    const std::int32_t height = cv.Height;
+    const std::size_t S = std::size_t(width) + 2;
     const std::size_t T = std::size_t(taps);
     std::uint8_t* F = cv.LayerBuffer.get();
 
     // Image rows of the height field, with their borders.
     const std::uint8_t* src = fromStore ? cv.StoreBuffer.get() : cv.ImageBuffer.get();
-    for (std::int32_t y = 0; y < h; ++y) {
+    for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* p = src + cv.RowOffsets[std::size_t(y)];
         std::uint8_t* row = F + (std::size_t(y) + 1) * S;
-        for (std::int32_t x = 0; x < w; ++x) row[x] = LumaOfPixel(p + 4 * x);
-        row[-1] = wrap ? row[w - 1] : row[0];
-        row[w] = wrap ? row[0] : row[w - 1];
+        for (std::int32_t x = 0; x < width; ++x) row[x] = LumaOfPixel(p + 4 * x);
+        row[-1] = wrap ? row[width - 1] : row[0];
+        row[width] = wrap ? row[0] : row[width - 1];
     }
     // Extra rows: the top rows again when wrapping, else the last row repeated.
     if (wrap) {
-        std::memmove(F + (std::size_t(h) + 1) * S - 1, F + S - 1, (T + 2) * S);
+        std::memmove(F + (std::size_t(height) + 1) * S - 1, F + S - 1, (T + 2) * S);
     } else {
         for (std::size_t k = 0; k < T + 2; ++k)
-            std::memcpy(F + (std::size_t(h) + 1 + k) * S - 1, F + std::size_t(h) * S - 1, S);
+            std::memcpy(F + (std::size_t(height) + 1 + k) * S - 1, F + std::size_t(height) * S - 1, S);
     }
 
     // Light vector.
@@ -223,22 +222,22 @@ void BumpLight(Generator& g, const OpArgs& args) {
     // sweep is plain arithmetic over arrays that the compiler can widen into vector code.
     const std::size_t down = (T + 1) * S;
     const Light light{Lx, Ly, Lz, Nz};
-    std::vector<std::int32_t> scratch(3 * std::size_t(w));
+    std::vector<std::int32_t> scratch(3 * std::size_t(width));
     std::int32_t* gxRow = scratch.data();
-    std::int32_t* gyRow = gxRow + w;
-    std::int32_t* shadeRow = gyRow + w;
-    for (std::int32_t y = 0; y < h; ++y) {
+    std::int32_t* gyRow = gxRow + width;
+    std::int32_t* shadeRow = gyRow + width;
+    for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* c = F + (std::size_t(y) + 1) * S;  // the cell of pixel (0, y)
         const std::uint8_t* near = c - 1;
         const std::uint8_t* far = c + T;
         const std::uint8_t* below = c + down;
-        for (std::int32_t x = 0; x < w; ++x)
+        for (std::int32_t x = 0; x < width; ++x)
             gxRow[x] = near[x] + near[x + S] + near[x + 2 * S] - far[x] - far[x + S] - far[x + 2 * S];
-        for (std::int32_t x = 0; x < w; ++x)
+        for (std::int32_t x = 0; x < width; ++x)
             gyRow[x] = below[x - 1] + below[x] + below[x + 1] - c[x - 1] - c[x] - c[x + 1];
-        ShadeRow(gxRow, gyRow, shadeRow, w, light);
+        ShadeRow(gxRow, gyRow, shadeRow, width, light);
         std::uint8_t* out = cv.ImageBuffer.get() + cv.RowOffsets[std::size_t(y)];
-        for (std::int32_t x = 0; x < w; ++x) {
+        for (std::int32_t x = 0; x < width; ++x) {
             const std::int32_t shade = shadeRow[x];
             out[4 * x + 0] = std::uint8_t((out[4 * x + 0] * shade) >> 8);
             out[4 * x + 1] = std::uint8_t((out[4 * x + 1] * shade) >> 8);

@@ -6,41 +6,29 @@
 #include "generator/ops/ops.h"
 
 namespace orvane::gen {
-namespace {
 
-// Words 2..5 of both blending records into the composite registers. Amounts outside 0..255,
-// offsets beyond a canvas size and modes above 11 are CompositeLayer's to clamp, reduce or skip.
-void SetCompositeRegisters(Generator& g, const OpArgs& args) {
-    SetComposite(g, args.Word(2), args.Word(3), args.Word(4), args.Word(5));
-}
+// The blending operators' words go to the composite registers as they are: amounts outside
+// 0..255, offsets beyond a canvas size and modes above 11 are CompositeLayer's to clamp, reduce
+// or skip.
 
-}  // namespace
-
-// StoreImage (12)
-//   word 2  present in the embedded record (0), not read
-// Copies the whole image, alpha included, into the store.
+// StoreImage (12): copies the whole image, alpha included, into the store. Its one word is
+// present in the embedded record (0) and not read.
 void StoreImage(Generator& g, const OpArgs&) {
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.StoreBuffer) return;
     std::memcpy(c.StoreBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
 }
 
-// BlendStore (15)
-//   word 2  BlendAmount 0..255
-//   word 3  OffsetX: image x takes store x + OffsetX
-//   word 4  OffsetY: image y takes store y + OffsetY
-//   word 5  BlendMode 0..11
-// Composites the store onto the image's colour bytes; the store stays as it is.
+// BlendStore (15): composites the store onto the image's colour bytes (image x takes store
+// x + offsetX); the store stays as it is.
 void BlendStore(Generator& g, const OpArgs& args) {
-    SetCompositeRegisters(g, args);
+    SetComposite(g, CompositeOf(Words<Op::BlendStore>(args)));
     CompositeLayer(g, CompositeSource::Store);
 }
 
-// BlendIntoStore (33)
-//   words 2..5 as BlendStore
-// Composites the image onto the store's colour bytes; the image stays as it is.
+// BlendIntoStore (33): composites the image onto the store's colour bytes; the image stays as it is.
 void BlendIntoStore(Generator& g, const OpArgs& args) {
-    SetCompositeRegisters(g, args);
+    SetComposite(g, CompositeOf(Words<Op::BlendIntoStore>(args)));
     CompositeLayer(g, CompositeSource::ImageToStore);
 }
 
@@ -52,8 +40,12 @@ void SwapStore(Generator& g, const OpArgs&) {
 }
 
 Work StoreImageWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(2); }
-Work BlendStoreWork(const OpArgs& args, const WorkCanvas& c) { return CompositeWork(c, args.Word(5)); }
-Work BlendIntoStoreWork(const OpArgs& args, const WorkCanvas& c) { return CompositeWork(c, args.Word(5)); }
+Work BlendStoreWork(const OpArgs& args, const WorkCanvas& c) {
+    return CompositeWork(c, Words<Op::BlendStore>(args).blendMode);
+}
+Work BlendIntoStoreWork(const OpArgs& args, const WorkCanvas& c) {
+    return CompositeWork(c, Words<Op::BlendIntoStore>(args).blendMode);
+}
 Work SwapStoreWork(const OpArgs&, const WorkCanvas& c) { return c.PerPixel(2); }
 
 }  // namespace orvane::gen

@@ -18,15 +18,14 @@ std::int32_t StepModulo(std::int32_t word, std::int32_t side) {
 
 }  // namespace
 
-// ShrinkTile (17) record:
-//   word 2  column step - 1, 0..width - 1
-//   word 3  row step - 1, 0..height - 1
-// Image pixel (x, y) takes the copy's pixel ((x * sx) mod width, (y * sy) mod height).
+// ShrinkTile (17): image pixel (x, y) takes the copy's pixel ((x * sx) mod width, (y * sy) mod
+// height), with the steps sx = skipColumns + 1 and sy = skipRows + 1.
 void ShrinkTile(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::ShrinkTile>(args);
     Canvas& cv = g.canvas;
     // Steps outside 1..side are taken modulo the side, so one subtraction always suffices.
-    const std::int32_t sx = StepModulo(args.Word(2), cv.Width);
-    const std::int32_t sy = StepModulo(args.Word(3), cv.Height);
+    const std::int32_t sx = StepModulo(w.skipColumns, cv.Width);
+    const std::int32_t sy = StepModulo(w.skipRows, cv.Height);
 
     std::memcpy(cv.LayerBuffer.get(), cv.ImageBuffer.get(), std::size_t(cv.ByteCount));
     const std::uint8_t* layer = cv.LayerBuffer.get();
@@ -45,19 +44,17 @@ void ShrinkTile(Generator& g, const OpArgs& args) {
     }
 }
 
-// QuadMirror (18) record:
-//   word 2  block column - 1, 0..width - hw - 1
-//   word 3  block row - 1, 0..height - hh - 1
-// with hw = (width + 1) / 2 and hh = (height + 1) / 2. The hw x hh block at (word 2 + 1,
-// word 3 + 1) is packed into the layer (rows back to back) and written to the top-left quadrant
-// and mirrored into the other three.
+// QuadMirror (18): the hw x hh block at (blockColumn + 1, blockRow + 1), hw = (width + 1) / 2 and
+// hh = (height + 1) / 2, is packed into the layer (rows back to back) and written to the top-left
+// quadrant and mirrored into the other three.
 void QuadMirror(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::QuadMirror>(args);
     Canvas& cv = g.canvas;
     const std::int32_t hw = (cv.Width + 1) / 2;
     const std::int32_t hh = (cv.Height + 1) / 2;
     // A block that would leave the image is moved back inside it (its origin clamped).
-    const auto left = std::int32_t(std::clamp<std::int64_t>(std::int64_t(args.Word(2)) + 1, 0, cv.Width - hw));
-    const auto top = std::int32_t(std::clamp<std::int64_t>(std::int64_t(args.Word(3)) + 1, 0, cv.Height - hh));
+    const auto left = std::int32_t(std::clamp<std::int64_t>(std::int64_t(w.blockColumn) + 1, 0, cv.Width - hw));
+    const auto top = std::int32_t(std::clamp<std::int64_t>(std::int64_t(w.blockRow) + 1, 0, cv.Height - hh));
 
     std::uint8_t* image = cv.ImageBuffer.get();
     std::uint8_t* block = cv.LayerBuffer.get();

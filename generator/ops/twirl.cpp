@@ -280,11 +280,13 @@ RandomStrength DrawStrength(Generator& g, std::int32_t strength) {
     return {r > 45, std::int64_t(s) + strength - 60};
 }
 
-// Reads the tile grid words; counts outside 1..width and 1..height would leave tiles of zero
-// size (an endless walk) or divide by zero, so they are clamped into that range.
-void ReadGrid(const Generator& g, const OpArgs& args, std::int32_t& columns, std::int32_t& rows) {
-    columns = std::clamp(args.Word(3), 1, std::max(g.canvas.Width, 1));
-    rows = std::clamp(args.Word(4), 1, std::max(g.canvas.Height, 1));
+// The tile grid of either operator's columns and rows words; counts outside 1..width and
+// 1..height would leave tiles of zero size (an endless walk) or divide by zero, so they are
+// clamped into that range.
+template <class View>
+void ReadGrid(const Generator& g, const View& w, std::int32_t& columns, std::int32_t& rows) {
+    columns = std::clamp(w.columns, 1, std::max(g.canvas.Width, 1));
+    rows = std::clamp(w.rows, 1, std::max(g.canvas.Height, 1));
 }
 
 }  // namespace
@@ -293,19 +295,15 @@ void SampleBilinearAt(Generator& g, float sx, float sy, std::int32_t x, std::int
     Bilinear(g.canvas, sx, sy, x, y);
 }
 
-// TwirlTiles (6)
-//   word 2  strength S: twirl angle in steps of pi/120 radians (any value)
-//   word 3  tile columns, 1..width
-//   word 4  tile rows, 1..height
-//   word 5  seed for GenSeed (low 16 bits)
-//   word 6  fixed flag: non-zero = angle -S in every tile, 0 = random angle per tile
-// Each tile's ellipse turns by (1 - d/R)^2 * angle at distance d from its centre.
+// TwirlTiles (6): each tile's ellipse turns by (1 - d/R)^2 * angle at distance d from its centre;
+// the angle is -S in every tile with the fixed flag, else drawn per tile, S the strength in steps
+// of pi/120 radians.
 void TwirlTiles(Generator& g, const OpArgs& args) {
-    const std::int32_t strength = args.Word(2);
+    const auto w = Words<Op::TwirlTiles>(args);
+    const std::int32_t strength = w.strength;
     std::int32_t columns, rows;
-    ReadGrid(g, args, columns, rows);
-    const std::int32_t seed = args.Word(5);
-    const bool fixed = args.Word(6) != 0;
+    ReadGrid(g, w, columns, rows);
+    const bool fixed = w.fixed != 0;
 
     auto chooseAngle = [&]() -> float {
         std::int64_t a = -std::int64_t(strength);  // 64 bits: -S and s + S - 60 stay exact
@@ -333,32 +331,28 @@ void TwirlTiles(Generator& g, const OpArgs& args) {
         for (std::int32_t k = 0; k < count; ++k)
             if (!math::SinCosApprox(theta(t, angle, d2[k]), turns[k].b, turns[k].a)) turns[k] = exact(t, angle, d2[k]);
     };
-    auto place = [&exact](const TileShape& t, float angle, const Turn* w, const double* dx, double dy, float* sx,
+    auto place = [&exact](const TileShape& t, float angle, const Turn* turns, const double* dx, double dy, float* sx,
                           float* sy, std::int32_t count) {
         // The approximate cosine and sine lie within 2^-48 of the exact ones and the correctly
         // rounded ones within 2^-53, |dx| and |dy| are at most R: the two points differ by less
         // than 2 R 2^-47.4 plus their own roundings, 2^-51 of (|c| + 2 R). The bound is four
         // times that. A pixel's distance is dx^2 + dy^2, as the table's was.
         const double bound = 2.0 * t.r * 0x1p-46 + (std::max(t.cx, t.cy) + 2.0 * t.r) * 0x1p-49;
-        PlaceRow(t, w, dx, dy, sx, sy, count, bound, [&](double x, double y) { return exact(t, angle, x * x + y * y); });
+        PlaceRow(t, turns, dx, dy, sx, sy, count, bound,
+                 [&](double x, double y) { return exact(t, angle, x * x + y * y); });
     };
-    TileWalk<Turn, float>(g, columns, rows, seed, chooseAngle, warp, place);
+    TileWalk<Turn, float>(g, columns, rows, w.seed, chooseAngle, warp, place);
 }
 
-// BulgeTiles (45)
-//   word 2  strength S: exponent in 1/360, -300..300
-//   word 3  tile columns, 1..width
-//   word 4  tile rows, 1..height
-//   word 5  seed for GenSeed (low 16 bits)
-//   word 6  fixed flag: non-zero = exponent S/360 in every tile, 0 = random exponent per tile
-// Samples at f * d from the centre, f = sin(1.57 d/R)^e: e > 0 magnifies the middle.
+// BulgeTiles (45): samples at f * d from the centre, f = sin(1.57 d/R)^e: e > 0 magnifies the
+// middle; e is S/360 in every tile with the fixed flag, else drawn per tile, S the strength.
 void BulgeTiles(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::BulgeTiles>(args);
     // Clamped to -300..300: an exponent below -1 would fling samples far outside the tile.
-    const std::int32_t strength = std::clamp(args.Word(2), -300, 300);
+    const std::int32_t strength = std::clamp(w.strength, -300, 300);
     std::int32_t columns, rows;
-    ReadGrid(g, args, columns, rows);
-    const std::int32_t seed = args.Word(5);
-    const bool fixed = args.Word(6) != 0;
+    ReadGrid(g, w, columns, rows);
+    const bool fixed = w.fixed != 0;
 
     const double perStep = double(1.0f / 360.0f);
     auto chooseExponent = [&]() -> float {
@@ -410,7 +404,7 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
         else
             PlaceFactorRow<false, false>(t, f, dx, dy, sx, sy, count, bound, exactFactor);
     };
-    TileWalk<double, float>(g, columns, rows, seed, chooseExponent, warp, place);
+    TileWalk<double, float>(g, columns, rows, w.seed, chooseExponent, warp, place);
 }
 
 // Either tile walk: a bilinear sample and a share of the transcendental warp for each pixel, and

@@ -18,54 +18,42 @@ std::int32_t WalkStep(Generator& g, std::int32_t range) {
 
 }  // namespace
 
-// BrushWalks (opcode 37), payload words:
-//   2 seed (low 16 bits)   3 walk count   4 L: steps drawn from GenRandom(L), start margin when clipping
-//   5 wobble range   6 BrushSize   7 R   8 G   9 B   10 BlendAmount   11 OffsetX   12 OffsetY
-//   13 BlendMode   14 fixed-colour flag (non-zero: R, G, B as they are, and no colour draws)
-//   15 hardness percent (unsigned)
+// BrushWalks (opcode 37): count random walks of brush stamps; each takes a draw of length steps,
+// and each step moves the pen by one pixel along each axis, its direction drawn with the wobble
+// range. Without the fixed-colour flag each walk draws its colour (the colour words bound it);
+// with it, the colour words are the colour and no colour draws are made.
 void BrushWalks(Generator& g, const OpArgs& args) {
-    BrushLayerSetup setup;
-    setup.seed = args.Word(2);
-    const std::int32_t count = args.Word(3);
-    // L and the wobble range go to GenRandom as they are: only their low 16 bits count there and
-    // a range of 0 draws 0. A negative step count makes an empty walk.
-    const std::int32_t lengthRange = args.Word(4);
-    const std::int32_t wobble = args.Word(5);
-    setup.brushSize = args.Word(6);
-    const std::int32_t red = args.Word(7), green = args.Word(8), blue = args.Word(9);
-    setup.blendAmount = args.Word(10);
-    setup.offsetX = args.Word(11);
-    setup.offsetY = args.Word(12);
-    setup.blendMode = args.Word(13);
-    const bool fixedColour = args.Word(14) != 0;
-    setup.hardness = args.UWord(15);
+    const auto w = Words<Op::BrushWalks>(args);
+    // The length and the wobble range go to GenRandom as they are: only their low 16 bits count
+    // there and a range of 0 draws 0. A negative step count makes an empty walk. The length is
+    // also the start margin beyond the edges when clipping.
 
-    BeginBrushLayer(g, setup);
+    BeginBrushLayer(g, BrushSetupOf(w));
     const std::int32_t width = g.canvas.Width, height = g.canvas.Height;
     const bool wrap = g.canvas.WrapEdges == 1;
-    for (std::int32_t walk = 0; walk < count; ++walk) {
+    for (std::int32_t walk = 0; walk < w.count; ++walk) {
         if (wrap) {
             g.PenX = GenRandom(g, width);
             g.PenY = GenRandom(g, height);
         } else {
-            // Walks may start up to L / 2 beyond every edge.
-            g.PenX = SubWrapping(GenRandom(g, AddWrapping(lengthRange, width)), lengthRange / 2);
-            g.PenY = SubWrapping(GenRandom(g, AddWrapping(lengthRange, height)), lengthRange / 2);
+            // Walks may start up to length / 2 beyond every edge.
+            g.PenX = SubWrapping(GenRandom(g, AddWrapping(w.length, width)), w.length / 2);
+            g.PenY = SubWrapping(GenRandom(g, AddWrapping(w.length, height)), w.length / 2);
         }
-        StrokeRgb colour{blue, green, red};
-        if (!fixedColour) {
+        StrokeRgb colour{w.blue, w.green, w.red};
+        if (w.fixedColour == 0) {
             // Unlike the stroke colour rule, the colour draws are made only without the flag.
             const std::int32_t db = GenRandom(g, 255);
             const std::int32_t dg = GenRandom(g, 255);
             const std::int32_t dr = GenRandom(g, 255);
-            colour = {BoundedChannel(db, blue), BoundedChannel(dg, green), BoundedChannel(dr, red)};
+            colour = {BoundedChannel(db, w.blue), BoundedChannel(dg, w.green), BoundedChannel(dr, w.red)};
         }
-        const std::int32_t steps = GenRandom(g, lengthRange);
+        const std::int32_t steps = GenRandom(g, w.length);
         SetBrushColour(g, colour);
         for (std::int32_t s = 0; s < steps; ++s) {
             BrushStamp(g, g.PenX, g.PenY);
-            const std::int32_t a = GenRandom(g, wobble);
-            const std::int32_t b = GenRandom(g, wobble);
+            const std::int32_t a = GenRandom(g, w.wobble);
+            const std::int32_t b = GenRandom(g, w.wobble);
             // At most 32767 steps of one pixel from a start within 32 bits / 2: no overflow.
             g.PenX = AddWrapping(g.PenX, WalkStep(g, a));
             g.PenY = AddWrapping(g.PenY, WalkStep(g, b));
@@ -75,36 +63,25 @@ void BrushWalks(Generator& g, const OpArgs& args) {
 }
 
 Work BrushWalksWork(const OpArgs& args, const WorkCanvas& c) {
-    const std::int32_t size = args.Word(6);
-    // Each step: a stamp and two draws; a walk takes at most the largest draw of L steps.
-    const Work walk = StrokeWork(size) + 100 + WorkMul(Work(RandomBound(args.Word(4))), StampWork(size) + 60);
-    return WorkAdd(BrushLayerWork(c, size, args.Word(13)), WorkMul(Times(args.Word(3)), walk));
+    const auto w = Words<Op::BrushWalks>(args);
+    // Each step: a stamp and two draws; a walk takes at most the largest draw of its length.
+    const Work walk = StrokeWork(w.brushSize) + 100 + WorkMul(Work(RandomBound(w.length)), StampWork(w.brushSize) + 60);
+    return WorkAdd(BrushLayerWork(c, w.brushSize, w.blendMode), WorkMul(Times(w.count), walk));
 }
 
-// BrushSpray (opcode 43), payload words:
-//   2 seed (low 16 bits)   3 stamp count   4 BrushSize, also the start margin when clipping
-//   5 R   6 G   7 B   8 BlendAmount   9 OffsetX   10 OffsetY   11 BlendMode
-//   12 fixed-colour flag (the colour draws are made all the same)   13 hardness percent (unsigned)
+// BrushSpray (opcode 43): count single stamps at random places, y drawn first; the colour draws
+// are made also with the fixed-colour flag.
 void BrushSpray(Generator& g, const OpArgs& args) {
-    BrushLayerSetup setup;
-    setup.seed = args.Word(2);
-    const std::int32_t count = args.Word(3);
-    // Word 4 above 128 is clamped to 128 (the brush tables' limit); the margin follows the clamped size.
-    const std::int32_t size = std::min(args.Word(4), kMaxBrushSize);
-    setup.brushSize = size;
-    const std::int32_t red = args.Word(5), green = args.Word(6), blue = args.Word(7);
-    setup.blendAmount = args.Word(8);
-    setup.offsetX = args.Word(9);
-    setup.offsetY = args.Word(10);
-    setup.blendMode = args.Word(11);
-    const std::int32_t fixedColour = args.Word(12);
-    setup.hardness = args.UWord(13);
+    const auto w = Words<Op::BrushSpray>(args);
+    // A brush size above 128 is clamped to 128 (the brush tables' limit); the start margin beyond
+    // the edges when clipping follows the clamped size.
+    const std::int32_t size = std::min(w.brushSize, kMaxBrushSize);
 
-    BeginBrushLayer(g, setup);
+    BeginBrushLayer(g, BrushSetupOf(w));
     const std::int32_t width = g.canvas.Width, height = g.canvas.Height;
     const bool wrap = g.canvas.WrapEdges == 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-        SetBrushColour(g, StrokeColour(g, red, green, blue, fixedColour));
+    for (std::int32_t i = 0; i < w.count; ++i) {
+        SetBrushColour(g, StrokeColour(g, RgbOf(w), w.fixedColour));
         // y is drawn first.
         if (wrap) {
             g.PenY = GenRandom(g, height);
@@ -119,9 +96,10 @@ void BrushSpray(Generator& g, const OpArgs& args) {
 }
 
 Work BrushSprayWork(const OpArgs& args, const WorkCanvas& c) {
-    const std::int32_t size = std::min(args.Word(4), kMaxBrushSize);
+    const auto w = Words<Op::BrushSpray>(args);
+    const std::int32_t size = std::min(w.brushSize, kMaxBrushSize);
     const Work stamp = StrokeWork(size) + 60 + StampWork(size);
-    return WorkAdd(BrushLayerWork(c, size, args.Word(11)), WorkMul(Times(args.Word(3)), stamp));
+    return WorkAdd(BrushLayerWork(c, size, w.blendMode), WorkMul(Times(w.count), stamp));
 }
 
 }  // namespace orvane::gen

@@ -166,25 +166,19 @@ void SampleRunWrapped(Generator& g, const float* sx, const float* sy, std::int32
     g.SampleCursor = at + 4 * n;
 }
 
-// SineWarp (13): x shifted by a sine of y, y by a cosine of x.
-//   word 2  horizontal amplitude, pixels (>= 0)
-//   word 3  vertical amplitude, rows (>= 0)
-//   word 4  periods of the vertical wave across the width (0: constant wave)
-//   word 5  periods of the horizontal wave across the height (0: constant wave)
-//   word 6  phase of the vertical wave, pixels (added to x)
-//   word 7  phase of the horizontal wave, rows (added to y)
-//   word 8  SampleMode: 1 wrapped sampler, else clamped
-// sx = sin((y + w7) * pi / (height / (2 * w5))) * w2 + (x + w2)
-// sy = cos((x + w6) * pi / (width / (2 * w4))) * w3 + (y + w3)
+// SineWarp (13): x shifted by a sine of y, y by a cosine of x (a period count of 0: a constant
+// wave), with the wrapped sampler for sampleMode 1, else the clamped one:
+// sx = sin((y + phaseY) * pi / (height / (2 * periodsY))) * amplitudeX + (x + amplitudeX)
+// sy = cos((x + phaseX) * pi / (width / (2 * periodsX))) * amplitudeY + (y + amplitudeY)
 void SineWarp(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::SineWarp>(args);
     // Negative amplitudes (outside the range) are not clamped: the samplers take any position.
-    const std::int32_t ampX = args.Word(2);
-    const std::int32_t ampY = args.Word(3);
-    const std::int32_t periodsX = args.Word(4);
-    const std::int32_t periodsY = args.Word(5);
-    const std::int32_t phaseX = args.Word(6);
-    const std::int32_t phaseY = args.Word(7);
-    const std::int32_t sampleMode = args.Word(8);
+    const std::int32_t ampX = w.amplitudeX;
+    const std::int32_t ampY = w.amplitudeY;
+    const std::int32_t periodsX = w.periodsX;
+    const std::int32_t periodsY = w.periodsY;
+    const std::int32_t phaseX = w.phaseX;
+    const std::int32_t phaseY = w.phaseY;
     if (!CopyImageToLayer(g)) return;
     const std::int32_t width = g.canvas.Width;
     const std::int32_t height = g.canvas.Height;
@@ -199,7 +193,7 @@ void SineWarp(Generator& g, const OpArgs& args) {
     double colShift[kBlock], columnX[kBlock];
     float sxs[kBlock], sys[kBlock];
     const SampleView view(g);
-    WithSampler(sampleMode, [&](auto run) {
+    WithSampler(w.sampleMode, [&](auto run) {
         for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
             const std::int32_t count = std::min(kBlock, width - x0);
             for (std::int32_t k = 0; k < count; ++k) {
@@ -220,20 +214,17 @@ void SineWarp(Generator& g, const OpArgs& args) {
     g.SampleCursor = view.byteCount;
 }
 
-// LumaWarp (14): both coordinates shifted by the luma of the StoreBuffer pixel at the same place.
-//   word 2  horizontal amplitude, pixels (>= 0)
-//   word 3  vertical amplitude, rows (>= 0)
-//   word 4  horizontal divisor control: the luma angle is divided by 129 - word 4
-//   word 5  vertical divisor control: divided by 129 - word 5
-//   word 6  SampleMode: 1 wrapped sampler, else clamped
-// t = luma * pi; sx = sin(t / (129 - w4)) * w2 + (x + w2); sy = cos(t / (129 - w5)) * w3 + (y + w3)
+// LumaWarp (14): both coordinates shifted by the luma of the StoreBuffer pixel at the same place,
+// with the wrapped sampler for sampleMode 1, else the clamped one. t = luma * pi;
+// sx = sin(t / (129 - divisorX)) * amplitudeX + (x + amplitudeX)
+// sy = cos(t / (129 - divisorY)) * amplitudeY + (y + amplitudeY)
 void LumaWarp(Generator& g, const OpArgs& args) {
-    const std::int32_t ampX = args.Word(2);
-    const std::int32_t ampY = args.Word(3);
+    const auto w = Words<Op::LumaWarp>(args);
+    const std::int32_t ampX = w.amplitudeX;
+    const std::int32_t ampY = w.amplitudeY;
     // 129 would divide by zero and no displacement is defined for it: such a record is skipped.
-    const std::int64_t divisorX = 129 - std::int64_t(args.Word(4));
-    const std::int64_t divisorY = 129 - std::int64_t(args.Word(5));
-    const std::int32_t sampleMode = args.Word(6);
+    const std::int64_t divisorX = 129 - std::int64_t(w.divisorX);
+    const std::int64_t divisorY = 129 - std::int64_t(w.divisorY);
     if (divisorX == 0 || divisorY == 0) return;
     if (!CopyImageToLayer(g) || !g.canvas.StoreBuffer) return;
 
@@ -256,7 +247,7 @@ void LumaWarp(Generator& g, const OpArgs& args) {
     const std::int32_t height = g.canvas.Height;
     const SampleView view(g);
     float sxs[kBlock], sys[kBlock];
-    WithSampler(sampleMode, [&](auto run) {
+    WithSampler(w.sampleMode, [&](auto run) {
         for (std::int32_t y = 0; y < height; ++y) {
             const double sy0 = double(std::int64_t(y) + ampY);
             for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
@@ -275,18 +266,18 @@ void LumaWarp(Generator& g, const OpArgs& args) {
     g.SampleCursor = view.byteCount;
 }
 
-// RippleWarp (16): both coordinates shifted equally by a sine of the distance from the centre.
-//   word 2  amplitude: a swing of word 2 / 32 around a fixed shift of word 2 / 16 (>= 0)
-//   word 3  radial frequency, 1/256 radian per pixel of distance
-//   word 4  SampleMode: 1 wrapped sampler, else clamped
-//   word 5  phase, degrees
-// v = sin(r * (w3 / 256) + w5 * pi/180) * w2 / 32; sx = (x + s) + v, sy = (y + s) + v, s = w2 / 16
+// RippleWarp (16): both coordinates shifted equally by a sine of the distance r from the centre,
+// a swing of a / 32 around a fixed shift of a / 16 for the amplitude a, the frequency in 1/256
+// radian per pixel of distance and the phase in degrees; the wrapped sampler for sampleMode 1,
+// else the clamped one:
+// v = sin(r * (frequency / 256) + phase * pi/180) * a / 32; sx = (x + s) + v, sy = (y + s) + v, s = a / 16
 void RippleWarp(Generator& g, const OpArgs& args) {
+    const auto w = Words<Op::RippleWarp>(args);
     // Negative amplitudes (outside the range) are not clamped: the samplers take any position.
-    const std::int32_t amplitude = args.Word(2);
-    const std::int32_t frequency = args.Word(3);
-    const std::int32_t sampleMode = args.Word(4);
-    const std::int32_t phase = args.Word(5);
+    const std::int32_t amplitude = w.amplitude;
+    const std::int32_t frequency = w.frequency;
+    const std::int32_t sampleMode = w.sampleMode;
+    const std::int32_t phase = w.phase;
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return;
     const std::int32_t width = c.Width;
@@ -297,10 +288,10 @@ void RippleWarp(Generator& g, const OpArgs& args) {
 
     // The copy into the LayerBuffer row by row, each row just before a sample may read it or
     // the warp overwrites it (rows are warped from the centre out), while it is still in the
-    // cache. A sample of row y reads rows y + s - |w2| / 32 - 1 .. y + s + |w2| / 32 + 2 at most
-    // (the swing is at most |w2| / 32; rounding to single precision moves a position by less
-    // than 1), taken as `lowest` .. `highest` from row y; positions are above -1 for w2 >= 0
-    // (s >= w2 / 32), so no row wraps from the bottom. Rows past the bottom wrap to rows
+    // cache. A sample of row y reads rows y + s - |a| / 32 - 1 .. y + s + |a| / 32 + 2 at most
+    // (the swing is at most |a| / 32; rounding to single precision moves a position by less
+    // than 1), taken as `lowest` .. `highest` from row y; positions are above -1 for a >= 0
+    // (s >= a / 32), so no row wraps from the bottom. Rows past the bottom wrap to rows
     // 0 .. highest or clamp to the last row: those are copied first. Other words (a negative
     // amplitude, a reach past the height) copy the whole image first.
     const std::int64_t rows = (amplitude < 0 ? -std::int64_t(amplitude) : amplitude) / 32 + 2;
@@ -350,8 +341,8 @@ void RippleWarp(Generator& g, const OpArgs& args) {
     std::vector<double> band(kBand * rowLength);
 
     // Where every angle lies within the coarse sine's range, the swings come from it: within
-    // |w2| / 32 (2^-44 + 2^-51) < |w2| 2^-48 of the exact ones with the products' roundings, and
-    // a position's sum adds its own roundings, under 2^-52 (|x + s| + |w2|); so the exact and the
+    // |a| / 32 (2^-44 + 2^-51) < |a| 2^-48 of the exact ones with the products' roundings, and
+    // a position's sum adds its own roundings, under 2^-52 (|x + s| + |a|); so the exact and the
     // coarse position (before single precision) lie within `reach` of x + s + the coarse swing.
     // Where |x + s| >= `guard` the sums are beyond 1 in magnitude, where every rounding boundary
     // of single precision is a multiple of 2^-24: a coarse swing farther than `reach` from every
@@ -389,7 +380,7 @@ void RippleWarp(Generator& g, const OpArgs& args) {
         const std::int32_t from = kept ? ady : 0;
         std::int32_t k = from;
         if (coarse) {
-            // Swings at most |w2| / 32 < 2^26: times 2^24 they stay below 2^51, where the
+            // Swings at most |a| / 32 < 2^26: times 2^24 they stay below 2^51, where the
             // shifter rounds them to an integer.
             constexpr double kShifter = 0x1.8p52;
             const double near = reach * 0x1p24;

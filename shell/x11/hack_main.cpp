@@ -18,11 +18,12 @@
 #include "shell/frame_log.h"
 #include "shell/program_folder.h"
 #include "shell/scene.h"
-#include "shell/x11/fps_overlay.h"
-#include "shell/x11/frame_pacer.h"
+#include "shell/linux/clock.h"
+#include "shell/linux/fps_overlay.h"
+#include "shell/linux/frame_pacer.h"
 #include "shell/x11/glx_context.h"
-#include "shell/x11/options.h"
-#include "shell/x11/outline_font.h"
+#include "shell/linux/options.h"
+#include "shell/linux/outline_font.h"
 #include "shell/x11/x11_window.h"
 
 namespace {
@@ -31,14 +32,9 @@ using namespace orvane;
 
 // ---- [SECTION] clock and signals ----
 
-std::int64_t MonotonicUs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-// The millisecond tick count of the scene clock: wraps after 49.7 days like the Windows one.
-std::uint32_t TickCount() { return std::uint32_t(MonotonicUs() / 1000); }
+using linux_shell::LocalClockText;
+using linux_shell::MonotonicUs;
+using linux_shell::TickCount;
 
 volatile sig_atomic_t g_stopSignal = 0;
 
@@ -58,29 +54,22 @@ void InstallSignalHandlers() {
 
 // One run of the hack.
 struct Hack {
-    x11::HackOptions options;  // the settings and the hack's own options
+    linux_shell::SaverOptions options;  // the settings and the hack's own options
     x11::HackWindow window;
     x11::GlContext gl;
     shell::Scene scene;        // canvas, program, scene clock (the platform-neutral part)
     render::Renderer renderer;
     render::TextFont font;
-    x11::FpsOverlay fps;       // --fps
-    x11::FramePacer pacer;     // --delay
+    linux_shell::FpsOverlay fps;       // --fps
+    linux_shell::FramePacer pacer;     // --delay
     FrameLog frameLog;
 };
-
-void LocalClockText(char (&text)[9]) {
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    shell::FormatClockText(text, unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
-}
 
 // ---- [SECTION] main loop ----
 
 // Sleeps until the pacer's next frame, handling window events that arrive meanwhile.
 void WaitForNextFrame(Hack& h) {
-    const std::int64_t deadline = MonotonicUs() + x11::FrameWaitUs(h.pacer, MonotonicUs());
+    const std::int64_t deadline = MonotonicUs() + linux_shell::FrameWaitUs(h.pacer, MonotonicUs());
     pollfd fd{ConnectionNumber(h.window.dpy), POLLIN, 0};
     for (std::int64_t now = MonotonicUs(); now < deadline && !g_stopSignal && !h.window.ended; now = MonotonicUs()) {
         const std::int64_t us = deadline - now;
@@ -109,7 +98,7 @@ void MainLoop(Hack& h) {
         if (!step.program.empty()) FrameLogNote(h.frameLog, "program", step.program.c_str());
         if (step.draw) {
             render::DrawFrame(h.renderer, step.frame);
-            if (h.options.showFps) x11::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
+            if (h.options.showFps) linux_shell::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
         } else {
             render::ClearFrame();
         }
@@ -121,7 +110,7 @@ void MainLoop(Hack& h) {
             if (h.frameLog.textures == 1) FrameLogMark(h.frameLog, "texture");
         }
         if (step.newScene) FrameLogScene(h.frameLog);
-        if (h.options.showFps) x11::CountFrame(h.fps, MonotonicUs());
+        if (h.options.showFps) linux_shell::CountFrame(h.fps, MonotonicUs());
         WaitForNextFrame(h);
     }
 }
@@ -161,9 +150,9 @@ int RunHack(Hack& h) {
         FrameLogNote(h.frameLog, "swap_control", *h.gl.swapControl != '\0' ? h.gl.swapControl : "none");
         h.pacer.intervalUs = h.options.delayUs;
         FrameLogMark(h.frameLog, "context");
-        const x11::FaceFile face = x11::FindTextFace();
-        x11::CreateTextFont(h.font, face);
-        if (h.options.showFps) x11::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
+        const linux_shell::FaceFile face = linux_shell::FindTextFace();
+        linux_shell::CreateTextFont(h.font, face);
+        if (h.options.showFps) linux_shell::CreateFpsOverlay(h.fps, face, h.window.height < 300 ? 10 : 16);
         FrameLogMark(h.frameLog, "font");
 
         MainLoop(h);
@@ -191,16 +180,8 @@ int RunHack(Hack& h) {
 
 int main(int argc, char** argv) {
     Hack h;
-    std::string error;
-    if (!x11::ParseHackOptions(argc, argv, h.options, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
-    for (const std::string& warning : h.options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-    if (h.options.help) {
-        std::fputs(x11::HackUsage().c_str(), stdout);
-        return 0;
-    }
+    if (const int status = linux_shell::ReadCommandLine(shell::kFrontEndX11, argc, argv, h.options); status >= 0)
+        return status;
     InstallSignalHandlers();
     return RunHack(h);
 }

@@ -4,7 +4,7 @@
 // own that follows the parent's size.
 #include "shell/x11/x11_window.h"
 
-#include "shell/x11/options.h"
+#include "shell/linux/options.h"
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -207,7 +207,7 @@ bool OpenHackWindow(HackWindow& w, Display* dpy, WindowMode mode, Window id, boo
     if (mode == WindowMode::Own) return OpenOwnWindow(w, fullscreen, pick);
     if (mode == WindowMode::Root) {
         const char* env = std::getenv("XSCREENSAVER_WINDOW");
-        id = env != nullptr && *env != '\0' ? ParseWindowId(env) : RootWindow(dpy, DefaultScreen(dpy));
+        id = env != nullptr && *env != '\0' ? linux_shell::ParseWindowId(env) : RootWindow(dpy, DefaultScreen(dpy));
     }
     return OpenGivenWindow(w, id, pick, check);
 }

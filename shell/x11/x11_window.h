@@ -12,9 +12,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "shell/x11/window_mode.h"
+#include "shell/linux/window_mode.h"
 
 namespace orvane::x11 {
+
+using linux_shell::WindowMode;
 
 struct HackWindow {
     Display* dpy = nullptr;

@@ -15,7 +15,7 @@
 #include "shell/win32/window.h"
 #else
 #include "shell/x11/glx_context.h"
-#include "shell/x11/outline_font.h"
+#include "shell/linux/outline_font.h"
 #include "shell/x11/x11_window.h"
 #endif
 
@@ -84,15 +84,15 @@ int main(int argc, char** argv) {
     if (dpy == nullptr) return 1;
     orvane::x11::HackWindow window;
     orvane::x11::GlContext gl;
-    if (!orvane::x11::OpenHackWindow(window, dpy, orvane::x11::WindowMode::Own, 0, false,
+    if (!orvane::x11::OpenHackWindow(window, dpy, orvane::linux_shell::WindowMode::Own, 0, false,
                                      orvane::x11::ChooseGlVisual, orvane::x11::VisualHoldsScene) ||
         !orvane::x11::CreateGlContext(gl, dpy, window.visual, window.drawable))
         return 1;
     XResizeWindow(dpy, window.drawable, unsigned(width), unsigned(height));
     XSync(dpy, False);
-    orvane::x11::CreateTextFont(font, orvane::x11::FindTextFace());
+    orvane::linux_shell::CreateTextFont(font, orvane::linux_shell::FindTextFace());
     for (int i = 4; i < argc; ++i) Probe(width, height, textTime, argv[i], font);
-    orvane::x11::DeleteTextFont(font);
+    orvane::linux_shell::DeleteTextFont(font);
     orvane::x11::DestroyGlContext(gl);
     orvane::x11::CloseHackWindow(window);
     XCloseDisplay(dpy);

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> MakeInput(std::uint8_t widthSelector, std::uint8_t hei
     return out;
 }
 
-bool RunFuzzInput(gen::Generator& g, const std::uint8_t* data, std::size_t size) {
+bool RunFuzzInput(gen::Generator& g, const std::uint8_t* data, std::size_t size, const gen::BufferSource* source) {
     if (size < kPrefixBytes) return false;
     const std::int32_t width = CanvasSide(data[0]), height = CanvasSide(data[1]);
     std::vector<std::uint8_t> program(data + kPrefixBytes, data + size);
@@ -44,7 +44,7 @@ bool RunFuzzInput(gen::Generator& g, const std::uint8_t* data, std::size_t size)
     }
     if (gen::ValidateProgram(program.data(), program.size(), width, height)) return false;
     gen::GenSeed(g, 0);
-    if (gen::AllocateCanvas(g, width, height)) return false;
+    if (gen::AllocateCanvas(g, width, height, source != nullptr ? *source : gen::BufferSource{})) return false;
     g.canvas.WrapEdges = data[2] & 1;
     gen::RunGenerator(g, program.data(), program.size(), nullptr);
     return true;

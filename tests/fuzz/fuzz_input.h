@@ -14,6 +14,7 @@
 
 namespace orvane::gen {
 struct Generator;
+struct BufferSource;
 }
 
 namespace orvane::fuzz {
@@ -28,8 +29,10 @@ std::int32_t CanvasSide(std::uint8_t selector);
 std::vector<std::uint8_t> MakeInput(std::uint8_t widthSelector, std::uint8_t heightSelector, bool wrap,
                                     const std::vector<std::uint8_t>& program);
 
-// Patches, checks and (when accepted) runs one input on g, after a fresh seed and canvas, as
-// the saver does at every scene; returns true when the program ran.
-bool RunFuzzInput(gen::Generator& g, const std::uint8_t* data, std::size_t size);
+// Patches, checks and (when accepted) runs one input on g, after a fresh seed and canvas (its
+// buffers from `source` when given), as the saver does at every scene; returns true when the
+// program ran.
+bool RunFuzzInput(gen::Generator& g, const std::uint8_t* data, std::size_t size,
+                  const gen::BufferSource* source = nullptr);
 
 }  // namespace orvane::fuzz

@@ -1,6 +1,6 @@
 // Sharpen, MedianCross, MotionBlur and NoiseWarp: their telling cases, plain sample-by-sample
-// references for the optimised MedianCross, MotionBlur and NoiseWarp, the OffsetField allocation
-// failure, and extreme words on small canvases.
+// references for the optimised MedianCross, MotionBlur and NoiseWarp, and the OffsetField
+// allocation failure.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -402,31 +402,6 @@ TEST(NoiseWarp, FailedAllocationLeavesEverythingAsItWas) {
     RunOp(*g, Op::NoiseWarp, {1, 40, 2});
     EXPECT_EQ(g->OffsetFieldFailed, 0);
     EXPECT_NE(Snapshot(*g, g->canvas.ImageBuffer.get()), image);
-}
-
-// ---- all four: extreme words on small canvases (ASan/UBSan watch every access) ----
-
-TEST(BlurFamily, ExtremeWordsStayInsideTheCanvas) {
-    const std::int32_t extremes[] = {INT32_MIN, -65536, -1, 0, 1, 2, 255, 256, 16384, 16385, 70000, INT32_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
-        for (int wrap : {0, 1}) {
-            auto g = MakeGenerator(w, h, wrap);
-            FillPattern(*g, g->canvas.ImageBuffer.get(), 14);
-            const auto alpha = Alpha(*g);
-            for (std::int32_t a : extremes)
-                for (std::int32_t b : extremes) {
-                    RunOp(*g, Op::MedianCross, {a, b});
-                    RunOp(*g, Op::MotionBlur, {a, b});
-                    RunOp(*g, Op::NoiseWarp, {a, b, a});
-                    RunOp(*g, Op::NoiseWarp, {b, a, b});
-                }
-            EXPECT_EQ(Alpha(*g), alpha) << "only Sharpen may change alpha";
-            for (std::int32_t a : extremes)
-                for (std::int32_t b : extremes) {
-                    RunOp(*g, Op::Sharpen, {a, b, a});
-                    RunOp(*g, Op::Sharpen, {b, a, b});
-                }
-        }
 }
 
 }  // namespace

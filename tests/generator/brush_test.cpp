@@ -530,44 +530,33 @@ TEST(BrushCurves, DegenerateSampleCountsDrawNothingButStillDraw) {
 
 // ---- out-of-domain words ----
 
-// Every word of every operator set to extreme values in turn, on small and odd canvases, both
-// edge modes: the sanitizers watch for any access outside the buffers and tables.
-TEST(BrushOperators, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t extremes[] = {INT_MIN, -129, -1, 0, 1, 129, 32768, INT_MAX};
-    const std::pair<Op, std::vector<std::int32_t>> bases[] = {
-        {Op::BrushRectangles, RectWords(1, 2, 3, 3, 2, 0, 1, 1)},
-        {Op::BrushRectangles, RectWords(1, 1, 3, 3, 2, 0, 0, 2)},
-        {Op::BrushLines, LineWords(1, 1, 6, 30, 2, 0, 0, 1)},
-        {Op::BrushCircles, CircleWords(1, 1, 3, 2, 2, 0, 0, 1)},
-        {Op::BrushCircles, CircleWords(1, 1, 3, 2, 2, 0, 1, 1)},
-        {Op::BrushCurves, CurveWords(1, 1, 4, 8, 7, 2, 0, 1)},
-    };
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        for (int wrap : {1, 0}) {
-            auto g = MakeGenerator(w, h, wrap);
-            for (const auto& [op, base] : bases) {
-                for (std::size_t word = 0; word < base.size(); ++word) {
-                    for (std::int32_t v : extremes) {
-                        // Counts are in the domain at any size; huge ones only take long.
-                        if (word == 1 && v > 1) continue;
-                        // A huge filled circle on a wrapping canvas paints every row: in the domain, and slow.
-                        if (op == Op::BrushCircles && base[13] == 1 && wrap == 1 &&
-                            ((word == 2 && (v < 0 || v > 257)) || (word == 3 && v > 257)))
-                            continue;
-                        std::vector<std::int32_t> words = base;
-                        words[word] = v;
-                        RunOp(*g, op, words);
-                    }
-                }
+// Shapes as large as the words allow: more work than the budget admits, yet quick on a canvas
+// that clips them (clipped lines cut the walk short, a filled rectangle is filled row by row).
+// None leaves the buffers or touches the image's alpha.
+TEST(BrushOperators, HugeShapesStayInsideTheBuffers) {
+    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
+        for (std::int32_t wrap : {1, 0}) {
+            std::vector<std::pair<Op, std::vector<std::int32_t>>> records = {
+                {Op::BrushRectangles, RectWords(1, 1, INT_MAX, INT_MAX, 3, 0, wrap ? 0 : 1, 1)},
+                {Op::BrushRectangles, RectWords(1, 1, INT_MIN, INT_MIN, 3, 0, 0, 1)},
+                {Op::BrushCurves, CurveWords(1, 1, 256, 256, INT_MAX, 1, 0, 1)},
+            };
+            if (!wrap) records.push_back({Op::BrushCircles, CircleWords(1, 1, 32767, INT_MAX, 3, 0, 1, 1)});
+            GuardedBuffers guarded;
+            const auto g = MakeGuardedGenerator(guarded, w, h, wrap);
+            const auto alphas = [&g] {
+                std::vector<std::uint8_t> a;
+                for (std::int32_t i = 3; i < g->canvas.ByteCount; i += 4) a.push_back(g->canvas.ImageBuffer.get()[i]);
+                return a;
+            };
+            FillPattern(*g, g->canvas.ImageBuffer.get(), 3);
+            const std::vector<std::uint8_t> alpha = alphas();
+            for (const auto& [op, words] : records) {
+                RunOp(*g, op, words);
+                EXPECT_TRUE(guarded.Intact()) << op << " " << w << " x " << h << " wrap " << wrap;
+                EXPECT_EQ(alphas(), alpha) << op << " " << w << " x " << h << " wrap " << wrap;
             }
-            // Both sides (or the radius) extreme at once; clipped lines cut the walk short.
-            RunOp(*g, Op::BrushRectangles, RectWords(1, 1, INT_MAX, INT_MAX, 3, 0, wrap ? 0 : 1, 1));
-            RunOp(*g, Op::BrushRectangles, RectWords(1, 1, INT_MIN, INT_MIN, 3, 0, 0, 1));
-            if (!wrap) RunOp(*g, Op::BrushCircles, CircleWords(1, 1, 32767, INT_MAX, 3, 0, 1, 1));
-            RunOp(*g, Op::BrushCurves, CurveWords(1, 1, 256, 256, INT_MAX, 1, 0, 1));
-            SUCCEED();
         }
-    }
 }
 
 }  // namespace

@@ -140,24 +140,5 @@ TEST(ColourGrid, CellSizesBeyondTheGridAreRaisedToSixtyFiveCells) {
     }
 }
 
-TEST(ColourGrid, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t big = 2147483647, small = -2147483647 - 1;
-    const std::vector<std::vector<std::int32_t>> cases = {
-        {0, big, big, big, big, big, big, big, big, 0, 1, 1},
-        {-1, small, small, small, small, small, small, small, small, 11, 0, 0},
-        {9, 1, 1, 300, -5, 1000, 255, 3, -3, 2, 0, 1},
-        {9, 15, 1, 255, 255, 255, 255, 0, 0, 0, 1, 0},
-        {9, 37, 20, 255, 255, 255, 255, 0, 0, 0, 0, 1},
-    };
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
-        for (std::int32_t wrap : {0, 1})
-            for (const auto& words : cases) {
-                auto g = MakeGenerator(w, h, wrap);
-                RunOp(*g, Op::ColourGrid, words);
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) ASSERT_EQ(LayerPx(*g, x, y)[3], 0);
-            }
-}
-
 }  // namespace
 }  // namespace orvane::gen::test

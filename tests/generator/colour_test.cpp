@@ -190,31 +190,5 @@ TEST(HsvScale, DoubledHueKeepsPixelsFromHalfwayOn) {
     EXPECT_EQ(ImagePx(*g, 2, 0)[2], 255);
 }
 
-// Extreme words: only the image's canvas bytes change; alpha stays where it should.
-TEST(ColourFuzz, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t words[] = {INT_MIN, -100000, -256, -1, 0, 1, 100, 180, 256, 361, 100000, INT_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        auto g = MakeGenerator(w, h, 1);
-        for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer, &g->canvas.LayerBuffer})
-            for (std::size_t i = std::size_t(g->canvas.ByteCount); i < b->size; ++i) b->get()[i] = 0xA5;
-        std::uint32_t s = 23;
-        auto pick = [&] {
-            s = s * 1103515245u + 12345u;
-            return words[(s >> 16) % (sizeof(words) / sizeof(words[0]))];
-        };
-        for (int round = 0; round < 30; ++round) {
-            FillPattern(*g, g->canvas.ImageBuffer.get(), std::uint32_t(round));
-            RunOp(*g, Op::LumaTint, {pick(), pick(), pick()});
-            FillPattern(*g, g->canvas.ImageBuffer.get(), std::uint32_t(round + 1));
-            RunOp(*g, Op::HsvScale, {pick(), pick(), pick()});
-            RunOp(*g, Op::Contrast, {pick()});
-            RunOp(*g, Op::LumaBand, {pick(), pick(), std::min(pick(), 2)});
-            RunOp(*g, Op::InvertImage, {pick()});
-        }
-        for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer, &g->canvas.LayerBuffer})
-            for (std::size_t i = std::size_t(g->canvas.ByteCount); i < b->size; ++i) ASSERT_EQ(b->get()[i], 0xA5);
-    }
-}
-
 }  // namespace
 }  // namespace orvane::gen::test

@@ -160,13 +160,39 @@ TEST(Composite, ImageOntoStoreChangesOnlyTheStore) {
     EXPECT_EQ(StorePx(*g, 5, 5)[3], 0);
 }
 
-TEST(Composite, OutOfDomainRegistersStayInBounds) {
-    auto g = MakeGenerator(16, 16, 1);
-    FillPattern(*g, g->canvas.LayerBuffer.get());
+// Registers outside their ranges: an amount is clamped to 0..255, a wrapped offset acts as its
+// remainder, a clipped offset of a canvas size or more and a mode above 11 change nothing. Both
+// layer and image lie between guard bytes.
+TEST(Composite, OutOfDomainRegistersActAsTheirInDomainValues) {
+    GuardedBuffers guarded;
+    const auto g = MakeGuardedGenerator(guarded, 16, 16, 1);
+    const auto same = MakeGenerator(16, 16, 1);
+    auto result = [](const Generator& of) {
+        const std::uint8_t* image = of.canvas.ImageBuffer.get();
+        return std::vector<std::uint8_t>(image, image + of.canvas.ByteCount);
+    };
+    auto image = [&result](Generator& to) {
+        FillPattern(to, to.canvas.LayerBuffer.get(), 4);
+        FillPattern(to, to.canvas.ImageBuffer.get(), 7);
+        return result(to);
+    };
     for (std::int32_t offset : {-100000, -33, -16, 16, 17, 100000, -2147483647})
-        for (std::int32_t amount : {-5, 300, INT32_MAX}) Composite(*g, {amount, offset, -offset, BlendOverlay});
+        for (std::int32_t amount : {-5, 300, INT32_MAX}) {
+            image(*g);
+            image(*same);
+            Composite(*g, {amount, offset, -offset, BlendOverlay});
+            Composite(*same, {std::clamp(amount, 0, 255), offset % 16, -offset % 16, BlendOverlay});
+            EXPECT_EQ(result(*g), result(*same)) << "amount " << amount << " offset " << offset;
+            EXPECT_TRUE(guarded.Intact());
+        }
     g->canvas.WrapEdges = 0;
-    Composite(*g, {255, 40, -40, BlendOverlay});
+    for (const Blend b : {Blend{255, 40, -40, BlendOverlay}, Blend{255, 16, 0, BlendAdd}, Blend{255, 0, -16, BlendAdd},
+                          Blend{255, 0, 0, kBlendModeCount}, Blend{255, 0, 0, UINT32_MAX}}) {
+        const std::vector<std::uint8_t> before = image(*g);
+        Composite(*g, b);
+        EXPECT_EQ(result(*g), before) << "offsets " << b.offsetX << ", " << b.offsetY << " mode " << b.mode;
+        EXPECT_TRUE(guarded.Intact());
+    }
 }
 
 }  // namespace

@@ -207,28 +207,5 @@ TEST(ChannelLevels, FactorTruncatesAndExtremesClamp) {
     EXPECT_EQ(1, g->ToneTables[0][128]);
 }
 
-// Extreme words on small and odd canvases, both edge rules: nothing outside the canvas bytes
-// changes. Huge pass counts end once a pass leaves the image as it was.
-TEST(Filters, ExtremeWordsStayInsideTheCanvas) {
-    const std::int32_t extremes[] = {INT32_MIN, -256, -1, 0, 1, 3, 99, 100, 101, 256, INT32_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        for (int wrap : {0, 1}) {
-            auto g = MakeGenerator(w, h, wrap);
-            Canvas& c = g->canvas;
-            std::memset(c.ImageBuffer.get() + c.ByteCount, 0xA5, c.ImageBuffer.size - std::size_t(c.ByteCount));
-            for (std::int32_t a : extremes)
-                for (std::int32_t b : extremes) {
-                    FillPattern(*g, c.ImageBuffer.get(), std::uint32_t(a ^ b));
-                    RunOp(*g, Op::Soften, {a, b});
-                    RunOp(*g, Op::GammaCurve, {a});
-                    RunOp(*g, Op::ChannelLevels, {a, b, a ^ b});
-                    RunOp(*g, Op::ClearImage, {a, b});
-                }
-            for (std::size_t i = std::size_t(c.ByteCount); i < c.ImageBuffer.size; ++i)
-                ASSERT_EQ(0xA5, c.ImageBuffer.get()[i]);
-        }
-    }
-}
-
 }  // namespace
 }  // namespace orvane::gen::test

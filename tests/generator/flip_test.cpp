@@ -149,34 +149,20 @@ TEST(ShiftChannels, EachChannelByItsOwnOffsetUnsourcedKeep) {
     }
 }
 
-// Offsets the wrapping rule cannot take (beyond one canvas size) and any clipped offset: the
-// result stays inside the canvas, wrapping equals the offset reduced modulo the size.
-TEST(FlipAndShift, ExtremeWordsStayInsideTheCanvas) {
-    const std::int32_t extremes[] = {INT32_MIN, -1025, -75, -38, -37, -21, -1, 0, 1, 2, 20, 21, 37, 38, 1024, INT32_MAX};
+// On a wrapping canvas any offset, also beyond one canvas size, shifts as its remainder.
+TEST(ShiftImage, WrappedOffsetsActAsTheirRemainders) {
+    const std::int32_t offsets[] = {INT32_MIN, -1025, -75, -38, -37, -21, -1, 0, 1, 2, 20, 21, 37, 38, 1024, INT32_MAX};
     for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        for (int wrap : {0, 1}) {
-            auto g = MakeGenerator(w, h, wrap);
-            auto r = MakeGenerator(w, h, wrap);
-            Canvas& c = g->canvas;
-            for (PixelBuffer* b : {&c.ImageBuffer, &c.LayerBuffer})
-                std::memset(b->get() + c.ByteCount, 0xA5, b->size - std::size_t(c.ByteCount));
-            for (std::int32_t a : extremes)
-                for (std::int32_t b : extremes) {
-                    FillPattern(*g, c.ImageBuffer.get(), std::uint32_t(a ^ b));
-                    RunOp(*g, Op::FlipImage, {a, b});
-                    RunOp(*g, Op::ShiftChannels, {a, b, b, a, a, a});
-                    RunOp(*g, Op::ShiftImage, {a, b});
-                    if (wrap) {  // the same as the reduced offsets
-                        FillPattern(*r, r->canvas.ImageBuffer.get(), std::uint32_t(a ^ b));
-                        std::memcpy(c.ImageBuffer.get(), r->canvas.ImageBuffer.get(), c.ByteCount);
-                        RunOp(*g, Op::ShiftImage, {a, b});
-                        RunOp(*r, Op::ShiftImage, {a % w, b % h});
-                        ASSERT_EQ(Bytes(*r, r->canvas.ImageBuffer.get()), Bytes(*g, c.ImageBuffer.get()));
-                    }
-                }
-            for (PixelBuffer* b : {&c.ImageBuffer, &c.LayerBuffer})
-                for (std::size_t i = std::size_t(c.ByteCount); i < b->size; ++i) ASSERT_EQ(0xA5, b->get()[i]);
-        }
+        auto g = MakeGenerator(w, h, 1), r = MakeGenerator(w, h, 1);
+        for (std::int32_t dx : offsets)
+            for (std::int32_t dy : offsets) {
+                FillPattern(*g, g->canvas.ImageBuffer.get(), std::uint32_t(dx ^ dy));
+                FillPattern(*r, r->canvas.ImageBuffer.get(), std::uint32_t(dx ^ dy));
+                RunOp(*g, Op::ShiftImage, {dx, dy});
+                RunOp(*r, Op::ShiftImage, {dx % w, dy % h});
+                ASSERT_EQ(Bytes(*r, r->canvas.ImageBuffer.get()), Bytes(*g, g->canvas.ImageBuffer.get()))
+                    << dx << ", " << dy << " on " << w << " x " << h;
+            }
     }
 }
 

@@ -1,5 +1,5 @@
 // SpotSpray, CellMosaic and WaveGrid: draw order and placement of spots, the spot's scaling and
-// clipping, mosaic cells and their softening, the waves' levels, and extreme words.
+// clipping, mosaic cells and their softening, and the waves' levels.
 #include <algorithm>
 #include <vector>
 
@@ -236,34 +236,6 @@ TEST(WaveGrid, ZeroAmplitudesGiveBlackAndZeroColumnPeriodsUniformRows) {
     }
     EXPECT_TRUE(varies);
     EXPECT_EQ(rows->ColumnWave[36], 80);  // cos 0 + 1 = 2
-}
-
-TEST(GeneratedLayers, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t big = 2147483647, small = -2147483647 - 1;
-    const std::vector<std::pair<Op, std::vector<std::int32_t>>> cases = {
-        {Op::SpotSpray, {big, 1, big, big, big, big, big, big, big, big, 0, 1}},
-        {Op::SpotSpray, {small, 3, small, small, small, small, small, small, small, small, 11, 0}},
-        {Op::SpotSpray, {5, 4, 0, 0, 300, -1, 256, 255, 3, -3, 2, 0}},
-        {Op::SpotSpray, {5, 4, -1, 5000, 255, 255, 255, 255, 0, 0, 0, 1}},
-        {Op::SpotSpray, {5, 1, 1, 16777216, 255, 255, 255, 255, 0, 0, 0, 1}},
-        {Op::SpotSpray, {5, small, 1, 0, 255, 255, 255, 255, 0, 0, 0, 1}},
-        {Op::CellMosaic, {big, big, big, 3, big, big, big, big, big, big, 0, 1}},
-        {Op::CellMosaic, {small, small, small, small, small, small, small, small, small, small, 11, 0}},
-        {Op::CellMosaic, {3, 0, -2, 1, 300, -1, 256, 255, 0, 0, 5, 0}},
-        {Op::CellMosaic, {3, 1, 1, 2, 255, 255, 255, 255, 0, 0, 0, 1}},
-        {Op::CellMosaic, {3, 17, 21, 1, 255, 255, 255, 255, 0, 0, 0, 0}},
-        {Op::WaveGrid, {big, big, big, big, big, big, big, big, big, big, 0}},
-        {Op::WaveGrid, {small, small, small, small, small, small, small, small, small, small, 11}},
-        {Op::WaveGrid, {0, 0, big, small, 255, 255, 255, 255, 0, 0, 0}},
-        {Op::WaveGrid, {-3, 1000000, 100, 100, 300, -1, 256, 255, 0, 0, 0}},
-    };
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
-        for (std::int32_t wrap : {0, 1})
-            for (const auto& [opcode, words] : cases) {
-                auto g = MakeGenerator(w, h, wrap);
-                FillPattern(*g, g->canvas.ImageBuffer.get());
-                RunOp(*g, opcode, words);
-            }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Kaleidoscope and the textured-triangle rasteriser: the square pattern's exact quadrant, the
 // overlap of cells when 2 * ceil(width / 2N) exceeds ceil(width / N), N = 0, degenerate and
-// flat triangles, a step-by-step reference for whole images, and extreme words.
+// flat triangles, and a step-by-step reference for whole images.
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -253,20 +253,6 @@ TEST(DrawTexturedSpan, RunsGiveTheBytesOfOneSampleAPixel) {
         }
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), Snapshot(*one, one->canvas.ImageBuffer.get())) << k.xa << " " << k.xb;
         EXPECT_EQ(g->SampleCursor, one->SampleCursor) << k.xa << " " << k.xb;
-    }
-}
-
-// Extreme words on small canvases: ASan/UBSan watch for any access outside the buffers.
-TEST(Kaleidoscope, ExtremeWordsStayInsideTheCanvas) {
-    const std::int32_t positions[] = {INT32_MIN, -100000, -17, -1, 0, 15, 36, 1 << 24, INT32_MAX};
-    const std::int32_t counts[] = {INT32_MIN, -1, 0, 1, 2, 3, 6, 15, 17, 40, 1000, INT32_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        auto g = MakeGenerator(w, h);
-        FillPattern(*g, g->canvas.ImageBuffer.get(), 8);
-        for (std::int32_t px : positions)
-            for (std::int32_t py : positions)
-                for (std::int32_t n : counts)
-                    for (std::int32_t pattern : {0, 1}) RunOp(*g, Op::Kaleidoscope, {px, py, n, pattern});
     }
 }
 

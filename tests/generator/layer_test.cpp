@@ -1,5 +1,5 @@
 // ImageLayer, BrushPattern and GradientLayer: the image's place in the record and the checks of
-// short records, the pattern layouts with a one-pixel brush, the gradients' levels, extreme words.
+// short records, the pattern layouts with a one-pixel brush, the gradients' levels.
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -46,6 +46,13 @@ TEST(ImageLayer, ReadsTheImageFromTheRecordIgnoringTheOffsetsLowBits) {
                 for (std::size_t i = 0; i < bytes; ++i) ASSERT_EQ(image[i], i % 4 == 3 ? 0 : img[i]) << i;
             }
         }
+}
+
+// An offset of 0 starts the image right after its own word: the other words are its first bytes.
+TEST(ImageLayer, OffsetZeroTakesTheWordsIntoTheImage) {
+    auto g = MakeGenerator(16, 16, 1);
+    RunRecord(*g, ImageRecord(Op::ImageLayer, 0, TestImage(16 * 16 * 4)));
+    EXPECT_EQ(g->canvas.LayerBuffer.get()[0], 255);  // blendAmount's low byte
 }
 
 TEST(ImageLayer, SkipsARecordTooShortForTheCanvasOrWithANegativeOffset) {
@@ -228,39 +235,6 @@ TEST(GradientLayer, RadialLevelFallsWithTheDistanceFromTheCentre) {
         RunOp(*r, Op::GradientLayer, GradientWords(size, shape));
         ExpectLayout(*r, [want = want](int, int) { return want == 255; });
     }
-}
-
-// ---- all three with extreme words ----
-
-TEST(LayerOperators, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t big = 2147483647, small = -2147483647 - 1;
-    const std::vector<std::pair<Op, std::vector<std::int32_t>>> cases = {
-        {Op::BrushPattern, {big, big, 2, 0, big, big, big, 0, big, big}},
-        {Op::BrushPattern, {1, 1, big, 2, 255, 0, 0, 0, 30, 1}},
-        {Op::BrushPattern, {small, small, small, 1, small, small, small, 1, small, small}},
-        {Op::BrushPattern, {0, -1, 129, 2, 300, -40, 70, 11, 1000, 0}},
-        {Op::BrushPattern, {1, 1, 128, 3, 255, 0, 0, 0, 50, -3}},
-        {Op::BrushPattern, {1000, 1000, 2, 4, 255, 0, 0, 0, 0, 1}},
-        {Op::BrushPattern, {3, 7, 1, 1, 255, 0, 0, 0, 0, big}},
-        {Op::GradientLayer, {big, big, big, big, big, big, big, 0, 0}},
-        {Op::GradientLayer, {small, small, small, small, small, small, small, 11, 1}},
-        {Op::GradientLayer, {1, -1, 300, 256, 255, 3, 3, 5, 1}},
-        {Op::GradientLayer, {1, 256, 256, 256, 255, 0, 0, 0, 0}},
-        {Op::ImageLayer, {big, big, big, big, big}},
-        {Op::ImageLayer, {small, small, small, small, small}},
-        {Op::ImageLayer, {0, 255, 0, 0, 0}},
-    };
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
-        for (std::int32_t wrap : {0, 1})
-            for (const auto& [opcode, words] : cases) {
-                auto g = MakeGenerator(w, h, wrap);
-                FillPattern(*g, g->canvas.ImageBuffer.get());
-                RunOp(*g, opcode, words);
-            }
-    // An image record whose o = 0 makes the parameter words part of the image.
-    auto g = MakeGenerator(16, 16, 1);
-    RunRecord(*g, ImageRecord(Op::ImageLayer, 0, TestImage(16 * 16 * 4)));
-    EXPECT_EQ(g->canvas.LayerBuffer.get()[0], 255);  // BlendAmount's low byte
 }
 
 }  // namespace

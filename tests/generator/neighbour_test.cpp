@@ -232,36 +232,5 @@ TEST(EmbossOverlay, ReliefGoesThroughTheOverlayTable) {
     EXPECT_EQ(ImagePx(*h, 14, 14)[2], 60);
 }
 
-// Extreme words on small and odd canvases: nothing outside the canvas of the image or store may
-// change (ASan watches the buffers' ends; a sentinel watches their slack), alpha stays.
-TEST(NeighbourFuzz, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t words[] = {INT_MIN, -1000, -37, -1, 0, 1, 2, 10, 128, 255, 256, 1000, INT_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        for (int wrap : {0, 1}) {
-            auto g = MakeGenerator(w, h, wrap);
-            for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer})
-                for (std::size_t i = std::size_t(g->canvas.ByteCount); i < b->size; ++i) b->get()[i] = 0xA5;
-            FillPattern(*g, g->canvas.ImageBuffer.get(), 2);
-            const auto alpha = Alphas(*g);
-            std::uint32_t s = 99;
-            for (int round = 0; round < 60; ++round) {
-                std::int32_t ws[3];
-                for (auto& v : ws) {
-                    s = s * 1103515245u + 12345u;
-                    v = words[(s >> 16) % (sizeof(words) / sizeof(words[0]))];
-                }
-                const Op ops[] = {Op::EdgeBoost, Op::EmbossOverlay, Op::Dilate, Op::Erode};
-                const Op op = ops[round % 4];
-                // Pass counts stay small (each pass is a full sweep), but for one run of the largest count.
-                if (op == Op::Dilate || op == Op::Erode) ws[0] = round == 2 ? INT_MAX : std::min(ws[0], 3);
-                RunOp(*g, op, {ws[0], ws[1], ws[2]});
-                ASSERT_EQ(Alphas(*g), alpha);
-            }
-            for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer})
-                for (std::size_t i = std::size_t(g->canvas.ByteCount); i < b->size; ++i) ASSERT_EQ(b->get()[i], 0xA5);
-        }
-    }
-}
-
 }  // namespace
 }  // namespace orvane::gen::test

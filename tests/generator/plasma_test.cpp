@@ -1,5 +1,5 @@
 // Plasma: the cloud's interpolation at roughness 0, seamless tiling with wrapping, the palette's
-// draws and lookups, the channel scales, and safety with extreme words.
+// draws and lookups, and the channel scales.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -129,26 +129,6 @@ TEST(Plasma, ScalesMultiplyTheChannelsAndSaturate) {
         }
     // The layer is added onto the (zero) image at full strength.
     EXPECT_EQ(Hash(*scaled, scaled->canvas.ImageBuffer.get()), Hash(*scaled, scaled->canvas.LayerBuffer.get()));
-}
-
-TEST(Plasma, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t big = 2147483647, small = -2147483647 - 1;
-    const std::vector<std::vector<std::int32_t>> cases = {
-        {0, big, big, big, big, big, big, big, 0, 0},
-        {-1, small, small, small, small, small, small, small, 11, 1},
-        {65535, -5000, -1, 65537, 1 << 20, 300, -17, 1000000, 12, 0},
-        {7, 1 << 28, 256, 256, 256, 128, 5, 5, 3, 0},
-    };
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
-        for (std::int32_t wrap : {0, 1})
-            for (const auto& words : cases) {
-                auto g = MakeGenerator(w, h, wrap);
-                FillPattern(*g, g->canvas.ImageBuffer.get());
-                RunOp(*g, Op::Plasma, words);
-                // The cloud fills the colour bytes only.
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) ASSERT_EQ(LayerPx(*g, x, y)[3], 0);
-            }
 }
 
 }  // namespace

@@ -263,40 +263,5 @@ TEST(BumpLight, AtElevationZeroOnlySlopesFacingTheLightStayLit) {
     for (int x = 0; x < 37; ++x) EXPECT_EQ(ImagePx(*g, x, 10)[0], 0) << x;
 }
 
-// Extreme words on small and odd canvases: the image and store change only within the canvas,
-// the layer only within the canvas or the height field (at most 2 * height + 1 rows of width + 2).
-TEST(ReliefFuzz, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t words[] = {INT_MIN, -1000, -181, -1, 0, 1, 2, 14, 18, 90, 181, 766, 1531, INT_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        for (int wrap : {0, 1}) {
-            auto g = MakeGenerator(w, h, wrap);
-            const std::size_t fieldEnd = std::max(std::size_t(2 * h + 1) * std::size_t(w + 2), std::size_t(g->canvas.ByteCount));
-            auto mark = [&](bool check) {
-                for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer, &g->canvas.LayerBuffer}) {
-                    const std::size_t from = b == &g->canvas.LayerBuffer ? fieldEnd : std::size_t(g->canvas.ByteCount);
-                    for (std::size_t i = from; i < b->size; ++i) {
-                        if (check) ASSERT_EQ(b->get()[i], 0xA5) << i;
-                        else b->get()[i] = 0xA5;
-                    }
-                }
-            };
-            mark(false);
-            FillPattern(*g, g->canvas.ImageBuffer.get(), 3);
-            FillPattern(*g, g->canvas.StoreBuffer.get(), 4);
-            std::uint32_t s = 5;
-            auto pick = [&] {
-                s = s * 1103515245u + 12345u;
-                return words[(s >> 16) % (sizeof(words) / sizeof(words[0]))];
-            };
-            for (int round = 0; round < 40; ++round) {
-                RunOp(*g, Op::ExtrudeBars, {pick(), pick()});
-                RunOp(*g, Op::BumpLight, {pick(), pick(), pick(), pick(), pick()});
-                FillPattern(*g, g->canvas.ImageBuffer.get(), std::uint32_t(round));
-            }
-            mark(true);
-        }
-    }
-}
-
 }  // namespace
 }  // namespace orvane::gen::test

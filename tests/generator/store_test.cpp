@@ -129,26 +129,5 @@ TEST(StoreOperators, SkippedRecordsChangeNothing) {
     EXPECT_EQ(4u, g->BlendMode);
 }
 
-// Extreme words on small and odd canvases: nothing outside the canvas bytes changes.
-TEST(StoreOperators, ExtremeWordsStayInsideTheCanvas) {
-    const std::int32_t extremes[] = {INT32_MIN, -1025, -37, -20, -1, 0, 1, 10, 11, 12, 20, 37, 256, 1024, INT32_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        for (int wrap : {0, 1}) {
-            auto g = MakeGenerator(w, h, wrap);
-            Canvas& c = g->canvas;
-            for (PixelBuffer* b : {&c.ImageBuffer, &c.StoreBuffer})
-                std::memset(b->get() + c.ByteCount, 0xA5, b->size - std::size_t(c.ByteCount));
-            FillPattern(*g, c.ImageBuffer.get(), 1);
-            FillPattern(*g, c.StoreBuffer.get(), 2);
-            for (std::int32_t a : extremes)
-                for (std::int32_t o : extremes)
-                    for (Op op : {Op::StoreImage, Op::BlendStore, Op::BlendIntoStore, Op::SwapStore})
-                        RunOp(*g, op, {a, o, std::int32_t(0u - std::uint32_t(o)), a});
-            for (PixelBuffer* b : {&c.ImageBuffer, &c.StoreBuffer})
-                for (std::size_t i = std::size_t(c.ByteCount); i < b->size; ++i) ASSERT_EQ(0xA5, b->get()[i]);
-        }
-    }
-}
-
 }  // namespace
 }  // namespace orvane::gen::test

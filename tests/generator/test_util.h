@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "generator/generator.h"
 #include "generator/program_builder.h"
@@ -54,6 +55,67 @@ inline std::uint64_t Hash(const Generator& g, const std::uint8_t* buf) {
     std::uint64_t h = 1469598103934665603ull;
     for (std::int32_t i = 0; i < g.canvas.ByteCount; ++i) { h ^= buf[i]; h *= 1099511628211ull; }
     return h;
+}
+
+// Canvas buffers with guard bytes before and after each, and its slack (the bytes after the
+// canvas's own) marked too: a write outside an operator's bytes changes a mark, with or without
+// the sanitizers watching.
+class GuardedBuffers {
+public:
+    static constexpr std::size_t kGuard = 1024;
+    static constexpr std::uint8_t kMark = 0xA5;
+
+    BufferSource Source() { return {this, &Allocate, &Release}; }
+
+    // Marks the slack after the first `canvasBytes` of every buffer (AllocateCanvas zeroes it), to
+    // be watched from now on too.
+    void MarkSlack(std::size_t canvasBytes) {
+        canvasBytes_ = canvasBytes;
+        for (Block& b : blocks_) std::memset(b.bytes.get() + kGuard + canvasBytes, kMark, b.size - canvasBytes);
+    }
+    // True while the guards (and the slack, once marked) of every buffer hold their marks.
+    bool Intact() const {
+        return std::all_of(blocks_.begin(), blocks_.end(), [this](const Block& b) {
+            const std::uint8_t* p = b.bytes.get();
+            const std::size_t watched = canvasBytes_ != kUnmarked ? canvasBytes_ : b.size;
+            return Marked(p, kGuard) && Marked(p + kGuard + watched, b.size - watched + kGuard);
+        });
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size;
+    };
+    static bool Marked(const std::uint8_t* p, std::size_t n) {
+        return std::all_of(p, p + n, [](std::uint8_t b) { return b == kMark; });
+    }
+    static std::uint8_t* Allocate(void* context, std::size_t size) {
+        auto& self = *static_cast<GuardedBuffers*>(context);
+        Block b{std::make_unique<std::uint8_t[]>(size + 2 * kGuard), size};
+        std::memset(b.bytes.get(), kMark, size + 2 * kGuard);
+        self.blocks_.push_back(std::move(b));
+        return self.blocks_.back().bytes.get() + kGuard;
+    }
+    static void Release(void* context, std::uint8_t* p) {
+        auto& blocks = static_cast<GuardedBuffers*>(context)->blocks_;
+        blocks.erase(std::remove_if(blocks.begin(), blocks.end(),
+                                    [p](const Block& b) { return b.bytes.get() + kGuard == p; }),
+                     blocks.end());
+    }
+    static constexpr std::size_t kUnmarked = SIZE_MAX;
+    std::vector<Block> blocks_;
+    std::size_t canvasBytes_ = kUnmarked;
+};
+
+// A generator whose canvas buffers come from `guarded`, which must outlive it.
+inline std::unique_ptr<Generator> MakeGuardedGenerator(GuardedBuffers& guarded, std::int32_t w, std::int32_t h,
+                                                       std::int32_t wrap) {
+    auto g = std::make_unique<Generator>();
+    EXPECT_FALSE(AllocateCanvas(*g, w, h, guarded.Source()));
+    g->canvas.WrapEdges = wrap;
+    guarded.MarkSlack(std::size_t(g->canvas.ByteCount));
+    return g;
 }
 
 }  // namespace orvane::gen::test

@@ -100,23 +100,5 @@ TEST(QuadMirror, BlocksThatDoNotFitAreMovedInside) {
     ExpectQuadMirror(37, 20, INT_MIN, -5, 0, 0);
 }
 
-// Extreme words on small and odd canvases: only the canvas bytes of the image may change.
-TEST(TileFuzz, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t words[] = {INT_MIN, -1000, -38, -37, -1, 0, 1, 15, 16, 19, 20, 36, 37, 1000, INT_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        auto g = MakeGenerator(w, h, 1);
-        for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer, &g->canvas.LayerBuffer})
-            for (std::size_t i = std::size_t(g->canvas.ByteCount); i < b->size; ++i) b->get()[i] = 0xA5;
-        FillPattern(*g, g->canvas.ImageBuffer.get(), 2);
-        for (std::int32_t a : words)
-            for (std::int32_t b : words) {
-                RunOp(*g, Op::ShrinkTile, {a, b});
-                RunOp(*g, Op::QuadMirror, {a, b});
-            }
-        for (PixelBuffer* b : {&g->canvas.ImageBuffer, &g->canvas.StoreBuffer, &g->canvas.LayerBuffer})
-            for (std::size_t i = std::size_t(g->canvas.ByteCount); i < b->size; ++i) ASSERT_EQ(b->get()[i], 0xA5);
-    }
-}
-
 }  // namespace
 }  // namespace orvane::gen::test

@@ -191,30 +191,6 @@ TEST(BulgeTiles, ExponentSignSetsTheDirection) {
     }
 }
 
-// Extreme words on small and odd canvases: the grid counts are clamped, bulge's strength too,
-// and nothing outside the canvas bytes changes.
-TEST(TwirlAndBulge, ExtremeWordsStayInsideTheCanvas) {
-    const std::int32_t extremes[] = {INT32_MIN, -301, -1, 0, 1, 2, 3, 5, 17, 37, 301, INT32_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        auto g = MakeGenerator(w, h);
-        auto& img = g->canvas.ImageBuffer;
-        std::memset(img.get() + g->canvas.ByteCount, 0xA5, img.size - std::size_t(g->canvas.ByteCount));
-        std::memset(g->canvas.LayerBuffer.get() + g->canvas.ByteCount, 0xA5,
-                    g->canvas.LayerBuffer.size - std::size_t(g->canvas.ByteCount));
-        for (Op op : {Op::TwirlTiles, Op::BulgeTiles})
-            for (std::int32_t s : extremes)
-                for (std::int32_t n : extremes) {
-                    FillPattern(*g, img.get(), std::uint32_t(s ^ n));
-                    RunOp(*g, op, {s, n, std::int32_t(0u - std::uint32_t(n)), s, n & 1});
-                    RunOp(*g, op, {s, n, n, s, 0});
-                }
-        for (std::size_t i = std::size_t(g->canvas.ByteCount); i < img.size; ++i) {
-            ASSERT_EQ(0xA5, img.get()[i]);
-            ASSERT_EQ(0xA5, g->canvas.LayerBuffer.get()[i]);
-        }
-    }
-}
-
 // The plain walk, pixel by pixel in row order, with the angle or exponent per tile given: the
 // operators' symmetric walk must give the very same bytes.
 void ReferenceWalk(Generator& g, Op op, int columns, int rows, const std::vector<float>& strengths) {

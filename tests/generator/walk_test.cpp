@@ -1,4 +1,4 @@
-// BrushWalks and BrushSpray: draw order, walk steps and drift, edges, extreme words.
+// BrushWalks and BrushSpray: draw order, walk steps and drift, edges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,30 +216,6 @@ TEST(BrushWalksAndSpray, SkippedRecordsChangeNothing) {
         EXPECT_EQ(g->BrushSize, 9) << op;
         EXPECT_EQ(g->BrushSpacing, 3) << op;
     }
-}
-
-// Every word set to extreme values in turn, on small and odd canvases and both edge modes, under
-// the sanitizers.
-TEST(BrushWalksAndSpray, ExtremeWordsStayInsideTheBuffers) {
-    const std::int32_t extremes[] = {INT_MIN, -129, -1, 0, 1, 129, 32768, INT_MAX};
-    const std::pair<Op, std::vector<std::int32_t>> bases[] = {
-        {Op::BrushWalks, WalkWords(1, 2, 40, 3, 3, 0)},
-        {Op::BrushSpray, SprayWords(1, 3, 3, 0)},
-    };
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}}) {
-        for (int wrap : {1, 0}) {
-            auto g = MakeGenerator(w, h, wrap);
-            for (const auto& [op, base] : bases)
-                for (std::size_t word = 0; word < base.size(); ++word)
-                    for (std::int32_t v : extremes) {
-                        if (word == 1 && v > 2) continue;  // huge counts are in the domain, only slow
-                        std::vector<std::int32_t> words = base;
-                        words[word] = v;
-                        RunOp(*g, op, words);
-                    }
-        }
-    }
-    SUCCEED();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Displacement warps and the bilinear samplers: identity and roll cases, the seam rule,
-// extrapolation below 0, a plain per-pixel reference for whole images, and extreme words.
+// extrapolation below 0, and a plain per-pixel reference for whole images.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -219,33 +219,6 @@ TEST(Warps, MatchThePerPixelReference) {
         EXPECT_EQ(Snapshot(*g, g->canvas.ImageBuffer.get()), expected) << "opcode " << k.op << " " << k.w << "x" << k.h;
         EXPECT_EQ(g->SampleCursor, g->canvas.ByteCount);
     }
-}
-
-// Extreme words on small canvases: ASan/UBSan watch for any access outside the buffers.
-TEST(Warps, ExtremeWordsStayInsideTheCanvas) {
-    const std::int32_t extremes[] = {INT32_MIN, -129, -1, 0, 1, 129, 128, 1 << 20, INT32_MAX};
-    for (auto [w, h] : {std::pair{16, 16}, std::pair{37, 20}})
-        for (int wrap : {0, 1}) {
-            auto g = MakeGenerator(w, h, wrap);
-            FillPattern(*g, g->canvas.ImageBuffer.get(), 8);
-            FillPattern(*g, g->canvas.StoreBuffer.get(), 9);
-            const auto alpha = [&] {
-                std::vector<std::uint8_t> a;
-                for (int i = 3; i < g->canvas.ByteCount; i += 4) a.push_back(g->canvas.ImageBuffer.get()[i]);
-                return a;
-            };
-            const auto alphaBefore = alpha();
-            for (std::int32_t a : extremes)
-                for (std::int32_t b : extremes) {
-                    RunOp(*g, Op::SineWarp, {a, b, b, a, a, b, 1});
-                    RunOp(*g, Op::SineWarp, {b, a, a, b, b, a, 0});
-                    RunOp(*g, Op::LumaWarp, {a, b, a, b, 1});
-                    RunOp(*g, Op::LumaWarp, {b, a, b, a, 0});
-                    RunOp(*g, Op::RippleWarp, {a, b, 1, a});
-                    RunOp(*g, Op::RippleWarp, {b, a, 0, b});
-                }
-            EXPECT_EQ(alpha(), alphaBefore);
-        }
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #   image_stat FILE FX          one ImageMagick fx statistic (0..1): mean, maxima, standard_deviation
 #   mirror_error FILE flop|flip mean difference (0..1) between an image and its mirror image
 #   float_lt A B                A < B for decimal numbers
+#   dpkg_retry LOG CMD...       a dpkg command (output in LOG), retried while another package
+#                               manager holds dpkg's lock
+#   perf_share DATA BINARY      "OWN DRIVER": perf samples (with call stacks) split between our
+#                               program and Mesa's libraries
 #   fail MESSAGE                fails the calling test
 
 XVFB_PID=${XVFB_PID:-}  # kept when sourced a second time (through another library)
@@ -52,5 +56,28 @@ shot() {
 }
 image_stat() { convert "$1" -format "%[fx:$2]" info:; }
 mirror_error() { convert "$1" \( +clone -"$2" \) -compose difference -composite -colorspace gray -format '%[fx:mean]' info:; }
+# Each sample goes to its nearest caller that is our binary (ours) or Mesa's (driver); the C,
+# windowing and kernel code in between counts for whoever called it, and a sample with no such
+# caller counts as ours.
+perf_share() {
+    perf script -i "$1" -F ip,dso 2>/dev/null | awk -v ours="$2" '
+        function settle() { if (open) { if (who == "driver") drv++; else own++ } open = 0; who = "" }
+        /^[[:space:]]*$/ { settle(); next }
+        { open = 1; if (who != "") next
+          d = $NF; gsub(/[()]/, "", d); n = split(d, part, "/"); d = part[n]
+          if (d ~ /swrast_dri|libgallium|libLLVM|libGLX|libEGL|^libGL\.|libglapi|libGLdispatch|libOpenGL|unknown|JIT/) who = "driver"
+          else if (d == ours) who = "ours" }
+        END { settle(); printf "%d %d\n", own, drv }'
+}
+dpkg_retry() {
+    local log=$1 i
+    shift
+    for i in $(seq 30); do
+        if "$@" >"$log" 2>&1; then return 0; fi
+        grep -q "lock" "$log" || return 1
+        sleep 2
+    done
+    return 1
+}
 float_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 fail() { echo "FAIL: $*" >&2; exit 1; }

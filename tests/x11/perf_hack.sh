@@ -54,15 +54,7 @@ measure() {
     first=$(awk '$1 == "first_frame_ms" { print $2 }' "$ORVANE_FRAME_LOG")
     last=$(awk '$1 == "last_frame_ms" { print $2 }' "$ORVANE_FRAME_LOG")
     swap=$(awk '$1 == "swap_control" { print $2 }' "$ORVANE_FRAME_LOG")
-    # Each sample goes to its nearest caller that is our binary (ours) or Mesa's (driver).
-    perf script -i "$tmp/perf.data" -F ip,dso 2>/dev/null | awk -v ours="$(basename "$HACK")" '
-        function settle() { if (open) { if (who == "driver") drv++; else own++ } open = 0; who = "" }
-        /^[[:space:]]*$/ { settle(); next }
-        { open = 1; if (who != "") next
-          d = $NF; gsub(/[()]/, "", d); n = split(d, part, "/"); d = part[n]
-          if (d ~ /swrast_dri|libgallium|libLLVM|libGLX|^libGL\.|libglapi|libGLdispatch|libOpenGL|unknown|JIT/) who = "driver"
-          else if (d == ours) who = "ours" }
-        END { settle(); printf "%d %d\n", own, drv }' >"$tmp/share.txt"
+    perf_share "$tmp/perf.data" "$(basename "$HACK")" >"$tmp/share.txt"
     local own drv
     read -r own drv <"$tmp/share.txt"
     awk -v size="$size" -v label="$label" -v f="$frames" -v first="$first" -v last="$last" -v hz="$hz" \

@@ -1,6 +1,6 @@
 // Frame-rate text from FreeType's anti-aliased glyph bitmaps, drawn with glDrawPixels (OpenGL 1.1)
 // as a dark shadow and a light face.
-#include "shell/x11/fps_overlay.h"
+#include "shell/linux/fps_overlay.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,7 +10,7 @@
 
 #include "render/gl.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 
 bool CreateFpsOverlay(FpsOverlay& o, const FaceFile& file, int pixelHeight) {
     FT_Library library = nullptr;
@@ -107,4 +107,4 @@ void DrawFpsOverlay(const FpsOverlay& o, int viewportWidth, int viewportHeight) 
     glPopAttrib();
 }
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

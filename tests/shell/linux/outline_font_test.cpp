@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "render/renderer.h"
-#include "shell/x11/outline_font.h"
+#include "shell/linux/outline_font.h"
 #include "render/gl.h"
 #include "shell/osmesa/offscreen_context.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 using osmesa::OffscreenContext;
@@ -160,4 +160,4 @@ TEST_F(OutlineFontTest, AFaceThatCannotBeLoadedFallsBackAndFontconfigFindsAFile)
 }
 
 }  // namespace
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

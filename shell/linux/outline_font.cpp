@@ -2,7 +2,7 @@
 // by the em size), so geometry and metrics are in em units like the Windows outline font's.
 // Curves are flattened to chords within kChordTolerance; the GLU tessellator fills the faces with
 // the non-zero rule, which suits both TrueType and PostScript contour directions.
-#include "shell/x11/outline_font.h"
+#include "shell/linux/outline_font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "render/gl.h"
-#include "shell/x11/code_page.h"
+#include "shell/linux/code_page.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 constexpr double kExtrusion = 0.2;         // em, towards negative z
@@ -272,4 +272,4 @@ void DeleteTextFont(render::TextFont& font) {
     font.FontListBase = 0;
 }
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

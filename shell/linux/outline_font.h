@@ -13,7 +13,7 @@
 
 #include "render/renderer.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 
 // DejaVu Sans Bold (Debian's fonts-dejavu-core), used when fontconfig finds nothing.
 constexpr const char kFallbackFace[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -31,4 +31,4 @@ FaceFile FindTextFace();
 bool CreateTextFont(render::TextFont& font, const FaceFile& face);
 void DeleteTextFont(render::TextFont& font);
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

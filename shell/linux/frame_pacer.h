@@ -1,4 +1,4 @@
-// Frame pacing of the Linux hack: at most one frame per --delay microseconds, on a fixed grid so
+// Frame pacing of the Linux front-ends: at most one frame per --delay microseconds, on a fixed grid so
 // that the average rate is exact, without catching up in bursts after a slow frame. The scene's
 // clocks are read from the system clock each frame, so pacing never moves them. Pure.
 //
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 
 struct FramePacer {
     std::int64_t intervalUs = 16666;  // --delay; 0 or less: no cap
@@ -18,4 +18,4 @@ struct FramePacer {
 
 std::int64_t FrameWaitUs(FramePacer& p, std::int64_t nowUs);
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "shell/x11/frame_pacer.h"
+#include "shell/linux/frame_pacer.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 // Runs frames of the given durations; returns the start time of each frame.
@@ -49,4 +49,4 @@ TEST(FramePacer, ALittleLateKeepsTheGridAndZeroMeansNoCap) {
 }
 
 }  // namespace
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

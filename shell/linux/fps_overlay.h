@@ -1,4 +1,4 @@
-// The --fps corner text of the Linux hack: frames per second over the last second, drawn in the
+// The --fps corner text of the Linux front-ends: frames per second over the last second, drawn in the
 // bottom-left corner after the scene. Every GL state it touches is restored, since the scene's
 // next frame relies on the state this frame left behind.
 //
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/x11/outline_font.h"
+#include "shell/linux/outline_font.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 
 struct FpsGlyph {
     int width = 0, rows = 0, left = 0, top = 0, advance = 0;
@@ -34,4 +34,4 @@ bool CreateFpsOverlay(FpsOverlay& o, const FaceFile& face, int pixelHeight);
 void CountFrame(FpsOverlay& o, std::int64_t nowUs);
 void DrawFpsOverlay(const FpsOverlay& o, int viewportWidth, int viewportHeight);
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

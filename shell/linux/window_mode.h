@@ -1,7 +1,7 @@
-// Where the Linux hack draws, as its command line chooses it.
+// Where the X11 hack draws, as its command line chooses it.
 #pragma once
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 
 enum class WindowMode {
     Own,       // a top-level window of its own (1024x768, or the screen with --fullscreen); keys end it
@@ -9,4 +9,4 @@ enum class WindowMode {
     WindowId,  // --window-id: an existing window (the settings dialog's preview); likewise
 };
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

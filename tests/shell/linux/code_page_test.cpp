@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "shell/x11/code_page.h"
+#include "shell/linux/code_page.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 std::string Utf8(char32_t c) {
@@ -58,4 +58,4 @@ TEST(CodePage, TextConversionCases) {
 }
 
 }  // namespace
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

@@ -1,18 +1,19 @@
-// One list of options: the saver settings of the table that the Linux hack uses, and the hack's own
-// window and frame options. The parser, the usage text, the settings XML and the man page's
-// option list are all written from it, so they cannot disagree.
-#include "shell/x11/options.h"
+// One list of options: the saver settings of the table that the Linux front-ends use, and each
+// front-end's own window and frame options. The parsers, the usage texts, the settings XML and
+// the man pages' option lists are all written from it, so they cannot disagree.
+#include "shell/linux/options.h"
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "shell/x11/code_page.h"
+#include "shell/linux/code_page.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 enum class Kind {
@@ -33,8 +34,9 @@ struct Option {
     std::string label;      // the settings dialog's label; empty: not in the XML
     std::string unit;       // what a number counts ("minutes"), or empty
     std::string xmlId;      // the XML element's id
-    const shell::SettingInfo* setting;  // the saver setting it sets; nullptr for the hack's own
-    void (*apply)(HackOptions&, std::int32_t value, const std::string& text);  // the hack's own
+    const shell::SettingInfo* setting;  // the saver setting it sets; nullptr for a front-end's own
+    void (*apply)(SaverOptions&, std::int32_t value, const std::string& text);  // a front-end's own
+    unsigned frontEnds;     // shell::FrontEnd bits: the programs that offer it
 };
 
 // Words at the ends of a slider in the settings dialog; a number without them is a spin button.
@@ -57,51 +59,72 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The settings of the table that this front-end offers, then the hack's own options.
-const std::vector<Option>& Options() {
+constexpr unsigned kX11 = shell::kFrontEndX11, kWayland = shell::kFrontEndWayland;
+
+// The settings of the table that the Linux front-ends offer, then their own options.
+const std::vector<Option>& AllOptions() {
     static const std::vector<Option> options = [] {
         std::vector<Option> list;
         for (const shell::SettingInfo& s : shell::kSettingTable) {
-            if (!shell::UsedBy(s, shell::kFrontEndX11)) continue;
+            if ((s.frontEnds & (kX11 | kWayland)) == 0) continue;
             const Kind kind = s.kind == shell::SettingKind::ScrollBar ? Kind::Number
                               : s.kind == shell::SettingKind::Checkbox ? Kind::Flag
                               : s.kind == shell::SettingKind::Folder   ? Kind::Folder
                                                                        : Kind::Text;
             list.push_back({s.option, kind, s.minValue, s.maxValue, s.defaultValue,
                             kind == Kind::Number ? "N" : kind == Kind::Text ? "STR" : kind == Kind::Folder ? "DIR" : "",
-                            s.description, s.title, s.unit, Lower(s.name), &s, nullptr});
+                            s.description, s.title, s.unit, Lower(s.name), &s, nullptr, s.frontEnds & (kX11 | kWayland)});
         }
         list.push_back({"delay", Kind::Number, 0, 100000, 16666, "US",
                         "The least time from the start of one frame to the start of the next, in microseconds.",
                         "Frame rate", "", "delay", nullptr,
-                        [](HackOptions& o, std::int32_t v, const std::string&) { o.delayUs = v; }});
+                        [](SaverOptions& o, std::int32_t v, const std::string&) { o.delayUs = v; }, kX11 | kWayland});
         list.push_back({"fps", Kind::Switch, 0, 1, 0, "", "Show the frame rate in the bottom-left corner.",
                         "Show frame rate", "", "showfps", nullptr,
-                        [](HackOptions& o, std::int32_t, const std::string&) { o.showFps = true; }});
+                        [](SaverOptions& o, std::int32_t, const std::string&) { o.showFps = true; }, kX11 | kWayland});
         list.push_back({"root", Kind::Switch, 0, 1, 0, "", "Draw on $XSCREENSAVER_WINDOW, else on the root window.",
-                        "", "", "", nullptr, [](HackOptions& o, std::int32_t, const std::string&) {
+                        "", "", "", nullptr, [](SaverOptions& o, std::int32_t, const std::string&) {
                             // The settings dialog's preview adds --window-id to a command that has --root.
                             if (o.mode != WindowMode::WindowId) o.mode = WindowMode::Root;
-                        }});
+                        }, kX11});
         list.push_back({"window-id", Kind::WindowId, 0, 0, 0, "ID",
                         "Draw into the existing window ID (decimal, or hexadecimal after 0x).", "", "", "", nullptr,
-                        [](HackOptions& o, std::int32_t, const std::string& text) {
+                        [](SaverOptions& o, std::int32_t, const std::string& text) {
                             o.mode = WindowMode::WindowId;
                             o.windowId = ParseWindowId(text.c_str());
-                        }});
+                        }, kX11});
         list.push_back({"fullscreen", Kind::Switch, 0, 1, 0, "", "Make the own window cover the screen.", "", "", "",
-                        nullptr, [](HackOptions& o, std::int32_t, const std::string&) { o.fullscreen = true; }});
+                        nullptr, [](SaverOptions& o, std::int32_t, const std::string&) { o.fullscreen = true; }, kX11});
+        list.push_back({"window", Kind::Switch, 0, 1, 0, "",
+                        "Show the scene in an ordinary window instead of covering every output (for compositors "
+                        "without the layer shell); Escape, q or closing the window ends it.",
+                        "", "", "", nullptr, [](SaverOptions& o, std::int32_t, const std::string&) { o.window = true; },
+                        kWayland});
+        list.push_back({"fullscreen", Kind::Switch, 0, 1, 0, "", "With --window: ask for the window full screen.", "",
+                        "", "", nullptr, [](SaverOptions& o, std::int32_t, const std::string&) { o.fullscreen = true; },
+                        kWayland});
         list.push_back({"help", Kind::Switch, 0, 1, 0, "", "Print this list and exit.", "", "", "", nullptr,
-                        [](HackOptions& o, std::int32_t, const std::string&) { o.help = true; }});
+                        [](SaverOptions& o, std::int32_t, const std::string&) { o.help = true; }, kX11 | kWayland});
         return list;
     }();
     return options;
 }
 
+// The options of one front-end, in list order.
+std::vector<const Option*> Options(unsigned frontEnd) {
+    std::vector<const Option*> list;
+    for (const Option& o : AllOptions())
+        if ((o.frontEnds & frontEnd) != 0) list.push_back(&o);
+    return list;
+}
+
+// The program name that starts its messages.
+std::string ProgramName(unsigned frontEnd) { return frontEnd == kWayland ? "orvane-wayland" : "orvane"; }
+
 // A saver setting takes the value as the registry would hold it: numbers as given (brought into
 // range with the others afterwards, by the settings table's own clamp), text as code-page bytes
 // cut to the setting's length.
-void ApplySetting(const shell::SettingInfo& s, HackOptions& o, std::int32_t number, const std::string& text) {
+void ApplySetting(const shell::SettingInfo& s, SaverOptions& o, std::int32_t number, const std::string& text) {
     if (s.number != nullptr) {
         o.settings.*s.number = number;
         return;
@@ -143,22 +166,24 @@ bool ParseNumber(const std::string& text, std::int32_t& value) {
 }
 
 // The warning for a number brought into its option's range.
-std::string OutOfRange(const std::string& option, std::int32_t given, std::int32_t minValue, std::int32_t maxValue,
-                       std::int32_t used) {
-    return "orvane: --" + option + ": " + std::to_string(given) + " is outside " + std::to_string(minValue) + ".." +
+std::string OutOfRange(const std::string& program, const std::string& option, std::int32_t given,
+                       std::int32_t minValue, std::int32_t maxValue, std::int32_t used) {
+    return program + ": --" + option + ": " + std::to_string(given) + " is outside " + std::to_string(minValue) + ".." +
            std::to_string(maxValue) + ", using " + std::to_string(used);
 }
 
 }  // namespace
 
-bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, std::string& error) {
-    options = HackOptions{};
+bool ParseSaverOptions(unsigned frontEnd, int argc, const char* const* argv, SaverOptions& options,
+                       std::string& error) {
+    options = SaverOptions{};
     shell::SetDefaults(options.settings);
+    const std::string program = ProgramName(frontEnd);
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.size() < 2 || arg[0] != '-') {
-            error = "orvane: unexpected argument '" + arg + "' (see --help)";
+            error = program + ": unexpected argument '" + arg + "' (see --help)";
             return false;
         }
         std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
@@ -171,10 +196,10 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         }
         const bool negated = name.compare(0, 3, "no-") == 0;
         const Option* found = nullptr;
-        for (const Option& o : Options())
-            if (o.name == name || (o.kind == Kind::Flag && negated && o.name == name.substr(3))) found = &o;
+        for (const Option* o : Options(frontEnd))
+            if (o->name == name || (o->kind == Kind::Flag && negated && o->name == name.substr(3))) found = o;
         if (found == nullptr) {
-            error = "orvane: unknown option '" + arg + "' (see --help)";
+            error = program + ": unknown option '" + arg + "' (see --help)";
             return false;
         }
         const Option& o = *found;
@@ -182,12 +207,12 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         const bool takesValue =
             o.kind == Kind::Number || o.kind == Kind::Text || o.kind == Kind::Folder || o.kind == Kind::WindowId;
         if (!takesValue && inlineValue) {
-            error = "orvane: " + shown + " takes no value";
+            error = program + ": " + shown + " takes no value";
             return false;
         }
         if (takesValue && !inlineValue) {
             if (i + 1 >= argc) {
-                error = "orvane: " + shown + " needs a value";
+                error = program + ": " + shown + " needs a value";
                 return false;
             }
             value = argv[++i];
@@ -197,12 +222,12 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         switch (o.kind) {
         case Kind::Number:
             if (!ParseNumber(value, number)) {
-                error = "orvane: " + shown + ": '" + value + "' is not a whole number";
+                error = program + ": " + shown + ": '" + value + "' is not a whole number";
                 return false;
             }
             if (o.setting == nullptr && (number < o.minValue || number > o.maxValue)) {
                 const std::int32_t clamped = number < o.minValue ? o.minValue : o.maxValue;
-                options.warnings.push_back(OutOfRange(o.name, number, o.minValue, o.maxValue, clamped));
+                options.warnings.push_back(OutOfRange(program, o.name, number, o.minValue, o.maxValue, clamped));
                 number = clamped;
             }
             break;
@@ -212,13 +237,13 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         case Kind::Folder:
             // Refused rather than cut: a cut path could name another folder.
             if (value.size() > std::size_t(o.maxValue) || value.find('\0') != std::string::npos) {
-                error = "orvane: " + shown + ": a path of at most " + std::to_string(o.maxValue) + " bytes";
+                error = program + ": " + shown + ": a path of at most " + std::to_string(o.maxValue) + " bytes";
                 return false;
             }
             break;
         case Kind::WindowId:
             if (ParseWindowId(value.c_str()) == 0) {
-                error = "orvane: " + shown + ": '" + value + "' is not a window id";
+                error = program + ": " + shown + ": '" + value + "' is not a window id";
                 return false;
             }
             break;
@@ -234,19 +259,24 @@ bool ParseHackOptions(int argc, const char* const* argv, HackOptions& options, s
         const shell::SettingInfo& s = shell::kSettingTable[i];
         if ((changed >> i & 1u) != 0)
             options.warnings.push_back(
-                OutOfRange(s.option, given.*s.number, s.minValue, s.maxValue, options.settings.*s.number));
+                OutOfRange(program, s.option, given.*s.number, s.minValue, s.maxValue, options.settings.*s.number));
     }
     return true;
 }
 
-std::string HackUsage() {
+std::string SaverUsage(unsigned frontEnd) {
     std::string out =
-        "Usage: orvane [OPTION]...\n"
+        "Usage: " + ProgramName(frontEnd) + " [OPTION]...\n"
         "Orvane: two layers of a generated texture sliding under a pulsing light, with the clock\n"
-        "or a text of yours tumbling in front as 3D outline text. Without --root or --window-id it\n"
-        "opens a window of its own; Escape or q ends it.\n\n";
+        "or a text of yours tumbling in front as 3D outline text. ";
+    out += frontEnd == kWayland
+               ? "It covers every output until a key, a\n"
+                 "button or moving the pointer ends it (a screen saver: it locks nothing).\n\n"
+               : "Without --root or --window-id it\n"
+                 "opens a window of its own; Escape or q ends it.\n\n";
     constexpr std::size_t kColumn = 32, kWidth = 100;
-    for (const Option& o : Options()) {
+    for (const Option* option : Options(frontEnd)) {
+        const Option& o = *option;
         std::string line = "  --" + o.name;
         if (o.kind == Kind::Flag) line += ", --no-" + o.name;
         if (!o.valueName.empty()) line += " " + o.valueName;
@@ -306,7 +336,8 @@ std::string HackSettingsXml() {
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n\n"
         "<screensaver name=\"orvane\" _label=\"Orvane\">\n\n"
         "  <command arg=\"--root\"/>\n\n";
-    for (const Option& o : Options()) {
+    for (const Option* option : Options(kX11)) {
+        const Option& o = *option;
         if (o.label.empty()) continue;
         const std::string& id = o.xmlId;
         const SliderWords* words = FindSliderWords(o.name);
@@ -349,7 +380,19 @@ std::string HackSettingsXml() {
     return out;
 }
 
-std::string HackManOptions() {
+int ReadCommandLine(unsigned frontEnd, int argc, const char* const* argv, SaverOptions& options) {
+    std::string error;
+    if (!ParseSaverOptions(frontEnd, argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (!options.help) return -1;
+    std::fputs(SaverUsage(frontEnd).c_str(), stdout);
+    return 0;
+}
+
+std::string SaverManOptions(unsigned frontEnd) {
     // roff: hyphens in option names and text are written \\- so they stay hyphens.
     auto roff = [](const std::string& text) {
         std::string out;
@@ -357,7 +400,8 @@ std::string HackManOptions() {
         return out;
     };
     std::string out;
-    for (const Option& o : Options()) {
+    for (const Option* option : Options(frontEnd)) {
+        const Option& o = *option;
         out += ".TP 8\n.B " + roff("--" + o.name);
         if (o.kind == Kind::Flag) out += " \\fR|\\fB " + roff("--no-" + o.name);
         if (!o.valueName.empty()) out += " \\fI" + o.valueName + "\\fP";
@@ -383,4 +427,4 @@ unsigned long ParseWindowId(const char* text) {
     return static_cast<unsigned long>(id);
 }
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

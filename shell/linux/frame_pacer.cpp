@@ -1,7 +1,7 @@
 // Start times of frames on a grid of the interval.
-#include "shell/x11/frame_pacer.h"
+#include "shell/linux/frame_pacer.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 
 std::int64_t FrameWaitUs(FramePacer& p, std::int64_t nowUs) {
     if (p.intervalUs <= 0) return 0;
@@ -13,4 +13,4 @@ std::int64_t FrameWaitUs(FramePacer& p, std::int64_t nowUs) {
     return start - nowUs;
 }
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

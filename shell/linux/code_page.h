@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 
 // A code the face shows as its missing-glyph shape: unassigned in the code page.
 constexpr unsigned char kUnmappedCode = 0x81;
@@ -21,4 +21,4 @@ char32_t CodePageToUnicode(unsigned char code);
 // text is taken byte for byte (a legacy 8-bit locale). The result never holds a zero byte.
 std::string TextToCodePage(const std::string& text);
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

@@ -1,7 +1,7 @@
 // Windows-1252: Latin-1 apart from 0x80..0x9F, which hold typographic characters (five unassigned).
-#include "shell/x11/code_page.h"
+#include "shell/linux/code_page.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 constexpr char32_t kHighControls[32] = {
@@ -66,4 +66,4 @@ std::string TextToCodePage(const std::string& text) {
     return out;
 }
 
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell

@@ -1,7 +1,8 @@
-// The hack's command line against the settings table: every offered setting with its default,
-// the ends of its range and beyond (brought into the range with one warning line each), the
-// hack's own options, and one error line for anything malformed. The usage and the XML name every
-// option; the XML's labels carry the table's units and default text.
+// The Linux front-ends' command lines against the settings table: every offered setting with its
+// default, the ends of its range and beyond (brought into the range with one warning line each),
+// each front-end's own options, and one error line for anything malformed. The usage texts, the
+// man pages and the XML name every option of their program and no other; the XML's labels carry
+// the table's units and default text.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,23 +11,23 @@
 #include <vector>
 
 #include "shell/settings.h"
-#include "shell/x11/options.h"
+#include "shell/linux/options.h"
 
-namespace orvane::x11 {
+namespace orvane::linux_shell {
 namespace {
 
 struct Parsed {
     bool ok;
-    HackOptions options;
+    SaverOptions options;
     std::string error;
 };
 
-Parsed Parse(std::vector<std::string> args) {
+Parsed Parse(std::vector<std::string> args, unsigned frontEnd = shell::kFrontEndX11) {
     args.insert(args.begin(), "orvane");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     Parsed p;
-    p.ok = ParseHackOptions(int(argv.size()), argv.data(), p.options, p.error);
+    p.ok = ParseSaverOptions(frontEnd, int(argv.size()), argv.data(), p.options, p.error);
     return p;
 }
 
@@ -170,7 +171,7 @@ TEST(HackOptions, BadOptionsAndValuesGiveOneErrorLine) {
 }
 
 TEST(HackOptions, UsageAndXmlNameEveryOptionWithItsRangeAndDefault) {
-    const std::string usage = HackUsage();
+    const std::string usage = SaverUsage(shell::kFrontEndX11);
     const std::string xml = HackSettingsXml();
     for (const shell::SettingInfo& s : shell::kSettingTable) {
         const std::string option = std::string("--") + s.option;
@@ -207,5 +208,57 @@ TEST(HackOptions, UsageAndXmlNameEveryOptionWithItsRangeAndDefault) {
     EXPECT_NE(usage.find("(1..60, default 5 minutes)"), std::string::npos) << usage;
 }
 
+// The Wayland saver's list: the settings it offers (Mouse among them, as on Windows), its own
+// --window and --fullscreen, and none of the X11 hack's window options; each program's usage and
+// man page name its own options only, and its messages start with its own name.
+TEST(SaverOptions, EachFrontEndOffersItsOwnOptions) {
+    constexpr unsigned kX11 = shell::kFrontEndX11, kWayland = shell::kFrontEndWayland;
+    struct Case {
+        std::vector<std::string> args;
+        bool x11, wayland;  // accepted by each
+    };
+    const Case cases[] = {
+        {{"--mouse", "25"}, false, true},   {{"--window"}, false, true},     {{"--root"}, true, false},
+        {{"--window-id", "42"}, true, false}, {{"--fullscreen"}, true, true}, {{"--delay", "0"}, true, true},
+        {{"--fps"}, true, true},            {{"--no-3d-text"}, true, true},  {{"--speed", "5"}, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Parse(c.args, kX11).ok, c.x11) << c.args[0];
+        const Parsed p = Parse(c.args, kWayland);
+        EXPECT_EQ(p.ok, c.wayland) << c.args[0];
+        if (!p.ok) {
+            EXPECT_EQ(p.error.rfind("orvane-wayland: unknown option", 0), 0u) << p.error;
+        }
+    }
+    Parsed p = Parse({"--window", "--fullscreen", "--mouse", "0"}, kWayland);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.window);
+    EXPECT_TRUE(p.options.fullscreen);
+    EXPECT_EQ(p.options.settings.Mouse, 1);  // brought into 1..100
+    ASSERT_EQ(p.options.warnings.size(), 1u);
+    EXPECT_EQ(p.options.warnings[0].rfind("orvane-wayland: --mouse: 0 is outside 1..100", 0), 0u) << p.options.warnings[0];
+    EXPECT_EQ(Parse({}, kWayland).options.settings.Mouse, 10);
+
+    for (unsigned frontEnd : {kX11, kWayland}) {
+        const std::string usage = SaverUsage(frontEnd), man = SaverManOptions(frontEnd);
+        const bool wayland = frontEnd == kWayland;
+        EXPECT_EQ(usage.rfind(wayland ? "Usage: orvane-wayland " : "Usage: orvane ", 0), 0u) << usage;
+        for (const char* own : {"mouse", "window "})
+            EXPECT_EQ(usage.find(std::string("  --") + own) != std::string::npos, wayland) << own;
+        // The man page writes each hyphen as \-.
+        const auto entry = [&man](const std::string& option, const char* after) {
+            std::string roff = ".B ";
+            for (char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+            return man.find(roff + after) != std::string::npos;
+        };
+        for (const char* own : {"--root ", "--window-id "})
+            EXPECT_EQ(usage.find(std::string("  ") + own) != std::string::npos, !wayland) << own;
+        EXPECT_EQ(entry("--root", "\n"), !wayland);
+        EXPECT_EQ(entry("--window-id", " "), !wayland);
+        EXPECT_EQ(entry("--window", "\n"), wayland);
+        EXPECT_EQ(entry("--mouse", " \\fIN\\fP"), wayland) << man;
+    }
+}
+
 }  // namespace
-}  // namespace orvane::x11
+}  // namespace orvane::linux_shell
