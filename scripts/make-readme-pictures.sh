@@ -3,7 +3,7 @@
 #   docs/collection.png  contact sheet of the collection resources/programs/*.isf (orvane-sheet);
 #                        the same bytes on every machine, compared in CI (tests/collection_current.sh)
 #   docs/saver.png       the Linux hack showing the collection, on a private Xvfb
-#   docs/playground.png  the web playground in headless Chromium
+#   docs/playground.png  the web playground in headless Chromium (playwright-core of tests/web)
 # Usage: scripts/make-readme-pictures.sh               all three (build/release and build/web:
 #                                                      scripts/build.sh)
 #        scripts/make-readme-pictures.sh --sheet-only FILE   the contact sheet alone, into FILE
@@ -30,10 +30,8 @@ sheet "$docs/collection.png"
 echo "$docs/collection.png"
 
 . "$root/tests/lib/e2e.sh"
-server=""
 cleanup() {
     [ -n "${hack:-}" ] && { kill "$hack" 2>/dev/null || true; wait "$hack" 2>/dev/null || true; }
-    [ -n "$server" ] && { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
     stop_xvfb
     rm -rf "${work:-}"
 }
@@ -43,11 +41,7 @@ work=$(mktemp -d /tmp/orvane-pictures.XXXXXX)
 # The saver: the hack full screen on an 800 x 600 Xvfb, showing a program of the collection; the
 # picture is taken once the first scene has faded in.
 start_xvfb 800x600
-programs_option=()
-if "$release/orvane" --help 2>&1 | grep -q -- --programs; then
-    programs_option=(--programs "$root/resources/programs" --no-embedded)
-fi
-"$release/orvane" --fullscreen "${programs_option[@]}" >/dev/null 2>&1 &
+"$release/orvane" --fullscreen --programs "$root/resources/programs" --no-embedded >/dev/null 2>&1 &
 hack=$!
 sleep 10
 shot "$work/saver.png"
@@ -58,16 +52,9 @@ stop_xvfb
 convert "$work/saver.png" -strip "$docs/saver.png"
 echo "$docs/saver.png"
 
-# The playground, served as scripts/serve-web.sh serves it.
+# The playground, with a program of the collection (playwright-core from tests/web, as the browser
+# tests drive it: the page works in a worker, which a bare headless screenshot does not wait for).
 [ -f "$site/index.html" ] || { echo "no web build in $site (scripts/build-web.sh)" >&2; exit 1; }
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do
-    python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1])' "http://127.0.0.1:$port/" 2>/dev/null && break
-    sleep 0.1
-done
-chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1200,800 \
-    --virtual-time-budget=15000 --screenshot="$work/playground.png" "http://127.0.0.1:$port/" >/dev/null 2>&1
+ORVANE_WEB_SITE=$site node "$root/scripts/playground-screenshot.mjs" "$work/playground.png" Galaxy
 convert "$work/playground.png" -strip "$docs/playground.png"
 echo "$docs/playground.png"

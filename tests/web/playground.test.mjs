@@ -112,7 +112,8 @@ test("the collection in the gallery is orvane-gen's images; Use in saver saves a
   await page.click("#use-button");
   assert.equal(await page.inputValue("#use-name"), "Marble");
   const where = await page.textContent("#use-in-saver");
-  for (const folderName of ["%LOCALAPPDATA%\\Programs\\Orvane\\Programs", "/usr/share/orvane/programs", "--programs"])
+  for (const folderName of ["%LOCALAPPDATA%\\Programs\\Orvane\\Programs", "/usr/share/orvane/programs",
+                            "orvane --programs", "orvane-wayland --programs"])
     assert.ok(where.includes(folderName), folderName);
   await page.fill("#use-name", "My marble");
   const [marble] = await Promise.all([page.waitForEvent("download"), page.click("#use-save")]);
