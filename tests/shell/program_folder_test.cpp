@@ -18,6 +18,7 @@
 #include "generator/program_builder.h"
 #include "shell/program_folder.h"
 #include "shell/scene.h"
+#include "tests/tools/temp_dir.h"
 
 namespace orvane::shell {
 namespace {
@@ -26,24 +27,11 @@ using gen::BuildProgram;
 using gen::BuildRecord;
 using gen::Op;
 
-class Folder {
-public:
-    Folder() {
-        char tmpl[] = "/tmp/orvane-programs-test.XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    ~Folder() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    const std::string& dir() const { return dir_; }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(Path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    void WriteText(const std::string& name, const std::string& text) const { Write(name, {text.begin(), text.end()}); }
-
-private:
-    std::string dir_;
-};
+// A private folder, removed at the end (Path, Write, dir), and text written into one of its files.
+using Folder = tools::test::TempDir;
+void WriteText(const Folder& f, const std::string& name, const std::string& text) {
+    f.Write(name, {text.begin(), text.end()});
+}
 
 // A small valid program whose first record has a seed word (Plasma), or none (SineWarp first).
 std::vector<std::uint8_t> Seeded(std::int32_t seed) {
@@ -72,16 +60,16 @@ ProgramRequest Request(std::uint32_t tick = 1000) {
 // The folder of the saver tests: two good programs, and the files a saver must skip.
 void WriteHostileFolder(const Folder& f) {
     f.Write("a.isf", Seeded(5));
-    f.WriteText("b.txt", "SineWarp 8 8 2 2 0 0 1\nPlasma 3 40 256 256 256 255 0 0 0 1\n");
+    WriteText(f, "b.txt", "SineWarp 8 8 2 2 0 0 1\nPlasma 3 40 256 256 256 255 0 0 0 1\n");
     f.Write("malformed.isf", {92, 0, 0, 0, 'I', 'S', 'F', '2', 0, 0, 0, 0, 3, 0, 0, 0});
     f.Write("heavy.isf", BuildProgram({BuildRecord(Op::Dilate, {100000})}));
-    f.WriteText("typo.txt", "Plasma 1 2 3\n");
+    WriteText(f, "typo.txt", "Plasma 1 2 3\n");
     // 100 MB without writing them: a sparse file.
     std::ofstream(f.Path("huge.isf")).close();
     ASSERT_EQ(truncate(f.Path("huge.isf").c_str(), 100 << 20), 0);
     mkdir(f.Path("folder.isf").c_str(), 0755);
     mkfifo(f.Path("pipe.isf").c_str(), 0600);  // no writer: a plain open would wait for ever
-    f.WriteText("notes.md", "not a program\n");
+    WriteText(f, "notes.md", "not a program\n");
 }
 
 TEST(ProgramFolder, EachProgramOnceBeforeAnyRepeatsAndOnlyGoodOnes) {

@@ -45,6 +45,16 @@ std::vector<std::uint8_t> Expected(std::uint32_t tick, std::int32_t fullness) {
     return {g->canvas.ImageBuffer.get(), g->canvas.ImageBuffer.get() + g->canvas.ByteCount};
 }
 
+// The image a program makes as stored on a fresh canvas of this size and edges.
+std::vector<std::uint8_t> ImageOf(std::vector<std::uint8_t> program, std::int32_t width, std::int32_t height,
+                                  std::int32_t wrap) {
+    auto g = std::make_unique<gen::Generator>();
+    EXPECT_FALSE(gen::AllocateCanvas(*g, width, height));
+    g->canvas.WrapEdges = wrap;
+    gen::RunGenerator(*g, program.data(), program.size(), nullptr);
+    return {g->canvas.ImageBuffer.get(), g->canvas.ImageBuffer.get() + g->canvas.ByteCount};
+}
+
 SceneStep Step(Scene& s, std::uint32_t now) { return StepScene(s, now, "12:34:56", nullptr); }
 
 // Steps at `now` until the run under way has finished (the shell's loop, without the drawing).
@@ -293,13 +303,7 @@ TEST(Scene, OwnProgramUnpatchedOnItsOwnCanvas) {
     const std::vector<std::uint8_t> program =
         gen::BuildProgram({gen::BuildRecord(5, {1234, 60, 256, 256, 256, 255, 0, 0, 0, 0}),
                            gen::BuildRecord(13, {32, 24, 3, 3, 165, 96, 0})});
-    auto g = std::make_unique<gen::Generator>();
-    ASSERT_FALSE(gen::AllocateCanvas(*g, 77, 50));
-    g->canvas.WrapEdges = 0;
-    std::vector<std::uint8_t> copy = program;
-    gen::RunGenerator(*g, copy.data(), copy.size(), nullptr);
-    const std::vector<std::uint8_t> expected(g->canvas.ImageBuffer.get(),
-                                             g->canvas.ImageBuffer.get() + g->canvas.ByteCount);
+    const std::vector<std::uint8_t> expected = ImageOf(program, 77, 50, 0);
 
     Scene s;
     s.CanvasWidth = 77;
@@ -340,13 +344,7 @@ public:
 TEST(Scene, ProgramsFromASourceWithTheirNamesAndLog) {
     const std::vector<std::uint8_t> plasma =
         gen::BuildProgram({gen::BuildRecord(5, {1234, 60, 256, 256, 256, 255, 0, 0, 0, 0})});
-    auto g = std::make_unique<gen::Generator>();
-    ASSERT_FALSE(gen::AllocateCanvas(*g, 256, 256));
-    g->canvas.WrapEdges = 1;
-    std::vector<std::uint8_t> copy = plasma;
-    gen::RunGenerator(*g, copy.data(), copy.size(), nullptr);
-    const std::vector<std::uint8_t> expected(g->canvas.ImageBuffer.get(),
-                                             g->canvas.ImageBuffer.get() + g->canvas.ByteCount);
+    const std::vector<std::uint8_t> expected = ImageOf(plasma, 256, 256, 1);
 
     SaverSettings settings = Defaults();
     settings.Fullness = 33;

@@ -9,21 +9,7 @@ wine_setup 640x480
 windows_unmanaged
 
 folder=$WINEPREFIX/drive_c/Textures
-mkdir -p "$folder"
-cp "$ORVANE_ROOT/resources/programs/Marble.isf" "$folder/"
-cp "$ORVANE_ROOT/resources/programs/Lagoon.txt" "$folder/"
-# A header that counts three records and has none; a record of 100000 dilation passes (far past the
-# budget); 100 MB of nothing (a sparse file); and a file that is no program at all, by its name.
-python3 - "$folder" <<'EOF'
-import struct, sys
-folder = sys.argv[1]
-def header(count):
-    return struct.pack("<I4sIIIII", 92, b"ISF2", 200, count, 256, 256, 1) + b"\0" * 64
-open(folder + "/broken.isf", "wb").write(header(3))
-open(folder + "/heavy.isf", "wb").write(header(1) + struct.pack("<IIII", 16, 25, 0, 100000))
-EOF
-truncate -s 100M "$folder/huge.isf"
-echo "a note, not a program" >"$folder/README.md"
+hostile_programs_folder "$folder"
 log_file=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Orvane/Orvane.log
 good="Lagoon.txt Marble.isf embedded program"
 

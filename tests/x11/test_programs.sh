@@ -10,20 +10,9 @@ x11_setup 640x480
 export ORVANE_TEST_SCENE_MS=2000  # test-only: a scene every 2 s
 
 folder=$X11_TMP/Textures
-mkdir -p "$folder"
-cp "$ORVANE_ROOT/resources/programs/Marble.isf" "$ORVANE_ROOT/resources/programs/Lagoon.txt" "$folder/"
-python3 - "$folder" <<'EOF'
-import struct, sys
-folder = sys.argv[1]
-def header(count):
-    return struct.pack("<I4sIIIII", 92, b"ISF2", 200, count, 256, 256, 1) + b"\0" * 64
-open(folder + "/broken.isf", "wb").write(header(3))
-open(folder + "/heavy.isf", "wb").write(header(1) + struct.pack("<IIII", 16, 25, 0, 100000))
-EOF
-truncate -s 100M "$folder/huge.isf"
-echo "a note, not a program" >"$folder/README.md"
+hostile_programs_folder "$folder"
 
-# programs_shown: the frame log's programs in order of first showing... as "NAME NAME ..." sorted.
+# programs_shown: the programs the frame log names, each once, sorted, on one line.
 programs_shown() { sed -n 's/^program //p' "$ORVANE_FRAME_LOG" | LC_ALL=C sort -u | tr '\n' ' '; }
 
 # run_scenes WHAT SECONDS ARGS...: the hack in its own window with short scenes, lit, for SECONDS;
