@@ -1,13 +1,16 @@
-# The Debian packages (`cpack -G DEB` in a native build tree), one per Linux front-end:
-#   orvane          the XScreenSaver hack, its settings XML and man page (install component hack)
-#   orvane-wayland  the Wayland saver and its man page (install component wayland)
+# The Debian packages (`cpack -G DEB` in a native build tree), one per Linux front-end and one for
+# the programs both can show:
+#   orvane           the XScreenSaver hack, its settings XML and man page (install component hack)
+#   orvane-wayland   the Wayland saver and its man page (install component wayland)
+#   orvane-programs  the collection of texture programs in share/orvane/programs, a folder for
+#                    either saver's --programs (install component programs)
 # Each carries the changelog and the copyright file that Debian's policy asks for in
 # /usr/share/doc/PACKAGE (cmake/debian/). Library dependencies are read off the binaries by
 # dpkg-shlibdeps (Debian package dpkg-dev).
 include(GNUInstallDirs)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL hack wayland)
+set(CPACK_COMPONENTS_ALL hack wayland programs)
 set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VENDOR Kestrin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -26,7 +29,7 @@ pulsing light, with the clock or a text of yours tumbling in front as 3D
 outline text. It runs as an XScreenSaver hack or in a window of its own.")
 # The fallback face of the 3D text; XScreenSaver is what runs the hack, but it also runs alone.
 set(CPACK_DEBIAN_HACK_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_HACK_PACKAGE_RECOMMENDS "xscreensaver")
+set(CPACK_DEBIAN_HACK_PACKAGE_RECOMMENDS "xscreensaver, orvane-programs")
 
 set(CPACK_DEBIAN_WAYLAND_PACKAGE_NAME orvane-wayland)
 set(CPACK_DEBIAN_WAYLAND_PACKAGE_SECTION graphics)
@@ -38,10 +41,20 @@ layer shell (sway and the other wlroots desktops) until a key, a button or
 the pointer ends it; an idle daemon such as swayidle starts it. It is a
 screen saver, not a screen locker. It also runs in an ordinary window.")
 set(CPACK_DEBIAN_WAYLAND_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_WAYLAND_PACKAGE_RECOMMENDS "swayidle")
+set(CPACK_DEBIAN_WAYLAND_PACKAGE_RECOMMENDS "swayidle, orvane-programs")
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME orvane-programs)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "texture programs for the Orvane screen savers
+A collection of finished textures for Orvane, each a small program of its
+texture generator, in /usr/share/orvane/programs: give that folder to
+orvane or orvane-wayland with --programs to show them scene by scene.")
+file(GLOB ORVANE_COLLECTION CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/programs/*.isf)
+install(FILES ${ORVANE_COLLECTION} DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane/programs COMPONENT programs)
 
 # changelog.gz and copyright of each package, the changelog written from cmake/debian/changelog.in.
-foreach(component hack wayland)
+foreach(component hack wayland programs)
   string(TOUPPER ${component} upper)
   set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
   set(PACKAGE ${package})

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "generator/generator.h"
+#include "generator/ops/op_info.h"
 #include "generator/ops/ops.h"
 #include "generator/thread_pool.h"
 
@@ -22,6 +23,20 @@ void WriteWord(std::uint8_t* p, std::uint32_t v) {
 
 // A record's length as the driver steps over it: its size word with the two low bits cleared.
 std::size_t StepOf(const std::uint8_t* record) { return ReadWord(record) & ~std::uint32_t(3); }
+
+// Byte offset and length of the first operator record as the driver finds it, or {0, 0}.
+struct RecordSpan {
+    std::size_t at = 0;
+    std::size_t step = 0;
+};
+RecordSpan FirstRecord(const std::uint8_t* program, std::size_t size) {
+    if (program == nullptr || size < kHeaderMinBytes || ReadWord(program + 12) == 0) return {};
+    const std::size_t at = StepOf(program);
+    if (at + 4 > size) return {};
+    const std::size_t step = StepOf(program + at);
+    if (step < 4 || step > size - at) return {};
+    return {at, step};
+}
 
 }  // namespace
 
@@ -71,18 +86,31 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
 }
 
 void PatchProgram(std::uint8_t* program, std::size_t size, const ProgramPatch& patch) {
-    if (program == nullptr || size < kHeaderMinBytes || ReadWord(program + 12) == 0) return;
-    // The first operator record as the driver finds it; it must hold payload words 2 to 5
-    // (record bytes 12 to 27), so that the patch never writes into the record after it.
-    const std::size_t at = StepOf(program);
-    if (at + 4 > size) return;
-    const std::size_t step = StepOf(program + at);
-    if (step < kPatchedRecordMinBytes || step > size - at) return;
-    std::uint8_t* record = program + at;
+    // The first operator record must hold payload words 2 to 5 (record bytes 12 to 27), so that
+    // the patch never writes into the record after it.
+    const RecordSpan first = FirstRecord(program, size);
+    if (first.step < kPatchedRecordMinBytes) return;
+    std::uint8_t* record = program + first.at;
     const auto fullness = std::uint32_t(patch.fullness) + 5u;  // wraps, never overflows
     WriteWord(record + 12, patch.tick);
     WriteWord(record + 20, fullness);
     WriteWord(record + 24, fullness);
+}
+
+std::size_t FirstRecordSeedWord(const std::uint8_t* program, std::size_t size) {
+    const RecordSpan first = FirstRecord(program, size);
+    if (first.step < 8) return 0;
+    const OpInfo* info = FindOpInfo(std::int32_t(ReadWord(program + first.at + 4)));
+    const std::size_t word = info != nullptr ? FindWord(*info, "seed") : 0;
+    // The word lies at record byte 4 + 4 * word and must lie inside the record.
+    return word != 0 && 8 + 4 * word <= first.step ? word : 0;
+}
+
+bool PatchSeed(std::uint8_t* program, std::size_t size, std::uint32_t tick) {
+    const std::size_t word = FirstRecordSeedWord(program, size);
+    if (word == 0) return false;
+    WriteWord(program + FirstRecord(program, size).at + 4 + 4 * word, tick);
+    return true;
 }
 
 Work RecordWork(const OpArgs& args, std::int32_t width, std::int32_t height) {

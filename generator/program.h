@@ -35,6 +35,13 @@ constexpr std::size_t kPatchedRecordMinBytes = 28;
 // Tools patch first and validate after, so the program that runs is the one that was checked.
 void PatchProgram(std::uint8_t* program, std::size_t size, const ProgramPatch& patch);
 
+// The payload index (2...) of the `seed` word of the first operator record, when that record's
+// operator has one in its layout (op_list.h) and the record holds it; 0 otherwise.
+std::size_t FirstRecordSeedWord(const std::uint8_t* program, std::size_t size);
+// A program of the user's runs as stored but for that seed, which gets the scene's tick, so that it
+// looks different at each showing. Returns false, changing nothing, when the program has none.
+bool PatchSeed(std::uint8_t* program, std::size_t size, std::uint32_t tick);
+
 // The first fault of a program that will run on a width x height canvas (header shorter than its
 // fields, a record size below 4 or reaching past the end, fewer records than the header counts, a
 // record too short for the data its operator carries), or the record where the program's work

@@ -33,7 +33,13 @@ void FrameLogScene(FrameLog& log) { ++log.scenes; }
 void FrameLogTexture(FrameLog& log, const std::uint8_t* image, std::size_t bytes) {
     if (log.path.empty() || image == nullptr) return;
     std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-    for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ image[i]) * 1099511628211ULL;
+    std::uint64_t sum = 0;                         // of the colour bytes (blue, green, red; not alpha)
+    for (std::size_t i = 0; i < bytes; ++i) {
+        hash = (hash ^ image[i]) * 1099511628211ULL;
+        if (i % 4 != 3) sum += image[i];
+    }
+    const std::uint64_t colours = bytes / 4 * 3;
+    if (colours > 0 && sum / colours < log.darkestTextureMean) log.darkestTextureMean = sum / colours;
     if (log.textures++ > 0 && hash == log.lastTextureHash) ++log.textureRepeats;
     log.lastTextureHash = hash;
 }
@@ -50,8 +56,9 @@ void FrameLogWrite(const FrameLog& log) {
                  static_cast<unsigned long long>(log.frames), static_cast<unsigned long long>(log.startMs),
                  static_cast<unsigned long long>(log.firstFrameMs), static_cast<unsigned long long>(log.lastFrameMs),
                  static_cast<unsigned long long>(log.frames != 0 ? log.cpuUs() - log.firstFrameCpuUs : 0));
-    std::fprintf(f, "textures %llu\ntexture_repeats %llu\n", static_cast<unsigned long long>(log.textures),
-                 static_cast<unsigned long long>(log.textureRepeats));
+    std::fprintf(f, "textures %llu\ntexture_repeats %llu\ndarkest_texture_mean %llu\n",
+                 static_cast<unsigned long long>(log.textures), static_cast<unsigned long long>(log.textureRepeats),
+                 static_cast<unsigned long long>(log.darkestTextureMean));
     std::fprintf(f, "scenes %llu\ntext_changes %llu\nmin_text_interval_ms %llu\nmax_text_interval_ms %llu\n",
                  static_cast<unsigned long long>(log.scenes), static_cast<unsigned long long>(log.textChanges),
                  static_cast<unsigned long long>(log.minTextIntervalMs),

@@ -9,6 +9,7 @@
 //   FrameLogFrame(log, text)  after each swap, with the text that the frame showed
 //   FrameLogScene(log)   at each scene change
 //   FrameLogTexture(log, image, bytes)  each texture uploaded; counts textures equal to the one before
+//                        and keeps the darkest one's mean brightness
 //   FrameLogNote(log, name, value)  a fact of the run, written as it is
 //   FrameLogWrite(log)   at exit
 #pragma once
@@ -33,6 +34,7 @@ struct FrameLog {
     std::uint64_t textures = 0;         // textures uploaded
     std::uint64_t textureRepeats = 0;   // textures equal to the previous one
     std::uint64_t lastTextureHash = 0;
+    std::uint64_t darkestTextureMean = 255;  // the lowest mean colour byte of a texture (0..255)
     std::string lastText;               // text of the previous frame
     std::uint64_t textChanges = 0;      // frames whose text differed from the previous frame's
     std::uint64_t lastTextChangeMs = 0;

@@ -22,7 +22,10 @@ namespace orvane::shell {
 // never waits for the worker, and the worker never touches the Scene.
 struct SceneJob {
     std::unique_ptr<gen::Generator> gen;
+    std::shared_ptr<SceneProgramSource> source;  // picks the program on the worker; null: `program` is set
+    ProgramRequest request;             // what the source is asked for
     std::vector<std::uint8_t> program;  // the scene's program, patched and checked
+    std::string name;                   // the source's name for it
     bool allocate = true;               // AllocateCanvas first (every scene but the first)
     std::int32_t width = 0, height = 0, wrapEdges = 0;
     bool canvasReady = false;           // written by the run before `done`
@@ -35,6 +38,16 @@ namespace {
 std::int32_t ClockK(const Scene& s) { return ClockDivisor(s.settings->Speed); }
 
 void RunJob(SceneJob& j) {
+    if (j.source) {
+        ChosenProgram chosen = j.source->Next(j.request);
+        j.program = std::move(chosen.bytes);
+        j.name = std::move(chosen.name);
+    }
+    // No program that passes its check: nothing runs, and the canvas stays as it was.
+    if (j.program.empty()) {
+        j.done.store(true, std::memory_order_release);
+        return;
+    }
     if (j.allocate) j.canvasReady = !gen::AllocateCanvas(*j.gen, j.width, j.height);
     // A failed call leaves some buffers absent: no run then, the generator never runs on them.
     if (j.canvasReady) {
@@ -49,18 +62,24 @@ void RunJob(SceneJob& j) {
 // Starts a run of the scene's program (seed `now`), unless the program fails its check at the
 // canvas size: then nothing runs and the scene keeps its texture. `allocate`: a new canvas first.
 void StartRun(Scene& s, std::uint32_t now, bool allocate) {
-    std::vector<std::uint8_t> program = s.program;
-    if (s.PatchProgram) {
-        const gen::ProgramPatch patch = ScenePatch(now, s.settings->Fullness);
-        gen::PatchProgram(program.data(), program.size(), patch);
-    }
-    if (gen::ValidateProgram(program.data(), program.size(), s.CanvasWidth, s.CanvasHeight, s.WorkBudget)) {
-        ++s.ProgramsRefused;
-        return;
-    }
     auto job = std::make_shared<SceneJob>();
+    if (s.programs) {
+        // Picked, read and checked on the worker: a folder may be slow, and its files large.
+        job->source = s.programs;
+        job->request = {s.CanvasWidth, s.CanvasHeight, s.WorkBudget, now, s.settings->Fullness};
+    } else {
+        std::vector<std::uint8_t> program = s.program;
+        if (s.PatchProgram) {
+            const gen::ProgramPatch patch = ScenePatch(now, s.settings->Fullness);
+            gen::PatchProgram(program.data(), program.size(), patch);
+        }
+        if (gen::ValidateProgram(program.data(), program.size(), s.CanvasWidth, s.CanvasHeight, s.WorkBudget)) {
+            ++s.ProgramsRefused;
+            return;
+        }
+        job->program = std::move(program);
+    }
     job->gen = std::move(s.gen);
-    job->program = std::move(program);
     job->allocate = allocate;
     job->canvasReady = s.CanvasReady;
     job->width = s.CanvasWidth;
@@ -79,13 +98,19 @@ void StartRun(Scene& s, std::uint32_t now, bool allocate) {
     RunJob(*job);
 }
 
-// The run has finished: the generator comes back, and with it the image (if one was made).
-// sceneChange: the run was a scene change's, not the first scene's.
-SceneImage FinishRun(Scene& s, bool& sceneChange) {
+// The run has finished: the generator comes back, and with it the image (if one was made), the
+// source's log lines and whether the run was a scene change's (not the first scene's).
+SceneImage FinishRun(Scene& s, SceneStep& step) {
     std::shared_ptr<SceneJob> job = std::move(s.job);
-    sceneChange = job->allocate;
+    step.newScene = job->allocate;
     s.gen = std::move(job->gen);
     s.CanvasReady = job->canvasReady;
+    if (job->source) step.log = job->source->TakeLog();
+    if (job->program.empty()) {  // the source had none that passed its check
+        ++s.ProgramsRefused;
+        return {};
+    }
+    step.program = job->name;
     if (!s.CanvasReady) return {};
     const gen::Canvas& c = s.gen->canvas;
     return {c.ImageBuffer.get(), c.Width, c.Height};
@@ -142,7 +167,7 @@ SceneStep StepScene(Scene& s, std::uint32_t now, const char* clockText, const re
         }
     }
     if (RunFinished(s)) {
-        step.texture = FinishRun(s, step.newScene);
+        step.texture = FinishRun(s, step);
         if (step.texture.pixels != nullptr) s.HasTexture = true;
         StartSceneClock(s, now);
         step.restartTimer = true;

@@ -24,6 +24,10 @@
 // handling input and drawing meanwhile, and can leave at any moment (CloseScene abandons the run;
 // process exit reclaims it). A build without threads sets s.InlineGeneration: the same steps, the
 // run on the caller's thread.
+//
+// Each scene runs s.program, or, when a shell has set s.programs (a programs folder: the native
+// savers, shell/program_folder.h), whatever that source picks for it, chosen, read and checked on
+// the worker too; the source's log lines come back in SceneStep::log for the shell's log.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +44,29 @@
 namespace orvane::shell {
 
 struct SceneJob;  // one generation and the generator it runs on (scene.cpp)
+
+// What a scene asks a program source for: a program for this canvas and budget, seeded with tick.
+struct ProgramRequest {
+    std::int32_t width = 256, height = 256;  // the scene's canvas
+    gen::Work budget = 0;                    // the work budget at that size
+    std::uint32_t tick = 0;                  // the scene's seed
+    std::int32_t fullness = 60;              // the Fullness setting (the embedded program's patch)
+};
+
+struct ChosenProgram {
+    std::vector<std::uint8_t> bytes;  // patched and checked: runs as it stands; empty when none can
+    std::string name;                 // what it is, for the logs (a file name)
+};
+
+// Where each scene's program comes from instead of s.program. Next runs on the worker, one call at
+// a time; TakeLog on the shell's thread. Both may run at once (a Scene closed mid-run and opened
+// again), so an implementation guards its state.
+class SceneProgramSource {
+public:
+    virtual ~SceneProgramSource() = default;
+    virtual ChosenProgram Next(const ProgramRequest& request) = 0;
+    virtual std::vector<std::string> TakeLog() = 0;  // the lines since the last call
+};
 
 // The image of a new texture: width x height pixels of 4 bytes (blue, green, red, alpha), row 0
 // first. pixels is null when there is none. Valid until the next StepScene or CloseScene.
@@ -66,6 +93,7 @@ struct Scene {
     const SaverSettings* settings = nullptr;  // read at every step (Speed, Fullness, ShowTime, text); set by OpenScene
     std::vector<std::uint8_t> program;        // what each scene runs (OpenScene: the embedded program);
                                               // each run patches a copy
+    std::shared_ptr<SceneProgramSource> programs;  // if set, each scene's program comes from it instead
     SceneClock clock;                         // FadeLevel, the clocks, TextPhase
     TextPhaseRandom random;                   // draws TextPhase; seeded by StartFirstScene
     std::uint32_t TimerStartTick = 0;         // when the scene timer last started (scene start)
@@ -83,6 +111,8 @@ struct SceneStep {
     SceneImage texture;           // upload after drawing (pixels null: none; the old texture stays)
     bool restartTimer = false;    // a scene began: a shell with its own timer starts it again now
     bool newScene = false;        // a scene change (not the first scene) began this round
+    std::string program;          // with a texture from s.programs: the name of its program
+    std::vector<std::string> log; // lines for the shell's log (s.programs: skipped files, the folder)
 };
 
 // Start-up: GenSeed(now), a fresh copy of the embedded program, AllocateCanvas for the first

@@ -17,7 +17,7 @@
 
 namespace orvane::shell {
 
-constexpr std::size_t kTextSize = 256;  // the Text buffer: 255 characters and a zero
+constexpr std::size_t kTextSize = 256;  // the Text and Programs buffers: 255 characters and a zero
 
 struct SaverSettings {
     std::int32_t Speed = 0;       // animation speed 1..100
@@ -28,6 +28,8 @@ struct SaverSettings {
     std::int32_t Show3DText = 0;  // draw the 3D text, 0 or 1
     std::int32_t TimeMode = 0;    // 1: the text is the clock; otherwise the user text
     char Text[kTextSize] = {};    // the user text, zero-terminated
+    char Programs[kTextSize] = {};  // the programs folder, zero-terminated; empty: the embedded program only
+    std::int32_t Embedded = 0;    // with a programs folder, the embedded program takes its turn too, 0 or 1
 };
 
 // How a setting is stored and edited. The registry keeps numbers as REG_DWORD and text as REG_SZ.
@@ -35,6 +37,8 @@ enum class SettingKind {
     ScrollBar,  // a number in minValue..maxValue: a scroll bar with a value label
     Checkbox,   // 0 or 1: a checkbox; command lines offer --OPTION and --no-OPTION
     Text,       // a zero-terminated string of at most maxValue characters: an edit field
+    Folder,     // a folder's path, stored as Text is (never cut: a longer one is refused): an edit
+                // field with a folder picker; command lines take --OPTION PATH
 };
 
 // The front-ends that offer a setting (a bit set).
@@ -50,7 +54,7 @@ struct SettingInfo {
     const char* name;                        // registry value name, as the SaverSettings field
     SettingKind kind;
     std::int32_t SaverSettings::*number;     // where a number lives; nullptr for text
-    char (SaverSettings::*text)[kTextSize];  // where a text lives; nullptr for numbers
+    char (SaverSettings::*text)[kTextSize];  // where a text or folder lives; nullptr for numbers
     std::int32_t defaultValue;               // numbers
     const char* defaultText;                 // text; nullptr for numbers
     std::int32_t minValue;                   // range the dialog offers (text: length in characters);
@@ -90,6 +94,13 @@ inline constexpr SettingInfo kSettingTable[] = {
     {"Text", SettingKind::Text, nullptr, &SaverSettings::Text, 0, "Orvane v1.2 (c)", 0, kTextSize - 1,
      "", "Your text", "text", kAllFrontEnds,
      "The text shown when Time Mode is off."},
+    {"Programs", SettingKind::Folder, nullptr, &SaverSettings::Programs, 0, "", 0, kTextSize - 1,
+     "", "Programs folder", "programs", kFrontEndWindows | kFrontEndX11 | kFrontEndWayland,
+     "A folder of texture programs (.isf files, or their text form .txt): each new scene shows the next "
+     "of them in a shuffled order. Empty: the built-in program only."},
+    {"Embedded", SettingKind::Checkbox, &SaverSettings::Embedded, nullptr, 1, nullptr, 0, 1,
+     "", "Built-in program too", "embedded", kFrontEndWindows | kFrontEndX11 | kFrontEndWayland,
+     "With a programs folder, the built-in program takes its turn among the folder's programs."},
 };
 constexpr std::size_t kSettingCount = sizeof(kSettingTable) / sizeof(kSettingTable[0]);
 
@@ -116,7 +127,7 @@ constexpr bool SameText(const char* a, const char* b) { return *a == *b && (*a =
 constexpr bool RowIsSound(const SettingInfo& s) {
     if (!s.option[0] || !s.title[0] || !s.description[0] || s.frontEnds == 0) return false;
     if (s.unit == nullptr || (s.kind != SettingKind::ScrollBar && s.unit[0])) return false;
-    if (s.kind == SettingKind::Text)
+    if (s.kind == SettingKind::Text || s.kind == SettingKind::Folder)
         return !s.number && s.text && s.defaultText && s.minValue == 0 &&
                s.maxValue == std::int32_t(kTextSize - 1) && Length(s.defaultText) <= std::size_t(s.maxValue);
     const bool range = s.kind == SettingKind::ScrollBar ? s.minValue <= s.maxValue
@@ -129,7 +140,7 @@ constexpr bool TableIsSound() {
     for (std::size_t i = 0; i < kSettingCount; ++i) {
         const SettingInfo& a = kSettingTable[i];
         if (!RowIsSound(a)) return false;
-        bytes += a.kind == SettingKind::Text ? kTextSize : sizeof(std::int32_t);
+        bytes += a.text ? kTextSize : sizeof(std::int32_t);
         for (std::size_t j = i + 1; j < kSettingCount; ++j) {
             const SettingInfo& b = kSettingTable[j];
             if (SameText(a.name, b.name) || SameText(a.option, b.option) || (a.number && a.number == b.number) ||

@@ -31,4 +31,13 @@ void StoreText(char (&text)[kTextSize], const char* data, std::size_t bytes) {
     std::memcpy(text, data, n);
 }
 
+bool StoreFolder(char (&folder)[kTextSize], const char* data, std::size_t bytes) {
+    if (data != nullptr && StringLength(data, bytes) > sizeof folder - 1) {
+        std::memset(folder, 0, sizeof folder);
+        return false;
+    }
+    StoreText(folder, data, bytes);
+    return true;
+}
+
 }  // namespace orvane::shell

@@ -4,6 +4,7 @@
 // Entry points:
 //   BuildHelpPath(installPath, bytes, helpPath)  InstallPath + "OrvaneHelpFile.chm", or empty
 //   StoreText(text, data, bytes)                 stored bytes -> zero-terminated Text
+//   StoreFolder(folder, data, bytes)             stored bytes -> a folder path, or empty if too long
 #pragma once
 
 #include <cstddef>
@@ -23,5 +24,9 @@ void BuildHelpPath(const char* installPath, std::size_t bytes, char (&helpPath)[
 // Copies the string in data (up to its first zero byte, at most 255 characters; a longer text is
 // cut) into text, zero-padded to the full 256 bytes.
 void StoreText(char (&text)[kTextSize], const char* data, std::size_t bytes);
+
+// The same for a folder's path, except that a path of more than 255 characters is not cut (the
+// cut one could name another folder): the folder is left empty and false returned.
+bool StoreFolder(char (&folder)[kTextSize], const char* data, std::size_t bytes);
 
 }  // namespace orvane::shell

@@ -1,6 +1,10 @@
 // The Setup dialog's rules without the window system (see setup_dialog_rules.h).
 #include "shell/setup_dialog_rules.h"
 
+#include <cstring>
+
+#include "shell/settings_store.h"
+
 namespace orvane::shell {
 
 int ScrollTarget(int code, int position, int minimum, int maximum, int trackPosition) {
@@ -31,9 +35,11 @@ EnableRule RuleAfterCheckbox(const SettingInfo& checkbox) {
     return nullptr;
 }
 
-void ResetScrollSettings(SaverSettings& s) {
-    for (const SettingInfo& info : kSettingTable)
+void ResetSettings(SaverSettings& s) {
+    for (const SettingInfo& info : kSettingTable) {
         if (info.kind == SettingKind::ScrollBar) s.*info.number = info.defaultValue;
+        if (info.kind == SettingKind::Folder) StoreText(s.*info.text, info.defaultText, std::strlen(info.defaultText) + 1);
+    }
 }
 
 }  // namespace orvane::shell

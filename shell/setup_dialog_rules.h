@@ -6,7 +6,7 @@
 //   ApplyShowTextRule(settings, enables)   after "Display 3D Text" changes (and on opening)
 //   ApplyTimeModeRule(settings, enables)   after "Time Mode" changes (and on opening)
 //   RuleAfterCheckbox(info)                which of the two rules a checkbox's change runs, if any
-//   ResetScrollSettings(settings)          the scroll-bar settings back to their defaults
+//   ResetSettings(settings)                what Reset restores: the scroll bars and the programs folder
 #pragma once
 
 #include "shell/settings.h"
@@ -47,7 +47,8 @@ using EnableRule = void (*)(const SaverSettings&, TextControlEnables&);
 // Show3DText's checkbox runs ApplyShowTextRule, TimeMode's ApplyTimeModeRule; others none (nullptr).
 EnableRule RuleAfterCheckbox(const SettingInfo& checkbox);
 
-// Every scroll-bar setting (Speed, Fullness, Mouse, ShowTime) to its default; checkboxes and text stay.
-void ResetScrollSettings(SaverSettings& s);
+// Every scroll-bar setting (Speed, Fullness, Mouse, ShowTime) to its default, and the programs
+// folder cleared (its default: the embedded program only); the checkboxes and the text stay.
+void ResetSettings(SaverSettings& s);
 
 }  // namespace orvane::shell

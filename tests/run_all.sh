@@ -36,6 +36,7 @@ run_suite() {
 run_suite "native unit tests" ctest --test-dir build/asan --output-on-failure -j 2
 run_suite "examples are current" tests/examples_current.sh
 run_suite "thread counts agree" tests/threads_agree.sh
+run_suite "the collection's contact sheet is current" tests/collection_current.sh
 for t in tests/x11/test_*.sh; do
     [ -e "$t" ] || continue
     run_suite "x11: $(basename "$t" .sh)" env BUILD_NATIVE="$root/build/asan" BUILD_RELEASE="$root/build/release" \

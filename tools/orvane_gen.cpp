@@ -27,15 +27,17 @@ namespace {
 
 // A printf format: the default work budget fills its one %llu.
 constexpr const char kUsage[] =
-    "usage: orvane-gen [--program FILE] [--tick N] [--fullness N] [--size WxH] [--wrap 0|1]\n"
-    "                  [--png FILE] [--dump-image FILE] [--dump-store FILE] [--dump-layer FILE]\n"
-    "                  [--max-work N] [--threads N]\n"
+    "usage: orvane-gen [--program FILE] [--tick N] [--fullness N] [--seed N] [--size WxH]\n"
+    "                  [--wrap 0|1] [--png FILE] [--dump-image FILE] [--dump-store FILE]\n"
+    "                  [--dump-layer FILE] [--max-work N] [--threads N]\n"
     "\n"
     "Runs a texture generator program and writes the image. FILE may be - (standard input or\n"
     "output). Outputs are written only when all of them can be; existing files are replaced whole.\n"
     "  --program FILE     program file to run as stored (default: the embedded program)\n"
     "  --tick N           seed written into the first operator record (default: the tick count)\n"
     "  --fullness N       first strokes of Fullness + 5 pixels (default 60)\n"
+    "  --seed N           N in the seed word of a program file's first record, when its operator\n"
+    "                     has one, as a saver writes the tick there for a program of its folder\n"
     "  --size WxH         canvas size, 16x16 to 1024x1024 (default 256x256)\n"
     "  --wrap 0|1         1: edges wrap and the image tiles (default 1)\n"
     "  --png FILE         the image as a true-colour PNG\n"
@@ -53,6 +55,7 @@ struct Options {
     std::optional<std::string> program;
     std::optional<std::uint32_t> tick;
     std::optional<std::int32_t> fullness;
+    std::optional<std::uint32_t> seed;
     std::int32_t width = 256, height = 256;
     std::int32_t wrap = 1;
     std::optional<std::string> png, dumpImage, dumpStore, dumpLayer;
@@ -109,9 +112,9 @@ int Run(int argc, char** argv) {
                         orvane::gen::ThreadPool::kMaxThreads);
             return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the help text");
         }
-        static const char* const kWithValue[] = {"--program", "--tick",       "--fullness",   "--size",
-                                                 "--wrap",    "--png",        "--dump-image", "--dump-store",
-                                                 "--dump-layer", "--max-work",   "--threads"};
+        static const char* const kWithValue[] = {"--program",    "--tick",       "--fullness", "--seed",
+                                                 "--size",       "--wrap",       "--png",      "--dump-image",
+                                                 "--dump-store", "--dump-layer", "--max-work", "--threads"};
         bool known = false;
         for (const char* name : kWithValue) known = known || arg == name;
         if (!known) return Fail("unknown option '" + arg + "' (see --help)");
@@ -123,6 +126,9 @@ int Run(int argc, char** argv) {
         } else if (arg == "--tick") {
             if (!ParseInt(value, 0, 4294967295LL, n)) return Fail("--tick needs a number from 0 to 4294967295");
             opt.tick = std::uint32_t(n);
+        } else if (arg == "--seed") {
+            if (!ParseInt(value, 0, 4294967295LL, n)) return Fail("--seed needs a number from 0 to 4294967295");
+            opt.seed = std::uint32_t(n);
         } else if (arg == "--fullness") {
             if (!ParseInt(value, -2147483648LL, 2147483647LL, n)) return Fail("--fullness needs a 32-bit number");
             opt.fullness = std::int32_t(n);
@@ -171,6 +177,7 @@ int Run(int argc, char** argv) {
         orvane::gen::PatchProgram(program.data(), program.size(), orvane::shell::ScenePatch(tick, fullness));
     else if (opt.tick || opt.fullness)
         orvane::gen::PatchProgram(program.data(), program.size(), orvane::gen::ProgramPatch{tick, fullness});
+    if (opt.seed && opt.program) orvane::gen::PatchSeed(program.data(), program.size(), *opt.seed);
     const std::string bad = orvane::tools::CheckProgram(source, program.data(), program.size(), opt.width, opt.height,
                                                         opt.maxWork, " (--max-work raises it)");
     if (!bad.empty()) return Fail(bad);

@@ -5,6 +5,7 @@
 #define _CRT_RAND_S  // rand_s: unpredictable temporary names
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -186,6 +187,12 @@ InputFile ReadInput(const std::string& path, const std::string& shown, std::uint
             out.error = "cannot read " + shown + ": not a regular file";
             return out;
         }
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(h, &size) && std::uint64_t(size.QuadPart) > maxBytes) {
+            CloseHandle(h);
+            out.error = "cannot read " + shown + ": larger than " + std::to_string(maxBytes) + " bytes";
+            return out;
+        }
     }
     std::uint8_t buf[65536];
     for (;;) {
@@ -204,6 +211,39 @@ InputFile ReadInput(const std::string& path, const std::string& shown, std::uint
         out.bytes.insert(out.bytes.end(), buf, buf + got);
     }
     if (!stdinput) CloseHandle(h);
+    return out;
+}
+
+FolderListing List(const std::string& path, std::size_t maxEntries) {
+    FolderListing out;
+    const std::wstring w = Wide(path);
+    if (w.empty() || !IsFolder(w)) {
+        out.error = "cannot list " + path + ": not a folder";
+        return out;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileExW((w + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND) out.error = "cannot list " + path + ": " + SystemMessage(err);
+        return out;
+    }
+    std::size_t read = 0;
+    do {
+        if (read == maxEntries) {
+            out.truncated = true;
+            break;
+        }
+        ++read;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+        // Names go back to the code page every path of the tools is read in.
+        char name[MAX_PATH * 2];
+        BOOL lossy = FALSE;
+        const int n = WideCharToMultiByte(CP_ACP, 0, found.cFileName, -1, name, sizeof name, nullptr, &lossy);
+        if (n > 1 && !lossy) out.names.emplace_back(name, std::size_t(n - 1));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
     return out;
 }
 
@@ -412,6 +452,33 @@ InputFile ReadInput(const std::string& path, const std::string& shown, std::uint
     return out;
 }
 
+
+FolderListing List(const std::string& path, std::size_t maxEntries) {
+    FolderListing out;
+    // O_NONBLOCK and O_DIRECTORY: whatever stands at the path, opening it cannot hang.
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    DIR* d = fd < 0 ? nullptr : fdopendir(fd);
+    if (d == nullptr) {
+        out.error = "cannot list " + path + ": " + SystemMessage(errno);
+        if (fd >= 0) close(fd);
+        return out;
+    }
+    std::size_t read = 0;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (read == maxEntries) {
+            out.truncated = true;
+            break;
+        }
+        ++read;
+        if (e->d_type == DT_DIR) continue;
+        out.names.push_back(name);
+    }
+    closedir(d);
+    return out;
+}
+
 #endif
 
 // ---- [SECTION] both platforms ----
@@ -421,6 +488,8 @@ void DiscardAll(std::vector<Target>& targets) {
 }
 
 }  // namespace
+
+FolderListing ListFolder(const std::string& path, std::size_t maxEntries) { return List(path, maxEntries); }
 
 InputFile ReadInputFile(const std::string& path, std::uint64_t maxBytes) {
     InputFile in = ReadInput(path, path == "-" ? "standard input" : path, maxBytes);

@@ -2,6 +2,7 @@
 // can hang a tool or damage what it names. POSIX and Windows implementations in safe_file.cpp.
 //
 //   ReadInputFile(path, max)   a regular file, or "-" for standard input, of at most max bytes
+//   ListFolder(path, max)      the names in a folder, at most max of them read
 //   WriteOutputs(outputs)      every output, or none replaced when one cannot be written
 #pragma once
 
@@ -23,6 +24,17 @@ struct InputFile {
 // The whole content of `path` ("-": standard input). Folders, devices, pipes and anything else
 // that is not a regular file are refused without being read, as is more than maxBytes.
 InputFile ReadInputFile(const std::string& path, std::uint64_t maxBytes = kMaxInputBytes);
+
+struct FolderListing {
+    std::vector<std::string> names;  // entries other than folders, in the order the system gives them
+    bool truncated = false;          // the folder held more entries than were read
+    std::string error;               // empty on success; otherwise one line naming the path
+};
+
+// The names in the folder `path` (no . and .., no subfolders where the system says so without a
+// look at each entry). At most maxEntries entries are read, whatever their kind, so a folder of
+// any size costs no more than that.
+FolderListing ListFolder(const std::string& path, std::size_t maxEntries);
 
 struct OutputFile {
     std::string path;  // "-": standard output

@@ -51,6 +51,10 @@ std::string OptionTable() {
         std::string value, effect = Html(s.description);
         if (s.kind == SettingKind::Checkbox) {
             value = s.defaultValue ? "on" : "off";
+        } else if (s.kind == SettingKind::Folder) {
+            value = s.defaultText[0] ? "&ldquo;" + Html(s.defaultText) + "&rdquo;" : "none";
+            effect += " A path of at most " + std::to_string(s.maxValue) + " characters; <b>Browse&hellip;</b> "
+                      "opens the folder picker.";
         } else {
             value = "&ldquo;" + Html(s.defaultText) + "&rdquo;";
             effect += " At most " + std::to_string(s.maxValue) + " characters.";
@@ -73,6 +77,8 @@ std::string ResetWords() {
         out += left > 1 ? ", " : left == 1 ? " and " : "";
         first = false;
     }
+    for (const SettingInfo& s : kSettingTable)
+        if (s.kind == SettingKind::Folder && OnWindows(s)) out += ", and empties the " + Html(s.title) + " field";
     return out;
 }
 

@@ -1,14 +1,18 @@
 ; Installer of the Orvane screen saver: Orvane.scr and its help file into a folder of their own,
-; for the current user only. Built by resources/CMakeLists.txt:
-;   makensis -DSCR_FILE=<Orvane.scr> -DCHM_FILE=<OrvaneHelpFile.chm> -DOUT_FILE=<OrvaneSetup.exe> orvane.nsi
-; The settings key receives only InstallPath here; the saver adds its settings on its first start.
+; and the collection of texture programs into its Programs folder, for the current user only.
+; Built by resources/CMakeLists.txt:
+;   makensis -DSCR_FILE=<Orvane.scr> -DCHM_FILE=<OrvaneHelpFile.chm> -DCOLLECTION_NSH=<collection.nsh>
+;            -DOUT_FILE=<OrvaneSetup.exe> orvane.nsi
+; The settings key receives InstallPath, and Programs unless it holds one already (a folder the
+; user chose stays chosen); the saver adds its other settings on its first start.
 ; The saver is a 64-bit program, and so is its installer (no 32-bit Windows layer needed).
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
-!ifndef SCR_FILE | CHM_FILE | OUT_FILE
-  !error "define SCR_FILE, CHM_FILE and OUT_FILE"
+!ifndef SCR_FILE | CHM_FILE | COLLECTION_NSH | OUT_FILE
+  !error "define SCR_FILE, CHM_FILE, COLLECTION_NSH and OUT_FILE"
 !endif
+!include "${COLLECTION_NSH}"
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
@@ -53,6 +57,15 @@ Section "Orvane screen saver and help" SecFiles
   ; The saver appends the help file's name directly, so the folder ends with a backslash.
   WriteRegStr HKCU "${SETTINGS_KEY}" "InstallPath" "$INSTDIR\"
 
+  SetOutPath "$INSTDIR\Programs"
+  !insertmacro INSTALL_COLLECTION
+  SetOutPath "$INSTDIR"
+  ClearErrors
+  ReadRegStr $0 HKCU "${SETTINGS_KEY}" "Programs"
+  ${If} ${Errors}
+    WriteRegStr HKCU "${SETTINGS_KEY}" "Programs" "$INSTDIR\Programs"
+  ${EndIf}
+
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "1.2"
@@ -89,6 +102,8 @@ Section "Uninstall"
   Delete "$INSTDIR\Orvane.scr"
   Delete "$INSTDIR\OrvaneHelpFile.chm"
   Delete "$INSTDIR\Uninstall.exe"
+  !insertmacro REMOVE_COLLECTION
+  RMDir "$INSTDIR\Programs"
   RMDir "$INSTDIR"
 
   DeleteRegKey HKCU "${SETTINGS_KEY}"

@@ -20,6 +20,7 @@ enum class Kind {
     Number,    // --name N within [min, max]
     Flag,      // --name sets 1, --no-name sets 0
     Text,      // --name STR
+    Folder,    // --name DIR, kept as given (a longer path than the setting holds is refused)
     WindowId,  // --window-id ID
     Switch,    // --name, no value
 };
@@ -68,10 +69,11 @@ const std::vector<Option>& AllOptions() {
             if ((s.frontEnds & (kX11 | kWayland)) == 0) continue;
             const Kind kind = s.kind == shell::SettingKind::ScrollBar ? Kind::Number
                               : s.kind == shell::SettingKind::Checkbox ? Kind::Flag
+                              : s.kind == shell::SettingKind::Folder   ? Kind::Folder
                                                                        : Kind::Text;
             list.push_back({s.option, kind, s.minValue, s.maxValue, s.defaultValue,
-                            kind == Kind::Number ? "N" : kind == Kind::Text ? "STR" : "", s.description, s.title,
-                            s.unit, Lower(s.name), &s, nullptr, s.frontEnds & (kX11 | kWayland)});
+                            kind == Kind::Number ? "N" : kind == Kind::Text ? "STR" : kind == Kind::Folder ? "DIR" : "",
+                            s.description, s.title, s.unit, Lower(s.name), &s, nullptr, s.frontEnds & (kX11 | kWayland)});
         }
         list.push_back({"delay", Kind::Number, 0, 100000, 16666, "US",
                         "The least time from the start of one frame to the start of the next, in microseconds.",
@@ -128,7 +130,9 @@ void ApplySetting(const shell::SettingInfo& s, SaverOptions& o, std::int32_t num
         return;
     }
     char(&field)[shell::kTextSize] = o.settings.*s.text;
-    const std::string codes = TextToCodePage(text).substr(0, std::size_t(s.maxValue));
+    // A folder's path is the file system's bytes; a text goes into the font's code page.
+    const std::string codes =
+        s.kind == shell::SettingKind::Folder ? text : TextToCodePage(text).substr(0, std::size_t(s.maxValue));
     std::memset(field, 0, sizeof field);
     std::memcpy(field, codes.data(), codes.size());
 }
@@ -143,6 +147,8 @@ std::string DefaultNote(const Option& o) {
         return std::string("(default ") + (o.defaultValue != 0 ? "on" : "off") + ")";
     case Kind::Text:
         return std::string("(default \"") + o.setting->defaultText + "\")";
+    case Kind::Folder:
+        return "(default: none)";
     default:
         return "";
     }
@@ -198,7 +204,8 @@ bool ParseSaverOptions(unsigned frontEnd, int argc, const char* const* argv, Sav
         }
         const Option& o = *found;
         const std::string shown = "--" + name;
-        const bool takesValue = o.kind == Kind::Number || o.kind == Kind::Text || o.kind == Kind::WindowId;
+        const bool takesValue =
+            o.kind == Kind::Number || o.kind == Kind::Text || o.kind == Kind::Folder || o.kind == Kind::WindowId;
         if (!takesValue && inlineValue) {
             error = program + ": " + shown + " takes no value";
             return false;
@@ -226,6 +233,13 @@ bool ParseSaverOptions(unsigned frontEnd, int argc, const char* const* argv, Sav
             break;
         case Kind::Flag:
             number = negated ? 0 : 1;
+            break;
+        case Kind::Folder:
+            // Refused rather than cut: a cut path could name another folder.
+            if (value.size() > std::size_t(o.maxValue) || value.find('\0') != std::string::npos) {
+                error = program + ": " + shown + ": a path of at most " + std::to_string(o.maxValue) + " bytes";
+                return false;
+            }
             break;
         case Kind::WindowId:
             if (ParseWindowId(value.c_str()) == 0) {
@@ -313,6 +327,7 @@ std::string XmlText(const std::string& text) {
 std::string XmlLabel(const Option& o) {
     if (o.kind == Kind::Number && !o.unit.empty()) return XmlText(o.label + " (" + o.unit + ")");
     if (o.kind == Kind::Text) return XmlText(o.label + " (when empty: " + o.setting->defaultText + ")");
+    if (o.kind == Kind::Folder) return XmlText(o.label + " (or any program file in it)");
     return XmlText(o.label);
 }
 
@@ -346,6 +361,10 @@ std::string HackSettingsXml() {
             break;
         case Kind::Text:
             out += "  <string id=\"" + id + "\" _label=\"" + XmlLabel(o) + "\" arg=\"--" + o.name + " %\"/>\n\n";
+            break;
+        case Kind::Folder:
+            // The dialog's chooser picks a file: the hack takes a program file for its folder.
+            out += "  <file id=\"" + id + "\" _label=\"" + XmlLabel(o) + "\" arg=\"--" + o.name + " %\"/>\n\n";
             break;
         default:
             break;

@@ -23,6 +23,7 @@
 #include "shell/linux/frame_pacer.h"
 #include "shell/linux/options.h"
 #include "shell/linux/outline_font.h"
+#include "shell/program_folder.h"
 #include "shell/scene.h"
 #include "shell/wayland/connection.h"
 #include "shell/wayland/egl_context.h"
@@ -192,6 +193,8 @@ void DrawRound(Saver& w) {
     char clockText[9];
     LocalClockText(clockText);
     const shell::SceneStep step = shell::StepScene(w.scene, TickCount(), clockText, &w.font);
+    for (const std::string& line : step.log) std::fprintf(stderr, "orvane-wayland: %s\n", line.c_str());
+    if (!step.program.empty()) FrameLogNote(w.frameLog, "program", step.program.c_str());
     for (SaverSurface* s : ready) {
         MakeEglWindowCurrent(w.egl, s->egl);  // the last one prepared is current already: cheap
         DrawSurface(w, *s, step);
@@ -260,6 +263,7 @@ int RunSaver(Saver& w) {
         shell::CloseScene(w.scene);
         return 2;
     }
+    shell::UseProgramFolder(w.scene, w.options.settings, TickCount());
     w.conn.input.rule = w.options.window ? InputRule::Window : InputRule::Saver;
     w.conn.input.mouse = w.options.settings.Mouse;
     std::string error;

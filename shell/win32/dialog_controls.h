@@ -28,6 +28,8 @@ inline constexpr SettingControls kSettingControls[] = {
     {"Show3DText", IDC_SHOW3DTEXT_CHECK, 0},
     {"TimeMode", IDC_TIMEMODE_CHECK, 0},
     {"Text", IDC_TEXT_EDIT, 0},
+    {"Programs", IDC_PROGRAMS_EDIT, 0},
+    {"Embedded", IDC_EMBEDDED_CHECK, 0},
 };
 
 inline const SettingControls& ControlsOf(const orvane::shell::SettingInfo& info) {

@@ -66,8 +66,12 @@ void LoadSettings(SaverSettings& s, char (&helpPath)[orvane::shell::kHelpPathSiz
     const SettingInfo& probe = kSettingTable[0];
     std::int32_t first = 0;
     if (!ReadDword(key, probe.name, first)) {
-        // First start after installation: the key holds no settings yet.
+        // First start after installation: the key holds no settings yet, but may hold a folder
+        // that the installer chose (Programs), which the defaults must not replace.
         orvane::shell::SetDefaults(s);
+        for (const SettingInfo& info : kSettingTable)
+            if (info.kind == orvane::shell::SettingKind::Folder && ReadBytes(key, info.name, bytes))
+                orvane::shell::StoreFolder(s.*info.text, bytes.data(), bytes.size());
         HKEY writeKey = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_WRITE, &writeKey) == ERROR_SUCCESS) {
             WriteAll(writeKey, s);
@@ -82,8 +86,12 @@ void LoadSettings(SaverSettings& s, char (&helpPath)[orvane::shell::kHelpPathSiz
         if (info.number) {
             if (!ReadDword(key, info.name, s.*info.number)) s.*info.number = info.defaultValue;
         } else if (ReadBytes(key, info.name, bytes)) {
-            // A text of 256 bytes or more is cut to 255 characters; a missing one stays as it was.
-            orvane::shell::StoreText(s.*info.text, bytes.data(), bytes.size());
+            // A text of 256 bytes or more is cut to 255 characters, a folder's path that long is
+            // dropped (a cut one could name another folder); a missing one stays as it was.
+            if (info.kind == orvane::shell::SettingKind::Folder)
+                orvane::shell::StoreFolder(s.*info.text, bytes.data(), bytes.size());
+            else
+                orvane::shell::StoreText(s.*info.text, bytes.data(), bytes.size());
         }
     }
     RegCloseKey(key);

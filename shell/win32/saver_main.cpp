@@ -14,9 +14,11 @@
 #include "render/renderer.h"
 #include "shell/command_line.h"
 #include "shell/frame_log.h"
+#include "shell/program_folder.h"
 #include "shell/scene.h"
 #include "shell/settings.h"
 #include "shell/win32/registry.h"
+#include "shell/win32/saver_log.h"
 #include "shell/win32/settings_dialog.h"
 #include "shell/win32/wgl_context.h"
 #include "shell/win32/window.h"
@@ -66,6 +68,8 @@ void StepOnce(Saver& s) {
     char clockText[9];
     LocalClockText(clockText);
     const orvane::shell::SceneStep step = orvane::shell::StepScene(s.scene, GetTickCount(), clockText, &s.font);
+    for (const std::string& line : step.log) WriteSaverLog(line);
+    if (!step.program.empty()) FrameLogNote(s.frameLog, "program", step.program.c_str());
     if (step.draw) orvane::render::DrawFrame(s.renderer, step.frame);
     else orvane::render::ClearFrame();
     SwapBuffers(s.dc);
@@ -115,6 +119,7 @@ bool RunSaver(HINSTANCE instance, int showCmd, const orvane::shell::CommandLine&
     } else if (!orvane::shell::UseSceneTestHooks(s.scene, testError)) {
         MessageBoxA(nullptr, testError.c_str(), "Error", MB_OK | MB_ICONERROR);  // tests only
     } else {
+        orvane::shell::UseProgramFolder(s.scene, settings, GetTickCount());
         s.window.mode = cmd.mode;
         s.window.parent = reinterpret_cast<HWND>(cmd.ParentWindow);
         s.window.settings = &settings;

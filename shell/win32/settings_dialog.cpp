@@ -1,7 +1,7 @@
 // The modal "Setup" dialog (resource 103, resources/setup_dialog.rc): a scroll bar with a value
-// label, a checkbox or an edit field for each row of the settings table, and Reset/Help/OK. Every
-// change goes straight into the caller's SaverSettings; the caller writes them to the registry
-// however the dialog was closed.
+// label, a checkbox or an edit field for each row of the settings table (a folder's with Browse…,
+// the standard folder picker), and Reset/Help/OK. Every change goes straight into the caller's
+// SaverSettings; the caller writes them to the registry however the dialog was closed.
 //
 // Entry points:
 //   ShowSettingsDialog(instance, owner, settings, helpPath)  runs the dialog until it closes
@@ -9,8 +9,12 @@
 //   FillSettingsControls(dialog)                             scroll bars and labels from settings
 #include "shell/win32/settings_dialog.h"
 
+#include <shlobj.h>
+#include <shobjidl.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "resources/setup_dialog_ids.h"
 #include "shell/setup_dialog_rules.h"
@@ -89,6 +93,96 @@ void ShowHelp(DialogState& state) {
     if (state.htmlHelp) state.htmlHelp(nullptr, state.helpPath, kHelpDisplayTopic, 0);
 }
 
+// ---- the folder picker ----
+
+bool IsFolder(const char* path) {
+    const DWORD a = GetFileAttributesA(path);
+    return path[0] != '\0' && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A path from the picker in the code page the settings are kept in; false when a character has
+// no place there (such a folder could not be named in the registry value).
+bool Narrow(const wchar_t* wide, std::string& out) {
+    char buffer[MAX_PATH * 4];
+    BOOL lossy = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, &lossy);
+    if (n <= 0 || lossy) return false;
+    out.assign(buffer, std::size_t(n - 1));
+    return true;
+}
+
+// The folder chosen in the standard folder picker (the item dialog; the older folder browser where
+// that cannot be made), opened at `start` when it names a folder. false: cancelled, or no path
+// the settings can hold (then `refusal` says why).
+bool PickFolder(HWND owner, const char* start, std::string& chosen, std::string& refusal) {
+    bool picked = false;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    IFileOpenDialog* picker = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&picker)))) {
+        DWORD options = 0;
+        picker->GetOptions(&options);
+        picker->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+        picker->SetTitle(L"Programs folder");
+        wchar_t wide[MAX_PATH] = {};
+        IShellItem* folder = nullptr;
+        if (IsFolder(start) && MultiByteToWideChar(CP_ACP, 0, start, -1, wide, MAX_PATH) > 0 &&
+            SUCCEEDED(SHCreateItemFromParsingName(wide, nullptr, IID_PPV_ARGS(&folder)))) {
+            picker->SetFolder(folder);
+            folder->Release();
+        }
+        IShellItem* result = nullptr;
+        if (SUCCEEDED(picker->Show(owner)) && SUCCEEDED(picker->GetResult(&result))) {
+            PWSTR path = nullptr;
+            if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+                picked = Narrow(path, chosen);
+                if (!picked) refusal = "The folder's name has characters that the saver's settings cannot hold.";
+                CoTaskMemFree(path);
+            }
+            result->Release();
+        }
+        picker->Release();
+    } else {
+        BROWSEINFOA info{};
+        info.hwndOwner = owner;
+        info.lpszTitle = "Programs folder";
+        info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+        if (PIDLIST_ABSOLUTE list = SHBrowseForFolderA(&info)) {
+            char path[MAX_PATH] = {};
+            picked = SHGetPathFromIDListA(list, path) != FALSE;
+            if (picked) chosen = path;
+            CoTaskMemFree(list);
+        }
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    if (picked && chosen.size() > orvane::shell::kTextSize - 1) {
+        refusal = "The folder's path is longer than " + std::to_string(orvane::shell::kTextSize - 1) + " characters.";
+        picked = false;
+    }
+    return picked;
+}
+
+// Browse…: the picker opens at the field's folder; a folder chosen goes into the field (and so,
+// through its change notification, into the setting).
+void BrowseForFolder(HWND dialog, const SettingInfo& info) {
+    const int field = ControlsOf(info).control;
+    char current[orvane::shell::kTextSize] = {};
+    GetDlgItemTextA(dialog, field, current, sizeof current);
+    std::string chosen, refusal;
+    if (PickFolder(dialog, current, chosen, refusal)) SetDlgItemTextA(dialog, field, chosen.c_str());
+    else if (!refusal.empty()) MessageBoxA(dialog, refusal.c_str(), "Setup", MB_OK | MB_ICONWARNING);
+}
+
+// The fields that show text (the user text, the folder) from the settings.
+void FillTextFields(HWND dialog, SaverSettings& s) {
+    for (const SettingInfo& info : kSettingTable) {
+        if (info.kind != SettingKind::Text && info.kind != SettingKind::Folder) continue;
+        // Setting the text raises EN_CHANGE, which reads it back: make sure it is terminated.
+        char(&text)[orvane::shell::kTextSize] = s.*info.text;
+        text[sizeof text - 1] = '\0';
+        SetDlgItemTextA(dialog, ControlsOf(info).control, text);
+    }
+}
+
 void CentreOnForeground(HWND dialog) {
     RECT owner{};
     HWND foreground = GetForegroundWindow();
@@ -111,13 +205,11 @@ BOOL OnInitDialog(HWND dialog, DialogState* state) {
     ApplyEnableRule(dialog, s, orvane::shell::ApplyTimeModeRule);
     for (const SettingInfo& info : kSettingTable)
         if (info.kind == SettingKind::Checkbox) CheckDlgButton(dialog, ControlsOf(info).control, static_cast<UINT>(s.*info.number));
-    for (const SettingInfo& info : kSettingTable) {
-        if (info.kind != SettingKind::Text) continue;
-        // Setting the text raises EN_CHANGE, which reads it back: make sure it is terminated.
-        char(&text)[orvane::shell::kTextSize] = state->settings->*info.text;
-        text[sizeof text - 1] = '\0';
-        SetDlgItemTextA(dialog, ControlsOf(info).control, text);
-    }
+    // A folder's field takes no more than the setting holds (the user text's field does not scroll).
+    for (const SettingInfo& info : kSettingTable)
+        if (info.kind == SettingKind::Folder)
+            SendDlgItemMessageA(dialog, ControlsOf(info).control, EM_LIMITTEXT, WPARAM(info.maxValue), 0);
+    FillTextFields(dialog, *state->settings);
     FillSettingsControls(dialog);
     return TRUE;
 }
@@ -130,8 +222,12 @@ BOOL OnCommand(HWND dialog, DialogState& state, WPARAM wParam) {
             ShowHelp(state);
             return FALSE;
         case IDC_RESET:
-            orvane::shell::ResetScrollSettings(s);
+            orvane::shell::ResetSettings(s);
             FillSettingsControls(dialog);
+            FillTextFields(dialog, s);
+            return FALSE;
+        case IDC_PROGRAMS_BROWSE:
+            BrowseForFolder(dialog, *orvane::shell::FindSettingByName("Programs"));
             return FALSE;
         case IDOK:
         case IDCANCEL:
@@ -142,7 +238,7 @@ BOOL OnCommand(HWND dialog, DialogState& state, WPARAM wParam) {
     }
     const SettingInfo* info = FindSettingByControl(id);
     if (!info) return FALSE;
-    if (info->kind == SettingKind::Text && HIWORD(wParam) == EN_CHANGE) {
+    if ((info->kind == SettingKind::Text || info->kind == SettingKind::Folder) && HIWORD(wParam) == EN_CHANGE) {
         char(&text)[orvane::shell::kTextSize] = s.*info->text;
         std::memset(text, 0, sizeof text);
         GetDlgItemTextA(dialog, id, text, sizeof text);  // 255 characters + zero

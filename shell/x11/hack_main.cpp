@@ -16,6 +16,7 @@
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "shell/frame_log.h"
+#include "shell/program_folder.h"
 #include "shell/scene.h"
 #include "shell/linux/clock.h"
 #include "shell/linux/fps_overlay.h"
@@ -92,6 +93,9 @@ void MainLoop(Hack& h) {
         char clockText[9];
         LocalClockText(clockText);
         const shell::SceneStep step = shell::StepScene(h.scene, TickCount(), clockText, &h.font);
+        // XScreenSaver keeps a hack's standard error in its log.
+        for (const std::string& line : step.log) std::fprintf(stderr, "orvane: %s\n", line.c_str());
+        if (!step.program.empty()) FrameLogNote(h.frameLog, "program", step.program.c_str());
         if (step.draw) {
             render::DrawFrame(h.renderer, step.frame);
             if (h.options.showFps) linux_shell::DrawFpsOverlay(h.fps, h.window.width, h.window.height);
@@ -126,6 +130,7 @@ int RunHack(Hack& h) {
         shell::CloseScene(h.scene);
         return 2;
     }
+    shell::UseProgramFolder(h.scene, h.options.settings, TickCount());
     Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) {
         std::fprintf(stderr, "orvane: cannot open the X display '%s'\n", XDisplayName(nullptr));

@@ -134,6 +134,36 @@ TEST(Program, PatchStaysInsideTheFirstRecord) {
     }
 }
 
+
+TEST(Program, SeedPatchWritesOnlyTheFirstRecordsSeedWord) {
+    // The seed word is found by name in the operator list, wherever the layout puts it; without
+    // one, or in a record too short to hold it, the program stays exactly as it was.
+    const struct { const char* name; std::vector<std::uint8_t> first; std::size_t word; } cases[] = {
+        {"Plasma, word 2", BuildRecord(Op::Plasma, {5, 40, 256, 256, 256, 255, 0, 0, 0, 1}), 2},
+        {"TwirlTiles, word 5", BuildRecord(Op::TwirlTiles, {174, 1, 1, 50, 1}), 5},
+        {"skipped NoiseWarp, word 2", BuildRecord(Op::NoiseWarp, {42, 255, 10}, 1), 2},
+        {"TwirlTiles cut before its seed", BuildRecord(Op::TwirlTiles, {174, 1, 1}), 0},
+        {"SineWarp has none", BuildRecord(Op::SineWarp, {32, 24, 3, 3, 165, 96, 1}), 0},
+        {"an unknown opcode", BuildRecord(99, {1, 2, 3, 4}), 0},
+    };
+    for (const auto& c : cases) {
+        const auto p = BuildProgram({c.first, BuildRecord(Op::Plasma, {7, 40, 256, 256, 256, 255, 0, 0, 0, 1})});
+        EXPECT_EQ(FirstRecordSeedWord(p.data(), p.size()), c.word) << c.name;
+        auto patched = p;
+        EXPECT_EQ(PatchSeed(patched.data(), patched.size(), 0xDEADBEEF), c.word != 0) << c.name;
+        if (c.word == 0) {
+            EXPECT_EQ(patched, p) << c.name;
+            continue;
+        }
+        EXPECT_EQ(std::uint32_t(WordAt(patched, 92 + 4 + 4 * c.word)), 0xDEADBEEFu) << c.name;
+        auto restored = patched;
+        for (std::size_t i = 0; i < 4; ++i) restored[92 + 4 + 4 * c.word + i] = p[92 + 4 + 4 * c.word + i];
+        EXPECT_EQ(restored, p) << c.name << ": a byte outside the seed word changed";
+    }
+    std::vector<std::uint8_t> none = BuildProgram({});
+    EXPECT_FALSE(PatchSeed(none.data(), none.size(), 1));
+    EXPECT_FALSE(PatchSeed(none.data(), 15, 1));
+}
 TEST(Program, EmptyProgramGivesBlackWithAlpha64) {
     auto p = BuildProgram({});
     auto g = MakeGenerator(16, 16);

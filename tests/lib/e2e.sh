@@ -1,5 +1,5 @@
-# Shared by the end-to-end tests (wine/, x11/): a private Xvfb, screenshots and the measures taken
-# of them, waiting for a process. Source it; every function is bounded in time.
+# Shared by the end-to-end tests (wine/, x11/, wayland/): a private Xvfb, screenshots and the
+# measures taken of them, waiting for a process. Source it; every function is bounded in time.
 #   start_xvfb [WIDTHxHEIGHT]   Xvfb on a free display number; exports DISPLAY, sets XVFB_PID
 #   stop_xvfb                   ends that Xvfb (by its pid)
 #   wait_pid_exit PID SECONDS WHAT   waits for a child to end: WAITED_EXIT; fails on timeout
@@ -9,6 +9,8 @@
 #   image_stat FILE FX          one ImageMagick fx statistic (0..1): mean, maxima, standard_deviation
 #   mirror_error FILE flop|flip mean difference (0..1) between an image and its mirror image
 #   float_lt A B                A < B for decimal numbers
+#   hostile_programs_folder DIR  the savers' programs folder of the tests: two good programs and
+#                               four files a saver must skip (see below)
 #   dpkg_retry LOG CMD...       a dpkg command (output in LOG), retried while another package
 #                               manager holds dpkg's lock
 #   perf_share DATA BINARY      "OWN DRIVER": perf samples (with call stacks) split between our
@@ -81,3 +83,24 @@ dpkg_retry() {
 }
 float_lt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# hostile_programs_folder DIR: a programs folder for every saver's test. Good: Marble.isf and
+# Lagoon.txt (the text form) of the collection. To be skipped: broken.isf (a header that counts
+# three records and has none), heavy.isf (one record of 100000 dilation passes, far past the work
+# budget) and huge.isf (100 MB, a sparse file); and README.md, no program file by its name.
+hostile_programs_folder() {
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    mkdir -p "$1"
+    cp "$root/resources/programs/Marble.isf" "$root/resources/programs/Lagoon.txt" "$1/"
+    python3 - "$1" <<'EOF_PY'
+import struct, sys
+folder = sys.argv[1]
+def header(count):
+    return struct.pack("<I4sIIIII", 92, b"ISF2", 200, count, 256, 256, 1) + b"\0" * 64
+open(folder + "/broken.isf", "wb").write(header(3))
+open(folder + "/heavy.isf", "wb").write(header(1) + struct.pack("<IIII", 16, 25, 0, 100000))
+EOF_PY
+    truncate -s 100M "$1/huge.isf"
+    echo "a note, not a program" >"$1/README.md"
+}

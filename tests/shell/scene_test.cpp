@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -39,6 +42,16 @@ std::vector<std::uint8_t> Expected(std::uint32_t tick, std::int32_t fullness) {
     std::vector<std::uint8_t> program = EmbeddedProgram();
     const gen::ProgramPatch patch{tick, fullness};
     gen::RunGenerator(*g, program.data(), program.size(), &patch);
+    return {g->canvas.ImageBuffer.get(), g->canvas.ImageBuffer.get() + g->canvas.ByteCount};
+}
+
+// The image a program makes as stored on a fresh canvas of this size and edges.
+std::vector<std::uint8_t> ImageOf(std::vector<std::uint8_t> program, std::int32_t width, std::int32_t height,
+                                  std::int32_t wrap) {
+    auto g = std::make_unique<gen::Generator>();
+    EXPECT_FALSE(gen::AllocateCanvas(*g, width, height));
+    g->canvas.WrapEdges = wrap;
+    gen::RunGenerator(*g, program.data(), program.size(), nullptr);
     return {g->canvas.ImageBuffer.get(), g->canvas.ImageBuffer.get() + g->canvas.ByteCount};
 }
 
@@ -290,13 +303,7 @@ TEST(Scene, OwnProgramUnpatchedOnItsOwnCanvas) {
     const std::vector<std::uint8_t> program =
         gen::BuildProgram({gen::BuildRecord(5, {1234, 60, 256, 256, 256, 255, 0, 0, 0, 0}),
                            gen::BuildRecord(13, {32, 24, 3, 3, 165, 96, 0})});
-    auto g = std::make_unique<gen::Generator>();
-    ASSERT_FALSE(gen::AllocateCanvas(*g, 77, 50));
-    g->canvas.WrapEdges = 0;
-    std::vector<std::uint8_t> copy = program;
-    gen::RunGenerator(*g, copy.data(), copy.size(), nullptr);
-    const std::vector<std::uint8_t> expected(g->canvas.ImageBuffer.get(),
-                                             g->canvas.ImageBuffer.get() + g->canvas.ByteCount);
+    const std::vector<std::uint8_t> expected = ImageOf(program, 77, 50, 0);
 
     Scene s;
     s.CanvasWidth = 77;
@@ -315,6 +322,59 @@ TEST(Scene, OwnProgramUnpatchedOnItsOwnCanvas) {
     SceneTimerFired(s, 20);
     EXPECT_EQ(Pixels(Step(s, 99999).texture), expected);
     EXPECT_EQ(s.program, program);
+}
+
+// A program source (a programs folder): each scene's program comes from it, asked with the scene's
+// canvas, budget, tick and Fullness; its log lines and the program's name come with the texture;
+// a scene it has nothing for keeps the old texture and the cycle goes on.
+class ListSource : public SceneProgramSource {
+public:
+    std::vector<ChosenProgram> programs;  // handed out in turn; an empty one: nothing this time
+    std::vector<ProgramRequest> asked;
+    std::size_t next = 0;
+    ChosenProgram Next(const ProgramRequest& r) override {
+        asked.push_back(r);
+        log.push_back("asked at " + std::to_string(r.tick));
+        return programs[next++ % programs.size()];
+    }
+    std::vector<std::string> TakeLog() override { return std::exchange(log, {}); }
+    std::vector<std::string> log;
+};
+
+TEST(Scene, ProgramsFromASourceWithTheirNamesAndLog) {
+    const std::vector<std::uint8_t> plasma =
+        gen::BuildProgram({gen::BuildRecord(5, {1234, 60, 256, 256, 256, 255, 0, 0, 0, 0})});
+    const std::vector<std::uint8_t> expected = ImageOf(plasma, 256, 256, 1);
+
+    SaverSettings settings = Defaults();
+    settings.Fullness = 33;
+    Scene s;
+    auto source = std::make_shared<ListSource>();
+    source->programs = {{plasma, "plasma.isf"}, {{}, ""}};
+    Start(s, settings, 0);  // the embedded program's first scene: the source is set afterwards
+    ASSERT_NE(Step(s, 0).texture.pixels, nullptr);
+    s.programs = source;
+
+    SceneTimerFired(s, 10);
+    const SceneStep shown = Step(s, 10 + 7000);
+    ASSERT_NE(shown.texture.pixels, nullptr);
+    EXPECT_EQ(Pixels(shown.texture), expected);
+    EXPECT_EQ(shown.program, "plasma.isf");
+    EXPECT_EQ(shown.log, std::vector<std::string>{"asked at 7010"});
+    ASSERT_EQ(source->asked.size(), 1u);
+    EXPECT_EQ(source->asked[0].width, 256);
+    EXPECT_EQ(source->asked[0].budget, s.WorkBudget);
+    EXPECT_EQ(source->asked[0].fullness, 33);
+
+    SceneTimerFired(s, 8000);
+    const SceneStep none = Step(s, 8000 + 7000);
+    EXPECT_EQ(none.texture.pixels, nullptr);  // the old texture stays
+    EXPECT_TRUE(none.program.empty());
+    EXPECT_EQ(none.log, std::vector<std::string>{"asked at 15000"});
+    EXPECT_TRUE(none.newScene);
+    EXPECT_EQ(s.ProgramsRefused, 1u);
+    EXPECT_TRUE(Step(s, 15100).draw);
+    CloseScene(s);
 }
 
 TEST(Scene, FullnessKeepsTheStrokeSizeWithin32Bits) {

@@ -61,6 +61,24 @@ TEST(SettingsStore, StoredTextIsCutAndTerminated) {
     EXPECT_EQ(text[2], '\0');
 }
 
+// A folder's path is kept whole or not at all: a cut one could name another folder.
+TEST(SettingsStore, StoredFolderIsWholeOrEmpty) {
+    const struct {
+        std::string stored;
+        bool kept;
+    } cases[] = {
+        {"C:\\Textures", true}, {"", true}, {std::string(255, 'd'), true}, {std::string(255, 'd') + '\0', true},
+        {std::string(256, 'd'), false}, {std::string(4096, 'd'), false},
+    };
+    for (const auto& c : cases) {
+        char folder[256];
+        std::memset(folder, 'x', sizeof folder);
+        EXPECT_EQ(StoreFolder(folder, c.stored.data(), c.stored.size()), c.kept) << c.stored.size();
+        EXPECT_EQ(std::string(folder), c.kept ? std::string(c.stored.c_str()) : "") << c.stored.size();
+        EXPECT_EQ(folder[255], '\0');
+    }
+}
+
 TEST(MouseAnchor, TravelBeyondMouseSettingEnds) {
     MouseAnchor a;
     EXPECT_FALSE(MouseMoveEnds(a, 500, 400, 10));  // records the anchor

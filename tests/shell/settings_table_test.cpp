@@ -174,7 +174,8 @@ TEST(SettingsTable, AgreesWithTheDialogTemplate) {
     ASSERT_GT(controls.size(), 20u) << "the template was not read";
     const std::map<SettingKind, std::string> keywordOf = {{SettingKind::ScrollBar, "SCROLLBAR"},
                                                           {SettingKind::Checkbox, "AUTOCHECKBOX"},
-                                                          {SettingKind::Text, "EDITTEXT"}};
+                                                          {SettingKind::Text, "EDITTEXT"},
+                                                          {SettingKind::Folder, "EDITTEXT"}};
 
     for (const SettingInfo& s : kSettingTable) {
         SCOPED_TRACE(s.name);
@@ -183,6 +184,16 @@ TEST(SettingsTable, AgreesWithTheDialogTemplate) {
         EXPECT_EQ(control->keyword, keywordOf.at(s.kind));
         if (s.kind == SettingKind::Checkbox) {
             EXPECT_EQ(control->text, s.title);
+        }
+        if (s.kind == SettingKind::Folder) {
+            // A folder's field sits in a group named after it, with its Browse… button.
+            bool grouped = false, browse = false;
+            for (const TemplateControl& c : controls) {
+                grouped |= c.keyword == "GROUPBOX" && c.text == std::string(s.title) + ":";
+                browse |= c.keyword == "PUSHBUTTON" && c.text == "&Browse\\205";
+            }
+            EXPECT_TRUE(grouped) << "no group \"" << s.title << ":\"";
+            EXPECT_TRUE(browse) << "no button \"&Browse\\205\" (Browse and the ellipsis of the dialog's code page)";
         }
         if (s.kind == SettingKind::ScrollBar) {
             const TemplateControl* label = ControlWithId(controls, ControlsOf(s).valueLabel);

@@ -84,7 +84,7 @@ TEST(SetupDialogRules, RecheckingTheTextEnablesTheFieldDespiteTimeMode) {
     EXPECT_FALSE(Opened(s).text) << "reopening applies Time Mode again";
 }
 
-TEST(SetupDialogRules, ResetRestoresOnlyTheFourScrollSettings) {
+TEST(SetupDialogRules, ResetRestoresTheFourScrollSettingsAndClearsTheProgramsFolder) {
     SaverSettings s;
     s.Speed = 3;
     s.Fullness = 128;
@@ -94,7 +94,9 @@ TEST(SetupDialogRules, ResetRestoresOnlyTheFourScrollSettings) {
     s.Show3DText = 0;
     s.TimeMode = 0;
     std::strcpy(s.Text, "kept");
-    ResetScrollSettings(s);
+    std::strcpy(s.Programs, "C:\\Textures");
+    s.Embedded = 0;
+    ResetSettings(s);
     EXPECT_EQ(s.Speed, 70);
     EXPECT_EQ(s.Fullness, 60);
     EXPECT_EQ(s.Mouse, 10);
@@ -103,6 +105,8 @@ TEST(SetupDialogRules, ResetRestoresOnlyTheFourScrollSettings) {
     EXPECT_EQ(s.Show3DText, 0);
     EXPECT_EQ(s.TimeMode, 0);
     EXPECT_STREQ(s.Text, "kept");
+    EXPECT_STREQ(s.Programs, "");
+    EXPECT_EQ(s.Embedded, 0);
 }
 
 }  // namespace

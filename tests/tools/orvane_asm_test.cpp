@@ -1,4 +1,5 @@
-// orvane-asm as scripts call it: both directions through files, and faults that leave no output.
+// orvane-asm as scripts call it: both directions through files, faults that leave no output, and
+// --info on what a saver makes of a program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,11 +61,37 @@ TEST_F(OrvaneAsm, FaultsWriteNothing) {
         const Result r = RunAsm(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_EQ(r.output.rfind(c.says, 0), 0u) << c.args << ": " << r.output;
-        EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;  // usage is two lines
+        EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 3) << r.output;  // usage is three lines
         EXPECT_EQ(Read("out"), (std::vector<std::uint8_t>{7, 7, 7})) << c.args;
     }
     const Result textFault = RunAsm(cases[0].args);
     EXPECT_EQ(std::count(textFault.output.begin(), textFault.output.end(), '\n'), 1) << textFault.output;
+}
+
+// What a saver will do with a program of its folder: run it within the budget, the scene's tick
+// in its first record's seed word when that operator has one, and as stored otherwise.
+TEST_F(OrvaneAsm, InfoTellsWorkAndSeed) {
+    const struct {
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {"Plasma 1 2 256 256 256 255 0 0 0 1\n", "seed: record 1 (Plasma) gets the scene's tick"},
+        {"TwirlTiles 174 1 1 50 1\n", "seed: record 1 (TwirlTiles) gets the scene's tick"},
+        {"SineWarp 1 1 1 1 0 0 1\nPlasma 1 2 256 256 256 255 0 0 0 1\n", "seed: none (record 1 is SineWarp"},
+        {"header count=0\n", "seed: none (no records)"},
+        {"Dilate 100000\n", "(over it: refused)"},
+    };
+    for (const auto& c : cases) {
+        Write("p.txt", {c.text.begin(), c.text.end()});
+        const Result r = RunAsm("--info " + Path("p.txt"));
+        EXPECT_EQ(r.status, 0) << c.text;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.text << r.output;
+        EXPECT_NE(r.output.find("work 256x256: "), std::string::npos) << r.output;
+    }
+    Write("bad.isf", {92, 0, 0, 0, 'I', 'S', 'F', '2', 0, 0, 0, 0, 1, 0, 0, 0});
+    const Result bad = RunAsm("--info " + Path("bad.isf"));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("header"), std::string::npos) << bad.output;
 }
 
 }  // namespace

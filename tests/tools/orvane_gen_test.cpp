@@ -30,8 +30,8 @@ TEST_F(OrvaneGen, HelpAndBadOptions) {
     EXPECT_NE(help.output.find("--dump-layer FILE"), std::string::npos);
     EXPECT_NE(help.output.find("--threads N"), std::string::npos);
     const char* bad[] = {"--bogus", "--size 15x16", "--size 1025x16", "--size 64", "--wrap 2", "--tick -1",
-                         "--tick 12x", "--fullness", "--png", "--threads 0", "--threads 65", "--threads 2x",
-                         "--threads"};
+                         "--tick 12x", "--seed -1", "--fullness", "--png", "--threads 0", "--threads 65",
+                         "--threads 2x", "--threads"};
     for (const char* args : bad) {
         const Result r = RunGen(args);
         EXPECT_EQ(r.status, 2) << args;
@@ -85,6 +85,24 @@ TEST_F(OrvaneGen, ProgramFileRunsAsStoredUnlessPatched) {
     for (std::size_t i = 0; i < img.size(); ++i) ASSERT_EQ(img[i], i % 4 == 3 ? 64 : 0);
     ASSERT_EQ(RunGen("--program " + Path("p.isf") + " --tick 5 --size 16x16 --dump-image " + Path("q.img")).status, 0);
     EXPECT_EQ(Read("q.img"), img);
+}
+
+TEST_F(OrvaneGen, SeedGoesIntoTheFirstRecordsSeedWordOnly) {
+    using orvane::gen::BuildProgram;
+    using orvane::gen::BuildRecord;
+    // --seed N runs the program that has N in its first record's seed word, as a saver runs a
+    // program of its folder; the other words stay as stored.
+    const auto twirl = [](std::int32_t seed) {
+        return BuildProgram({BuildRecord(Op::CellMosaic, {seed, 8, 8, 0, 255, 255, 255, 255, 0, 0, 0, 0}),
+                             BuildRecord(Op::TwirlTiles, {80, 3, 3, 7, 0})});
+    };
+    Write("a.isf", twirl(1));
+    Write("b.isf", twirl(4242));
+    ASSERT_EQ(RunGen("--program " + Path("a.isf") + " --seed 4242 --size 64x64 --dump-image " + Path("a.img")).status, 0);
+    ASSERT_EQ(RunGen("--program " + Path("b.isf") + " --size 64x64 --dump-image " + Path("b.img")).status, 0);
+    EXPECT_EQ(Read("a.img"), Read("b.img"));
+    ASSERT_EQ(RunGen("--program " + Path("a.isf") + " --size 64x64 --dump-image " + Path("c.img")).status, 0);
+    EXPECT_NE(Read("a.img"), Read("c.img"));
 }
 
 TEST_F(OrvaneGen, LayerOffsetOfAWholeCanvasWithoutWrappingChangesNothing) {

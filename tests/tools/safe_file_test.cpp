@@ -236,5 +236,48 @@ TEST(SafeFile, InputsThatAreNotRegularFilesAreRefusedUnread) {
     }
 }
 
+// A folder's names: no subfolders, at most the bound read, and anything that is not a folder
+// refused at once (a pipe too, which a plain open would wait on).
+TEST(SafeFile, FolderListingIsBoundedAndRefusesWhatIsNotAFolder) {
+    TempDir t;
+    mkdir(t.Path("many").c_str(), 0755);
+    for (int i = 0; i < 10; ++i) t.Write("many/f" + std::to_string(i), Bytes("x"));
+    mkdir(t.Path("many/sub").c_str(), 0755);
+    mkdir(t.Path("empty").c_str(), 0755);
+    t.Write("file", Bytes("x"));
+    mkfifo(t.Path("fifo").c_str(), 0600);
+    symlink(t.Path("many").c_str(), t.Path("link").c_str());
+    const struct {
+        const char* name;
+        std::size_t max;
+        std::size_t names;  // how many names come back
+        bool truncated;
+        const char* error;  // nullptr: listed
+    } cases[] = {
+        {"many", 100, 10, false, nullptr},  {"link", 100, 10, false, nullptr}, {"many", 4, 4, true, nullptr},
+        {"many", 11, 10, false, nullptr},   {"empty", 100, 0, false, nullptr}, {"many", 0, 0, true, nullptr},
+        {"file", 100, 0, false, "Not a directory"}, {"fifo", 100, 0, false, "Not a directory"},
+        {"absent", 100, 0, false, "No such file"},
+    };
+    for (const auto& c : cases) {
+        const FolderListing l = ListFolder(t.Path(c.name), c.max);
+        const std::string what = std::string(c.name) + " max " + std::to_string(c.max);
+        if (c.error != nullptr) {
+            EXPECT_NE(l.error.find(c.error), std::string::npos) << what << ": " << l.error;
+            EXPECT_TRUE(l.names.empty()) << what;
+            continue;
+        }
+        EXPECT_EQ(l.error, "") << what;
+        // The subfolder counts as an entry read, never as a name.
+        EXPECT_LE(l.names.size(), c.names) << what;
+        EXPECT_GE(l.names.size() + 1, c.names) << what;
+        if (c.max >= 11) {
+            EXPECT_EQ(l.names.size(), c.names) << what;
+        }
+        EXPECT_EQ(l.truncated, c.truncated) << what;
+        for (const std::string& n : l.names) EXPECT_EQ(n[0], 'f') << what;
+    }
+}
+
 }  // namespace
 }  // namespace orvane::tools::test

@@ -51,6 +51,8 @@ TEST(SettingsPages, HelpPageShowsEveryWindowsSetting) {
                    std::to_string(s.defaultValue) + "</td>";
         else if (s.kind == orvane::shell::SettingKind::Checkbox)
             row += std::string("<td>") + (s.defaultValue ? "on" : "off") + "</td>";
+        else if (s.kind == orvane::shell::SettingKind::Folder)
+            row += "<td>none</td>";  // an empty folder: the built-in program only
         else
             row += std::string("<td>&ldquo;") + s.defaultText + "&rdquo;</td>";
         const std::size_t at = page.find(row);
@@ -60,6 +62,7 @@ TEST(SettingsPages, HelpPageShowsEveryWindowsSetting) {
     // Reset names every scroll bar with its default (more may follow the ones here).
     EXPECT_NE(page.find("Puts Speed back to 70, Fullness to 60, Mouse Sensitivity to 10"), std::string::npos);
     EXPECT_NE(page.find(" Show Time to 5"), std::string::npos);
+    EXPECT_NE(page.find("and empties the Programs folder field."), std::string::npos);
 }
 
 // Links like settings.html#show-time in the other help pages and the index land on an anchor.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Debian packages: `cpack -G DEB` in the release tree builds orvane and orvane-wayland;
-# lintian finds no error or warning in either; `dpkg -i` installs orvane-wayland with its man page,
+# The Debian packages: `cpack -G DEB` in the release tree builds orvane, orvane-wayland and
+# orvane-programs; lintian finds no error or warning in any; `dpkg -i` installs orvane-wayland with its man page,
 # changelog and copyright file, and the installed program runs; `dpkg -r` removes every file again.
 set -euo pipefail
 ORVANE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,12 +21,12 @@ trap cleanup EXIT
 
 rm -f "$BUILD_RELEASE"/orvane*.deb
 (cd "$BUILD_RELEASE" && cpack -G DEB >"$log" 2>&1) || fail "cpack: $(cat "$log")"
-debs=("$BUILD_RELEASE"/orvane_*.deb "$BUILD_RELEASE"/orvane-wayland_*.deb)
+debs=("$BUILD_RELEASE"/orvane_*.deb "$BUILD_RELEASE"/orvane-wayland_*.deb "$BUILD_RELEASE"/orvane-programs_*.deb)
 for deb in "${debs[@]}"; do [ -f "$deb" ] || fail "cpack made no $deb"; done
 # Errors and warnings only (information tags are allowed); lintian warns about running as root.
 lintian --tag-display-limit 0 "${debs[@]}" 2>&1 | grep -v "running with root privileges" >"$log" || true
 if grep -E "^(E|W):" "$log"; then fail "lintian: $(cat "$log")"; fi
-echo "lintian: no errors or warnings in $(basename "${debs[0]}") and $(basename "${debs[1]}")"
+echo "lintian: no errors or warnings in $(basename "${debs[0]}"), $(basename "${debs[1]}") and $(basename "${debs[2]}")"
 
 files=(/usr/bin/orvane-wayland /usr/share/man/man6/orvane-wayland.6.gz /usr/share/doc/orvane-wayland/changelog.gz
        /usr/share/doc/orvane-wayland/copyright)

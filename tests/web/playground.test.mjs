@@ -94,6 +94,50 @@ test("every example program, at 256x256 and at 77x50, is orvane-gen's image", as
   await page.close();
 });
 
+test("the collection in the gallery is orvane-gen's images; Use in saver saves a named .isf and says what the saver does with it", async () => {
+  const page = await env.page("index.html?tick=1");
+  const folder = join(root, "resources", "programs");
+  const names = readdirSync(folder).filter((f) => f.endsWith(".isf")).map((f) => basename(f, ".isf"));
+  assert.ok(names.length >= 16, "the collection");
+  const mismatches = [];
+  for (const name of names) {
+    const got = await loadExample(page, name);
+    if (got.imageSha256 !== reference(["--program", join(folder, `${name}.isf`)]).sha) mismatches.push(name);
+  }
+  assert.deepEqual(mismatches, []);
+
+  // A program whose first record has a seed word (Plasma): the file is the program's bytes under
+  // the name given, and the note says each showing differs.
+  await loadExample(page, "Marble");
+  await page.click("#use-button");
+  assert.equal(await page.inputValue("#use-name"), "Marble");
+  const where = await page.textContent("#use-in-saver");
+  for (const folderName of ["%LOCALAPPDATA%\\Programs\\Orvane\\Programs", "/usr/share/orvane/programs",
+                            "orvane --programs", "orvane-wayland --programs"])
+    assert.ok(where.includes(folderName), folderName);
+  await page.fill("#use-name", "My marble");
+  const [marble] = await Promise.all([page.waitForEvent("download"), page.click("#use-save")]);
+  assert.equal(marble.suggestedFilename(), "My marble.isf");
+  await marble.saveAs(artefact("use-in-saver.isf"));
+  assert.deepEqual(readFileSync(artefact("use-in-saver.isf")), readFileSync(join(folder, "Marble.isf")));
+  assert.match(await page.textContent("#use-result"), /Each showing differs.*\(Plasma\)/);
+
+  // One without (SineWarp first) runs as stored; a name with path characters stays one file name.
+  await page.keyboard.press("Escape");
+  await setProgramText(page, "SineWarp 8 8 2 2 0 0 1\nPlasma 3 40 256 256 256 255 0 0 0 1\n");
+  await page.click("#use-button");
+  await page.fill("#use-name", "../up/<b>");
+  const [plain] = await Promise.all([page.waitForEvent("download"), page.press("#use-name", "Enter")]);
+  assert.equal(plain.suggestedFilename(), "_up__b_.isf");
+  assert.match(await page.textContent("#use-result"), /runs as stored.*\(SineWarp\) has no seed/);
+  await page.fill("#use-name", "...");
+  await page.click("#use-save");
+  assert.match(await page.textContent("#use-result"), /Give the file a name/);
+  await page.keyboard.press("Escape");
+  assert.equal(await page.isHidden("#use-in-saver"), true);
+  await page.close();
+});
+
 test("typing changes the image; an error shows at its line, keeps the image, and fixing it recovers", async () => {
   const page = await env.page("index.html?tick=388&fullness=60");
   const original = await editorText(page);

@@ -27,6 +27,15 @@ async function audit(page) {
   return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
 }
 
+// The file chooser is intercepted only once the browser has been told to: a round trip after the
+// listener goes in, so that the key cannot open the chooser first on a busy machine.
+async function expectFileChooser(page, action) {
+  const chooser = page.waitForEvent("filechooser");
+  await page.evaluate(() => 0);
+  await action();
+  return chooser;
+}
+
 test("every control is reached with Tab and shows a focus ring; Open .isf works from the keyboard", async () => {
   const page = await env.page("index.html?tick=1");
   await page.evaluate(() => document.activeElement.blur());
@@ -51,7 +60,7 @@ test("every control is reached with Tab and shows a focus ring; Open .isf works 
   assert.deepEqual(seen.filter((s) => !s.ring).map((s) => s.id), [], "every focused control shows its ring");
 
   await page.focus("#open-button");
-  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.keyboard.press("Enter")]);
+  const chooser = await expectFileChooser(page, () => page.keyboard.press("Enter"));
   await chooser.setFiles(join(root, "examples", "Soften.isf"));
   await page.waitForSelector('#preview[data-program="Soften"]');
   await settled(page);
@@ -68,7 +77,7 @@ test("shortcuts run, save, share and show their list; the list closes with Escap
     const [download] = await Promise.all([page.waitForEvent("download"), page.keyboard.press(keys)]);
     assert.equal(download.suggestedFilename(), name);
   }
-  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.keyboard.press("Control+O")]);
+  const chooser = await expectFileChooser(page, () => page.keyboard.press("Control+O"));
   assert.equal(chooser.isMultiple(), false);
   await page.keyboard.press("Control+Shift+L");
   await page.waitForFunction(() => document.getElementById("share-link").value.includes("#"));

@@ -3,7 +3,7 @@
 //   dialog_driver template SCR     dialog resource 103 of SCR against the expected layout
 //   dialog_driver wait             waits until the "Setup" dialog is shown
 //   dialog_driver centre SCR       starts "SCR /c" over a window of its own and checks the centring
-//   dialog_driver SCENARIO         runs one scenario (see kScenarios) on the open dialog
+//   dialog_driver SCENARIO [ARG]   runs one scenario (see kScenarios) on the open dialog
 // Prints every failed check and exits 1 if there was one, 0 otherwise.
 #include <windows.h>
 
@@ -225,6 +225,10 @@ void ScenarioMain(HWND d) {
     }
     ExpectScrollDefaults(d, "open");
     ExpectEnabled(d, true, false, "open");
+    // The installer's Programs folder, which the first start kept.
+    const std::string installed = ItemText(d, IDC_PROGRAMS_EDIT);
+    Check(installed.size() > 9 && installed.compare(installed.size() - 9, 9, "\\Programs") == 0,
+          "open: the installer's programs folder \"%s\"", installed.c_str());
 
     // Line, page and thumb steps, and the range ends.
     Scroll(d, IDC_SPEED_BAR, SB_LINERIGHT);
@@ -280,12 +284,13 @@ void ScenarioMain(HWND d) {
     Click(d, IDC_BLEND_CHECK);
     ExpectChecks(d, true, true, true, "blend on");
 
-    // Reset: the bars only.
+    // Reset: the bars, and the programs folder emptied.
     Click(d, IDC_RESET);
     ExpectScrollDefaults(d, "reset");
     ExpectChecks(d, true, true, true, "reset");
     ExpectEnabled(d, true, true, "reset");
     Check(ItemText(d, IDC_TEXT_EDIT) == "Hello, Orvane", "reset keeps the text");
+    Check(ItemText(d, IDC_PROGRAMS_EDIT).empty(), "reset empties the programs folder");
 
     // Values to find in the registry: Speed 71, Fullness 70, Mouse 99, ShowTime 60.
     Scroll(d, IDC_SPEED_BAR, SB_LINERIGHT);
@@ -386,6 +391,91 @@ void ScenarioHostile(HWND d) {
     Click(d, IDOK);
 }
 
+// ---- the programs folder ----
+
+const char* g_argument = "";  // the scenario's argument (a folder for the programs scenarios)
+
+// The folder picker that Browse… opens in the saver's process (titled "Programs folder").
+HWND WaitForPicker(DWORD pid, HWND dialog, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        for (const auto& w : OtherWindows(pid, dialog))
+            if (w.second == "Programs folder") return w.first;
+        if (GetTickCount() - start > timeoutMs) return nullptr;
+        PumpFor(100);
+    }
+}
+
+// The picker's edit fields (the name box), deepest first as EnumChildWindows finds them.
+std::vector<HWND> EditsOf(HWND window) {
+    std::vector<HWND> edits;
+    EnumChildWindows(
+        window,
+        [](HWND w, LPARAM p) -> BOOL {
+            char cls[64] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (_stricmp(cls, "Edit") == 0 && IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&edits));
+    return edits;
+}
+
+// Browse…, then in the picker the folder typed into its name box and its OK button pressed, as a
+// user would choose it: the dialog's field shows the folder.
+void ChooseInPicker(HWND d, const std::string& folder) {
+    const DWORD pid = ProcessOf(d);
+    PostMessageA(GetDlgItem(d, IDC_PROGRAMS_BROWSE), BM_CLICK, 0, 0);
+    HWND picker = WaitForPicker(pid, d, 20000);
+    Check(picker != nullptr, "Browse\u2026 opens the picker \"Programs folder\"");
+    if (!picker) return;
+    PumpFor(500);
+    const std::vector<HWND> edits = EditsOf(picker);
+    Check(!edits.empty(), "the picker has a name box");
+    if (edits.empty()) return;
+    Send(edits.back(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(picker, IDOK)));
+    for (int i = 0; i < 200 && IsWindow(picker); ++i) PumpFor(50);
+    Check(!IsWindow(picker), "the picker closes on OK");
+    for (int i = 0; i < 100 && ItemText(d, IDC_PROGRAMS_EDIT) != folder; ++i) PumpFor(50);
+}
+
+// The built-in program on; Browse… chooses the argument's folder; the built-in program is left
+// out; OK.
+void ScenarioProgramsBrowse(HWND d) {
+    Check(Checked(d, IDC_EMBEDDED_CHECK), "open: the built-in program takes part");
+    ChooseInPicker(d, g_argument);
+    Check(ItemText(d, IDC_PROGRAMS_EDIT) == g_argument, "Browse\u2026 sets the field: \"%s\"",
+          ItemText(d, IDC_PROGRAMS_EDIT).c_str());
+    Click(d, IDC_EMBEDDED_CHECK);
+    Check(!Checked(d, IDC_EMBEDDED_CHECK), "the built-in program left out");
+    Click(d, IDOK);
+}
+
+// Reopened: the folder chosen before; Reset clears it (and the bars), the checkbox stays; OK.
+void ScenarioProgramsReset(HWND d) {
+    Check(ItemText(d, IDC_PROGRAMS_EDIT) == g_argument, "reopen: field \"%s\"", ItemText(d, IDC_PROGRAMS_EDIT).c_str());
+    Scroll(d, IDC_SPEED_BAR, SB_LINERIGHT);
+    Click(d, IDC_RESET);
+    Check(ItemText(d, IDC_PROGRAMS_EDIT).empty(), "Reset clears the field: \"%s\"", ItemText(d, IDC_PROGRAMS_EDIT).c_str());
+    ExpectScrollDefaults(d, "reset");
+    Check(!Checked(d, IDC_EMBEDDED_CHECK), "Reset leaves the checkbox");
+    Click(d, IDOK);
+}
+
+// A key without Programs: the field is empty, and typing a path longer than the setting holds
+// stops at 255 characters; Cancel.
+void ScenarioProgramsNone(HWND d) {
+    Check(ItemText(d, IDC_PROGRAMS_EDIT).empty(), "no value: field \"%s\"", ItemText(d, IDC_PROGRAMS_EDIT).c_str());
+    HWND edit = GetDlgItem(d, IDC_PROGRAMS_EDIT);
+    Send(edit, EM_SETSEL, 0, -1);
+    Send(edit, WM_CHAR, VK_BACK, 1);
+    for (int i = 0; i < 300; ++i) Send(edit, WM_CHAR, 'p', 1);
+    Check(ItemText(d, IDC_PROGRAMS_EDIT) == std::string(255, 'p'), "typing stops at 255 characters (%zu)",
+          ItemText(d, IDC_PROGRAMS_EDIT).size());
+    Send(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
 struct Scenario {
     const char* name;
     void (*run)(HWND);
@@ -399,6 +489,9 @@ constexpr Scenario kScenarios[] = {
     {"help-missing", ScenarioHelpMissing},
     {"nokey", ScenarioNoKey},
     {"hostile", ScenarioHostile},
+    {"programs-browse", ScenarioProgramsBrowse},
+    {"programs-reset", ScenarioProgramsReset},
+    {"programs-none", ScenarioProgramsNone},
 };
 
 // ---- the dialog template ----
@@ -440,9 +533,14 @@ const ExpectedControl kExpected[] = {
     {IDC_SHOW3DTEXT_CHECK, 0x80, "Display 3D Text", 14, 110, 73, 10, kCheck},
     {IDC_BLEND_CHECK, 0x80, "Blend Mode", 105, 140, 51, 10, kCheck},
     {IDC_TIMEMODE_CHECK, 0x80, "Time Mode", 14, 140, 51, 10, kCheck},
+    {-1, 0x80, "Programs folder:", 8, 194, 211, 47, kChild | BS_GROUPBOX},
+    {IDC_PROGRAMS_EDIT, 0x81, "", 14, 207, 150, 12, kChild | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL},
+    {IDC_PROGRAMS_BROWSE, 0x80, "&Browse\\u2026", 168, 206, 47, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
+    {IDC_EMBEDDED_CHECK, 0x80, "Built-in program too", 14, 225, 100, 10, kCheck},
 };
 
-// Reads the template's words in order; strings are UTF-16 and kept to ASCII here.
+// Reads the template's words in order; strings are UTF-16, written back in ASCII with \\uXXXX for
+// every other character.
 struct TemplateReader {
     const BYTE* p;
     const BYTE* end;
@@ -458,9 +556,18 @@ struct TemplateReader {
         const DWORD lo = Word();
         return lo | (DWORD(Word()) << 16);
     }
+    static void Append(std::string& s, WORD c) {
+        if (c < 128) {
+            s += char(c);
+            return;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+        s += escaped;
+    }
     std::string String() {
         std::string s;
-        for (WORD c = Word(); ok && c != 0; c = Word()) s += char(c < 128 ? c : '?');
+        for (WORD c = Word(); ok && c != 0; c = Word()) Append(s, c);
         return s;
     }
     // A string or, after 0xFFFF, an ordinal (returned as "#n").
@@ -468,7 +575,7 @@ struct TemplateReader {
         WORD first = Word();
         if (first == 0xFFFF) return "#" + std::to_string(Word());
         std::string s;
-        for (WORD c = first; ok && c != 0; c = Word()) s += char(c < 128 ? c : '?');
+        for (WORD c = first; ok && c != 0; c = Word()) Append(s, c);
         return s;
     }
     void AlignDword(const BYTE* base) {
@@ -492,7 +599,7 @@ int CheckTemplate(const char* scrPath) {
     const short x = short(r.Word()), y = short(r.Word()), cx = short(r.Word()), cy = short(r.Word());
     const std::string menu = r.StringOrOrdinal(), windowClass = r.StringOrOrdinal(), caption = r.String();
     Check(style == (WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT), "dialog style 0x%lx", style);
-    Check(x == 22 && y == 17 && cx == 227 && cy == 196, "dialog at %d,%d size %dx%d", x, y, cx, cy);
+    Check(x == 22 && y == 17 && cx == 227 && cy == 246, "dialog at %d,%d size %dx%d", x, y, cx, cy);
     Check(menu.empty() && windowClass.empty(), "no menu and the standard dialog class");
     Check(caption == "Setup", "caption \"%s\"", caption.c_str());
     const WORD points = r.Word();
@@ -580,6 +687,7 @@ int main(int argc, char** argv) {
         Check(FindSetup(30000) != nullptr, "Setup dialog opens");
         return Finish("wait");
     }
+    if (argc >= 3) g_argument = argv[2];
     for (const Scenario& s : kScenarios) {
         if (argc < 2 || std::strcmp(argv[1], s.name) != 0) continue;
         HWND dialog = FindSetup(30000);
@@ -587,6 +695,6 @@ int main(int argc, char** argv) {
         if (dialog) s.run(dialog);
         return Finish(s.name);
     }
-    std::fprintf(stderr, "usage: dialog_driver template SCR | centre SCR | wait | SCENARIO\n");
+    std::fprintf(stderr, "usage: dialog_driver template SCR | centre SCR | wait | SCENARIO [ARG]\n");
     return 2;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Setup dialog under Wine: its template, opening with no argument and with /c, every control
 # driven by window messages, and the settings written after OK, Cancel, Escape and the close box.
+# The programs folder: Browse… chooses a folder in the standard picker, OK stores it, Reset clears
+# it; a key without Programs opens with the field empty.
 . "$(dirname "$0")/lib.sh"
 wine_setup
 
@@ -44,6 +46,26 @@ expect_key "$installed" defaults d:Speed=71 d:Fullness=70 d:Mouse=7 d:ShowTime=5
 
 # /c alone: owned by and centred on the foreground window.
 drive centre "$install_path\\Orvane.scr"
+kept=(d:Speed=71 d:Fullness=70 d:Mouse=7 d:ShowTime=59 d:TimeMode=0 "$long")
+
+# The programs folder: Browse… and the picker choose a folder; the built-in program left out; OK.
+mkdir -p "$WINEPREFIX/drive_c/My Textures"
+start_saver /c
+drive programs-browse 'C:\My Textures'
+wait_exit 30
+expect_key "$installed" defaults "${kept[@]}" s:Programs='C:\My Textures' d:Embedded=0
+# Reset clears the folder (and the bars); the checkbox stays.
+start_saver /c
+drive programs-reset 'C:\My Textures'
+wait_exit 30
+expect_key "$installed" defaults d:TimeMode=0 "$long" s:Programs= d:Embedded=0
+# A key without Programs: the field opens empty and takes no more than the setting holds (kept by
+# Cancel, as every change is).
+reg_write "$installed" defaults -Programs -Embedded
+start_saver /c
+drive programs-none
+wait_exit 30
+expect_key "$installed" defaults s:Programs="$(printf 'p%.0s' $(seq 255))"
 
 # No settings key: zeros shown, nothing kept, the registry error is the exit code.
 reg_clear

@@ -5,6 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 wine_setup
 install_silently
+programs=s:Programs=${install_path}Programs  # the installer's folder, which the first start keeps
 
 # First start (Password mode shows nothing): the defaults are written.
 start_saver /a 1
@@ -15,7 +16,7 @@ start_saver /c
 drive help
 wait_exit 30
 [ "$SAVER_EXIT" -eq 0 ] || fail "exit code $SAVER_EXIT after help"
-expect_key s:InstallPath="$install_path" defaults d:Speed=69
+expect_key s:InstallPath="$install_path" defaults "$programs" d:Speed=69
 
 # Without InstallPath the help path is empty.
 wine reg delete "$KEY" /v InstallPath /f >/dev/null 2>&1 || fail "delete InstallPath"
@@ -23,6 +24,6 @@ start_saver /c
 drive help-missing
 wait_exit 30
 [ "$SAVER_EXIT" -eq 0 ] || fail "exit code $SAVER_EXIT after help without InstallPath"
-expect_key defaults d:Speed=69 d:ShowTime=6
+expect_key defaults "$programs" d:Speed=69 d:ShowTime=6
 
 echo "test_dialog_help: ok"

@@ -2,10 +2,10 @@
 # The settings store on the real key, checked with Wine's registry tool: a missing key (the
 # defaults in memory, a lit scene, nothing created or saved, the registry error as exit code), a key
 # holding only InstallPath (defaults written at first start), Speed without Mouse, an over-long
-# Text, and hostile stored values (numbers far out of range, text where numbers belong, ShowTime 0
-# and negative): each time a lit scene within 10 s that a key ends within 1 s, the values brought
-# into range and written back so, and the Setup dialog showing and storing them in range. A key
-# ends the saver as fast in the middle of a long generation.
+# Text and an over-long Programs folder, and hostile stored values (numbers far out of range, text
+# where numbers belong, ShowTime 0 and negative): each time a lit scene within 10 s that a key ends
+# within 1 s, the values brought into range and written back so, and the Setup dialog showing and
+# storing them in range. A key ends the saver as fast in the middle of a long generation.
 . "$(dirname "$0")/lib.sh"
 wine_setup 640x480
 windows_unmanaged
@@ -51,6 +51,12 @@ start_saver /a
 wait_exit 30
 text=$(reg_get Text)
 [ "$text" = "${long:0:255}" ] || fail "long text: ${#text} characters written back"
+
+# ---- a Programs folder of 300 characters is not cut (that could name another folder): dropped ----
+reg_settings s:Programs="C:\\$long"
+start_saver /a
+wait_exit 30
+[ -z "$(reg_get Programs)" ] || fail "long Programs: '$(reg_get Programs)' written back"
 
 # ---- hostile values: the saver runs them brought into range, and writes them back so ----
 # Each case: the stored values, then what they become. A text value where a number belongs is read

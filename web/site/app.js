@@ -105,15 +105,18 @@ function loadEmbedded() {
   loadProgram(embeddedText, { name: "embedded", patch: true });
 }
 
-async function loadExample(name) {
+// A program of the gallery: folder "collection" or "examples".
+async function loadFromGallery(folder, name) {
   try {
-    const response = await fetch(`examples/${name}.txt`);
+    const response = await fetch(`${folder}/${name}.txt`);
     if (!response.ok) throw new Error(`HTTP ${response.status}`);
     loadProgram(await response.text(), { name, patch: false });
   } catch (e) {
-    showNotice(`The example ${name} cannot be loaded: ${e.message}`, "error");
+    showNotice(`The program ${name} cannot be loaded: ${e.message}`, "error");
   }
 }
+
+const loadExample = (name) => loadFromGallery("examples", name);
 
 // ---- runs ----
 
@@ -462,6 +465,56 @@ async function downloadIsf() {
 $("download-png").addEventListener("click", downloadPng);
 $("download-isf").addEventListener("click", downloadIsf);
 
+// ---- use in the saver: the program as a named file for a programs folder ----
+
+let catalogue = null;  // the core's operator list (hello)
+
+// A file name stem of word characters, blanks, dots and dashes, at most 64 of them.
+const fileStem = (name) => name.replace(/[^\w .-]/g, "_").replace(/^[ .]+|[ .]+$/g, "").slice(0, 64);
+
+// What a saver does with the program's first record, as the core decides it: the tick goes into
+// its seed word when the operator has one and the record holds it (gen::FirstRecordSeedWord).
+function seedNote(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const word = (at) => (at + 4 <= view.byteLength ? view.getUint32(at, true) : 0);
+  const first = word(0) & ~3;
+  const size = word(first) & ~3;
+  if (word(12) === 0 || size < 8) return "It has no operator record: the saver shows the same picture each time.";
+  const op = catalogue && catalogue.operators.find((o) => o.opcode === word(first + 4));
+  const name = op ? op.name : `opcode ${word(first + 4)}`;
+  const seed = op ? op.words.findIndex((w) => w.name === "seed") : -1;
+  if (seed >= 0 && 8 + 4 * (seed + 2) <= size)
+    return `Each showing differs: the saver writes the scene's tick into the seed of its first record (${name}).`;
+  return `It runs as stored, the same picture at each showing: its first record (${name}) has no seed.`;
+}
+
+new Popover($("use-in-saver"), $("use-button"));
+$("use-button").addEventListener("click", () => {
+  $("use-name").value = fileStem(state.name === "embedded" ? "my-texture" : state.name) || "my-texture";
+  $("use-result").textContent = "";
+});
+async function saveForSaver() {
+  const stem = fileStem($("use-name").value);
+  if (!stem) {
+    $("use-result").textContent = "Give the file a name (letters, digits, blanks, dots, dashes).";
+    return;
+  }
+  const reply = await runner.request({ kind: "assemble", text: state.text, width: state.width, height: state.height });
+  if (!reply.ok) {
+    $("use-result").textContent = `Not saved: line ${reply.error.line}: ${reply.error.message}`;
+    return;
+  }
+  download(reply.bytes, `${stem}.isf`, "application/octet-stream");
+  $("use-result").textContent = `Saved ${stem}.isf. ${seedNote(reply.bytes)}`;
+}
+$("use-save").addEventListener("click", saveForSaver);
+$("use-name").addEventListener("keydown", (e) => {
+  if (e.key === "Enter") {
+    e.preventDefault();
+    saveForSaver();
+  }
+});
+
 // ---- share links ----
 
 async function makeShareLink() {
@@ -608,6 +661,7 @@ async function start() {
     return;
   }
   embeddedText = hello.embedded;
+  catalogue = hello.catalogue;
   editor.setCatalogue(hello.catalogue);
   completion.setCatalogue(hello.catalogue);
   if (session) {
@@ -624,7 +678,7 @@ async function start() {
   await restoreFromLocation(true);
   requestRun();
   setView(state.view);
-  const examples = await buildGallery($("gallery-list"), { onEmbedded: loadEmbedded, onExample: loadExample });
+  const { examples } = await buildGallery($("gallery-list"), { onEmbedded: loadEmbedded, onProgram: loadFromGallery });
   reference.setCatalogue(hello.catalogue, examples);
 }
 

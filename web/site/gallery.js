@@ -1,6 +1,9 @@
-// The gallery of programs: the saver's embedded program and every example (examples/examples.json
-// with its small picture), each a button that loads its program into the editor.
-//   const examples = await buildGallery(list, {onEmbedded(), onExample(name)});   [{name, about}]
+// The gallery of programs: the saver's embedded program, the collection of finished textures that
+// the savers install (collection/collection.json) and an example per operator
+// (examples/examples.json), each entry with its small picture, each a button that loads its
+// program into the editor.
+//   const {collection, examples} = await buildGallery(list, {onEmbedded(), onProgram(folder, name)});
+//   (each a list of {name, about}; folder is "collection" or "examples")
 // Pictures are small and load lazily, so the list costs little on a first visit.
 
 const kThumbnailPixels = 48;
@@ -33,17 +36,39 @@ function entry(list, name, about, thumb, onClick) {
   list.append(li);
 }
 
-export async function buildGallery(list, { onEmbedded, onExample }) {
+function heading(list, text) {
+  const li = document.createElement("li");
+  li.className = "group";
+  const h = document.createElement("h3");
+  h.textContent = text;
+  li.append(h);
+  list.append(li);
+}
+
+// The entries a folder's list names: plain names only (they become paths), descriptions as text.
+async function listed(folder) {
+  try {
+    const list = await (await fetch(`${folder}/${folder}.json`)).json();
+    if (Array.isArray(list))
+      return list.filter((e) => e && typeof e.name === "string" && /^\w{1,64}$/.test(e.name) && typeof e.about === "string");
+  } catch (e) {
+    // No list: the group stays empty.
+  }
+  return [];
+}
+
+export async function buildGallery(list, { onEmbedded, onProgram }) {
   list.replaceChildren();
   entry(list, "Embedded program", "The saver's own program: a new texture every scene", null, onEmbedded);
-  let examples = [];
-  try {
-    const listed = await (await fetch("examples/examples.json")).json();
-    if (Array.isArray(listed))
-      examples = listed.filter((e) => e && typeof e.name === "string" && /^\w{1,64}$/.test(e.name) && typeof e.about === "string");
-  } catch (e) {
-    examples = [];
+  const [collection, examples] = await Promise.all([listed("collection"), listed("examples")]);
+  const groups = [
+    ["collection", "Collection", collection],
+    ["examples", "Operator examples", examples],
+  ];
+  for (const [folder, title, entries] of groups) {
+    if (entries.length === 0) continue;
+    heading(list, title);
+    for (const e of entries) entry(list, e.name, e.about, `${folder}/${e.name}.thumb.png`, () => onProgram(folder, e.name));
   }
-  for (const ex of examples) entry(list, ex.name, ex.about, `examples/${ex.name}.thumb.png`, () => onExample(ex.name));
-  return examples;
+  return { collection, examples };
 }

@@ -95,7 +95,7 @@ TEST(HackOptions, NumbersBeyondTheRangeEndsAreBroughtIntoRangeWithOneWarningEach
 
 TEST(HackOptions, FlagsSetAndClearTheirSettingsTheLastOneWinning) {
     const auto flags = Offered(shell::SettingKind::Checkbox);
-    ASSERT_EQ(flags.size(), 3u);
+    ASSERT_EQ(flags.size(), 4u);
     for (const shell::SettingInfo* s : flags) {
         const std::string on = std::string("--") + s->option, off = std::string("--no-") + s->option;
         EXPECT_EQ(Parse({on}).options.settings.*s->number, 1) << on;
@@ -132,12 +132,35 @@ TEST(HackOptions, TextWindowAndFrameOptions) {
     EXPECT_TRUE(Parse({"--help"}).options.help);
 }
 
+// The programs folder is a path of the file system: its bytes as given (never put into the text's
+// code page), refused when longer than the setting holds rather than cut to another folder's name;
+// the settings dialog offers a chooser for it.
+TEST(HackOptions, ProgramsFolderIsKeptAsGivenAndBounded) {
+    Parsed p = Parse({"--programs", "/home/caf\xC3\xA9/textures", "--no-embedded"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_STREQ(p.options.settings.Programs, "/home/caf\xC3\xA9/textures");
+    EXPECT_EQ(p.options.settings.Embedded, 0);
+    p = Parse({});
+    EXPECT_STREQ(p.options.settings.Programs, "");
+    EXPECT_EQ(p.options.settings.Embedded, 1);
+    EXPECT_EQ(std::string(Parse({"--programs=" + std::string(255, 'd')}).options.settings.Programs), std::string(255, 'd'));
+    for (const std::size_t length : {256u, 4096u}) {
+        p = Parse({"--programs", std::string(length, 'd')});
+        EXPECT_FALSE(p.ok) << length;
+        EXPECT_EQ(p.error, "orvane: --programs: a path of at most 255 bytes") << length;
+    }
+    EXPECT_NE(HackSettingsXml().find("<file id=\"programs\" _label=\"Programs folder (or any program file in it)\" "
+                                     "arg=\"--programs %\"/>"),
+              std::string::npos)
+        << HackSettingsXml();
+}
+
 TEST(HackOptions, BadOptionsAndValuesGiveOneErrorLine) {
     const std::vector<std::vector<std::string>> cases = {
         {"--colour", "red"}, {"speed"},         {"--speed"},       {"--speed", "fast"},     {"--speed", "12x"},
         {"--speed", ""},     {"--speed", "99999999999"},          {"--fps=1"},             {"--no-fps"},
         {"--no-speed"},      {"--delay", "1.5"}, {"--delay", "99999999999"}, {"--window-id", "0"}, {"--window-id", "0xZZ"},
-        {"--window-id", "-5"}, {"--window-id", "12 "}, {"--text"},
+        {"--window-id", "-5"}, {"--window-id", "12 "}, {"--text"}, {"--programs"}, {"--embedded=1"},
     };
     for (const auto& args : cases) {
         const Parsed p = Parse(args);
@@ -154,6 +177,7 @@ TEST(HackOptions, UsageAndXmlNameEveryOptionWithItsRangeAndDefault) {
         const std::string option = std::string("--") + s.option;
         const std::string entry = s.kind == shell::SettingKind::Checkbox ? option + ", --no-" + s.option
                                   : s.kind == shell::SettingKind::Text    ? option + " STR"
+                                  : s.kind == shell::SettingKind::Folder  ? option + " DIR"
                                                                           : option + " N";
         const bool offered = shell::UsedBy(s, shell::kFrontEndX11);
         EXPECT_EQ(usage.find("  " + entry) != std::string::npos, offered) << option;
@@ -176,7 +200,7 @@ TEST(HackOptions, UsageAndXmlNameEveryOptionWithItsRangeAndDefault) {
         if (percent != std::string::npos) argv.push_back(a.find("--text") == 0 ? "words" : "5");
         EXPECT_TRUE(Parse(argv).ok) << a;
     }
-    EXPECT_EQ(args, 10);  // --root, 3 numbers, 3 flags, text, delay, fps
+    EXPECT_EQ(args, 12);  // --root, 3 numbers, 4 flags, text, programs, delay, fps
 
     // The settings dialog shows what a number counts and what an empty text field stands for.
     EXPECT_NE(xml.find("_label=\"Show Time (minutes)\""), std::string::npos) << xml;
