@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "generator/program.h"
+#include "generator/thread_pool.h"
 #include "resources/generator_program.h"
 
 namespace {
@@ -50,6 +52,44 @@ void BM_RunGeneratorFresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RunGeneratorFresh)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The heaviest program of per-pixel operators the default budget admits at 1024 x 1024: one
+// Kaleidoscope record of as many cells as it lets through (bench/work_bench.cpp's slowest such
+// record). bench/threads_bench.mjs runs the same program in the browser.
+std::vector<std::uint8_t> HeaviestProgram() {
+    return BuildProgram({BuildRecord(Op::Kaleidoscope, {90, 30, 1023, 1})});
+}
+
+// As BM_RunGeneratorFresh, on a pool of state.range(1) threads made once; range(2) picks the
+// program: 0 the patched embedded one, 1 the heaviest admitted one.
+void BM_RunGeneratorThreads(benchmark::State& state) {
+    const auto size = std::int32_t(state.range(0));
+    ThreadPool pool(int(state.range(1)));
+    const bool heaviest = state.range(2) == 1;
+    const std::vector<std::uint8_t> stored =
+        heaviest ? HeaviestProgram()
+                 : std::vector<std::uint8_t>(orvane::res::kGeneratorProgram,
+                                             orvane::res::kGeneratorProgram + orvane::res::kGeneratorProgramSize);
+    if (ValidateProgram(stored.data(), stored.size(), size, size)) state.SkipWithError("over the work budget");
+    const ProgramPatch patch{388, 60};
+    for (auto _ : state) {
+        auto g = std::make_unique<Generator>();
+        GenSeed(*g, 0);
+        AllocateCanvas(*g, size, size);
+        g->canvas.WrapEdges = 1;
+        g->Threads = &pool;
+        std::vector<std::uint8_t> program = stored;
+        RunGenerator(*g, program.data(), program.size(), heaviest ? nullptr : &patch);
+        benchmark::DoNotOptimize(g->canvas.ImageBuffer.get()[0]);
+    }
+}
+BENCHMARK(BM_RunGeneratorThreads)
+    ->ArgsProduct({{256, 1024}, {1, 2}, {0}})
+    ->Args({1024, 1, 1})
+    ->Args({1024, 2, 1})
+    ->ArgNames({"size", "threads", "heaviest"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AllocateCanvas(benchmark::State& state) {
     auto g = std::make_unique<Generator>();

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -x "$root/build/release/bench/orvane_bench" ]; then
-    cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
+    cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF -DORVANE_BENCH=ON >/dev/null
 fi
 cmake --build "$root/build/release" -j "${JOBS:-2}" --target orvane_bench >/dev/null
 "$root/scripts/build-web.sh" >/dev/null

@@ -14,9 +14,7 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "generator/sse2.h"
 
 #include "generator/float_bits.h"
 
@@ -254,14 +252,14 @@ inline void PowRun(const double* x, double y, double* power, std::int32_t count)
         const __m128i exponent = _mm_shuffle_epi32(_mm_srli_epi64(bits, 52), _MM_SHUFFLE(3, 3, 2, 0));
         const __m128d kd = _mm_cvtepi32_pd(_mm_sub_epi32(exponent, bias));
         const __m128d m = _mm_castsi128_pd(_mm_or_si128(_mm_and_si128(bits, mantissa), oneBits));
-        const __m128i j = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(m, one), _mm_set1_pd(128.0)), _mm_set1_pd(0.5)));
+        const __m128i j = sse2::TruncateDoubles(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(m, one), _mm_set1_pd(128.0)), _mm_set1_pd(0.5)));
         const int j0 = Lane0(j), j1 = Lane1(j);
         const Lanes r = _mm_sub_pd(_mm_mul_pd(m, _mm_set_pd(kLogInv[j1], kLogInv[j0])), one);
         const Lanes logX = LogSum(Lanes(kd), Lanes(_mm_set_pd(kLogOfInv[j1], kLogOfInv[j0])), Log1pSeries(r));
         const __m128d z = _mm_mul_pd(yv, logX.v);
         const __m128d shifter = _mm_set1_pd(0x1.8p52);
         const __m128d id = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(z, _mm_set1_pd(kInvLn2Over64)), shifter), shifter);
-        const __m128i i = _mm_cvttpd_epi32(id);
+        const __m128i i = sse2::TruncateDoubles(id);
         const __m128i low = _mm_and_si128(i, low6);
         const __m128i scale = _mm_srai_epi32(_mm_sub_epi32(i, low), 6);
         const __m128d pow2 = _mm_castsi128_pd(

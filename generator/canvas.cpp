@@ -1,5 +1,6 @@
 // AllocateCanvas: the three canvas buffers, their dimensions and RowOffsets; EnsureSpotImage: the
-// light spot, built when first needed (the other shared tables are the compiler's, tables.h).
+// light spot, built when first needed (the other shared tables are the compiler's, tables.h);
+// CopyCanvasBytes: a buffer's canvas bytes into another.
 // Touches only the Generator it is given.
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "generator/gen_math.h"
 #include "generator/generator.h"
+#include "generator/thread_pool.h"
 
 namespace orvane::gen {
 namespace {
@@ -74,6 +76,14 @@ bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height, const
     // the first operator that needs it (EnsureSpotImage).
     for (std::int32_t r = 0; r < height; ++r) c.RowOffsets[std::size_t(r)] = r * c.Stride;
     return false;
+}
+
+void CopyCanvasBytes(const Generator& g, std::uint8_t* to, const std::uint8_t* from) {
+    const Canvas& c = g.canvas;
+    ForRows(g.Threads, c.Height, c.Width, [&](std::int32_t first, std::int32_t end) {
+        std::memcpy(to + std::size_t(first) * std::size_t(c.Stride), from + std::size_t(first) * std::size_t(c.Stride),
+                    std::size_t(end - first) * std::size_t(c.Stride));
+    });
 }
 
 void FreeCanvas(Generator& g) {

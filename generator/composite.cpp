@@ -1,17 +1,18 @@
 // CompositeLayer: blends a source buffer onto a destination buffer with one of twelve modes, a
 // strength (BlendAmount) and an offset, wrapping or clipping at the edges. Only colour bytes change.
 // Rows are blended in spans of neighbouring pixels: four pixels at a time with SSE2 for modes 0..8,
-// pixel by pixel with the HSV arithmetic in locals for modes 10 and 11.
+// pixel by pixel with the HSV arithmetic in locals for modes 10 and 11; rows shared out over
+// g.Threads.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <vector>
 
 #include "generator/generator.h"
 #include "generator/hsv.h"
+#include "generator/sse2.h"
+#include "generator/thread_pool.h"
 
 namespace orvane::gen {
 namespace {
@@ -125,7 +126,7 @@ struct SimdBlend {
 // colour pixel's conversion is kept for the next pixel of the same colour. The registers are left
 // as the span's last pixel leaves them.
 template <std::uint32_t Mode>
-void BlendHsvSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
+void BlendHsvSpan(const Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count, HsvState& last) {
     if (count <= 0) return;
     const auto& ramp = g.BlendRamp;
 #if defined(__SSE2__)
@@ -182,14 +183,17 @@ void BlendHsvSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::i
         dp[1] = std::uint8_t(c[1]);
         dp[2] = std::uint8_t(c[2]);
     }
-    StoreHsvRegisters(g, h, c);
+    last.h = h;
+    std::copy(c, c + 3, last.c);
+    last.set = true;
 }
 
 // Blends `count` pixels of one row.
 template <std::uint32_t Mode>
-void BlendSpan(Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
+void BlendSpan(const Generator& g, std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count,
+               [[maybe_unused]] HsvState& last) {
     if constexpr (Mode == BlendValue || Mode == BlendColour) {
-        BlendHsvSpan<Mode>(g, dp, sp, count);
+        BlendHsvSpan<Mode>(g, dp, sp, count, last);
     } else {
         std::int32_t i = 0;
 #if defined(__SSE2__)
@@ -212,21 +216,33 @@ template <std::uint32_t Mode>
 void BlendRows(Generator& g, const std::uint8_t* src, std::uint8_t* dst, std::int32_t offsetX, std::int32_t offsetY) {
     const Canvas& c = g.canvas;
     const bool wrap = c.WrapEdges == 1;
-    // The columns whose source lies at x + offsetX without correction, and the wrapped rest.
     const std::int32_t firstDirect = std::max(0, -offsetX);
     const std::int32_t endDirect = std::min(c.Width, c.Width - offsetX);
-    for (std::int32_t y = 0; y < c.Height; ++y) {
-        const std::int32_t sy = SourceIndex(y + offsetY, c.Height, wrap);
-        if (sy < 0) continue;
-        const std::uint8_t* srow = src + c.RowOffsets[std::size_t(sy)];
-        std::uint8_t* drow = dst + c.RowOffsets[std::size_t(y)];
-        // Rows run from the left: wrapped columns left of the direct span come first.
-        if (wrap && firstDirect > 0)
-            BlendSpan<Mode>(g, drow, srow + 4 * (offsetX + c.Width), firstDirect);
-        BlendSpan<Mode>(g, drow + 4 * firstDirect, srow + 4 * (firstDirect + offsetX), endDirect - firstDirect);
-        if (wrap && endDirect < c.Width)
-            BlendSpan<Mode>(g, drow + 4 * endDirect, srow + 4 * (endDirect + offsetX - c.Width), c.Width - endDirect);
-    }
+    // The HSV modes leave the registers as the last pixel blended sets them: each row keeps its
+    // own state, and the last row's that blended a pixel goes to the registers.
+    constexpr bool kHsv = Mode == BlendValue || Mode == BlendColour;
+    std::vector<HsvState> rowStates(kHsv ? std::size_t(c.Height) : 0);
+    // Each destination row is blended from one source row of another buffer: rows are independent.
+    ForRows(g.Threads, c.Height, c.Width, [&](std::int32_t first, std::int32_t end) {
+        HsvState unused;
+        for (std::int32_t y = first; y < end; ++y) {
+            const std::int32_t sy = SourceIndex(y + offsetY, c.Height, wrap);
+            if (sy < 0) continue;
+            HsvState& last = kHsv ? rowStates[std::size_t(y)] : unused;
+            const std::uint8_t* srow = src + c.RowOffsets[std::size_t(sy)];
+            std::uint8_t* drow = dst + c.RowOffsets[std::size_t(y)];
+            if (wrap && firstDirect > 0)
+                BlendSpan<Mode>(g, drow, srow + 4 * (offsetX + c.Width), firstDirect, last);
+            BlendSpan<Mode>(g, drow + 4 * firstDirect, srow + 4 * (firstDirect + offsetX), endDirect - firstDirect, last);
+            if (wrap && endDirect < c.Width)
+                BlendSpan<Mode>(g, drow + 4 * endDirect, srow + 4 * (endDirect + offsetX - c.Width), c.Width - endDirect, last);
+        }
+    });
+    for (auto row = rowStates.rbegin(); row != rowStates.rend(); ++row)
+        if (row->set) {
+            StoreHsvRegisters(g, row->h, row->c);
+            break;
+        }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //
 // Entry points (core):
 //   AllocateCanvas(g, w, h[, src])   (re)create buffers and tables           canvas.cpp
+//   CopyCanvasBytes(g, to, from)     one buffer's canvas bytes into another  canvas.cpp
 //   RunGenerator(g, program, patch)  walk a program, then alpha 64 everywhere program.cpp
 //   ExecuteOp(g, args)               run one record's operator              program.cpp
 //   CompositeLayer(g, source)        blend a buffer onto the image or store  composite.cpp
@@ -27,6 +28,8 @@
 #include "generator/work.h"
 
 namespace orvane::gen {
+
+class ThreadPool;
 
 // Where a canvas's buffers come from: the heap unless a caller hands out memory of its own (a
 // tool that runs one program and exits may take all three from one mapping, fewer page faults).
@@ -90,6 +93,9 @@ struct Generator {
     std::uint8_t* DrawTarget = nullptr;  // buffer the brush stamps paint into: the LayerBuffer
     const std::atomic<bool>* CancelRun = nullptr;  // set by a caller on another thread: RunGenerator
                                                    // stops before the next record once it is true
+    // The caller's threads (thread_pool.h), over which the per-pixel operators share their rows;
+    // null: the calling thread alone. The same bytes either way. Set by the caller, never owned.
+    ThreadPool* Threads = nullptr;
 
     // ---- [SECTION] composite registers (composite.cpp; set by the calling operator) ----
     std::int32_t BlendAmount = 0;   // strength 0..255
@@ -178,6 +184,8 @@ bool AllocateCanvas(Generator& g, std::int32_t width, std::int32_t height, const
 void FreeCanvas(Generator& g);
 // Builds SpotImage unless it is built already; every reader of SpotImage calls it first.
 void EnsureSpotImage(Generator& g);
+// Copies the ByteCount canvas bytes of one buffer into another, rows shared over g.Threads.
+void CopyCanvasBytes(const Generator& g, std::uint8_t* to, const std::uint8_t* from);
 
 // ---- helpers.cpp ----
 void GenSeed(Generator& g, std::int32_t seed);

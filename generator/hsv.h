@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "generator/sse2.h"
 
 namespace orvane::gen {
 
@@ -21,6 +19,14 @@ struct HsvColour {
     float hue;         // degrees, 0 <= hue < 360, or -1 for a grey; sectors after HsvToRgbOf
     float saturation;  // 0..1
     float value;       // 0..255
+};
+
+// The HSV registers as a pixel's conversion leaves them, kept by a band of rows; the registers
+// take the state of the band that converted last in row order (StoreHsvRegisters).
+struct HsvState {
+    HsvColour h{};
+    std::int32_t c[3] = {0, 0, 0};
+    bool set = false;  // a pixel was converted
 };
 
 // Float-to-int conversion that truncates toward zero and stays defined for any input.
@@ -97,7 +103,7 @@ inline __m128d HalfToDouble(__m128i v, int half) {
 // TruncateToInt of two finite doubles, in 32-bit lanes 0-1.
 inline __m128i TruncateToInt2(__m128d v) {
     v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-2147483648.0)), _mm_set1_pd(2147483647.0));
-    return _mm_cvttpd_epi32(v);
+    return sse2::TruncateDoubles(v);
 }
 
 // The colour channels of four pixels (16 bytes) in 32-bit lanes.

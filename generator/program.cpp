@@ -8,6 +8,7 @@
 #include "generator/generator.h"
 #include "generator/ops/op_info.h"
 #include "generator/ops/ops.h"
+#include "generator/thread_pool.h"
 
 namespace orvane::gen {
 namespace {
@@ -73,12 +74,15 @@ void RunGenerator(Generator& g, std::uint8_t* program, std::size_t size, const P
     std::uint8_t* image = g.canvas.ImageBuffer.get();
     if (image == nullptr) return;
     // A pixel at a time as a 32-bit word (alpha is its top byte), which compilers vectorise.
-    for (std::int32_t i = 0; i < g.canvas.ByteCount; i += 4) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, image + i, 4);
-        pixel = (pixel & 0x00FFFFFFu) | 0x40000000u;
-        std::memcpy(image + i, &pixel, 4);
-    }
+    const Canvas& c = g.canvas;
+    ForRows(g.Threads, c.Height, c.Width, [image, &c](std::int32_t first, std::int32_t end) {
+        for (std::int32_t i = first * c.Stride; i < end * c.Stride; i += 4) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, image + i, 4);
+            pixel = (pixel & 0x00FFFFFFu) | 0x40000000u;
+            std::memcpy(image + i, &pixel, 4);
+        }
+    });
 }
 
 void PatchProgram(std::uint8_t* program, std::size_t size, const ProgramPatch& patch) {

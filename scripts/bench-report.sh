@@ -33,7 +33,7 @@ done
 jobs=${JOBS:-2}
 
 build_tree() {  # source dir, build dir
-    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
+    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF -DORVANE_BENCH=ON >/dev/null
     nice cmake --build "$2" -j "$jobs" --target orvane_bench orvane-gen >/dev/null
 }
 if [ "${ORVANE_SKIP_BUILD:-0}" != 1 ]; then build_tree "$root" "$root/build/release"; fi

@@ -10,7 +10,7 @@ jobs=${JOBS:-$(nproc)}
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF >/dev/null
 cmake --build "$root/build/asan" -j "$jobs"
 
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF -DORVANE_BENCH=ON >/dev/null
 cmake --build "$root/build/release" -j "$jobs"
 
 # A tree configured with the win32-thread compilers (before the saver used threads) starts afresh.
@@ -18,7 +18,8 @@ if [ -f "$root/build/mingw/CMakeCache.txt" ] && ! grep -q 'CMAKE_CXX_COMPILER:.*
     rm -rf "$root/build/mingw"
 fi
 cmake -S "$root" -B "$root/build/mingw" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DORVANE_NATIVE_TOOLS="$root/build/release/tools" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DORVANE_NATIVE_TOOLS="$root/build/release/tools" \
+    -DORVANE_HELP=ON >/dev/null
 cmake --build "$root/build/mingw" -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON \

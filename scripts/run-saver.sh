@@ -24,7 +24,7 @@ saver=$build/Orvane.scr
 if [ "$native" = 1 ]; then
     release=${BUILD_RELEASE:-$root/build/release}
     if [ ! -x "$release/orvane" ]; then
-        cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
+        cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF >/dev/null
         cmake --build "$release" -j "${JOBS:-2}" --target orvane >/dev/null
     fi
     if [ -n "${DISPLAY:-}" ]; then
@@ -46,7 +46,7 @@ if [ "$native" = 1 ]; then
 fi
 
 if [ ! -f "$saver" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_HELP=OFF \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
     cmake --build "$build" -j "${JOBS:-2}" --target orvane_saver >/dev/null
 fi

@@ -2,7 +2,8 @@
 """Serves a folder (the playground's build/web/site) on 127.0.0.1, compressed where the browser accepts it.
    python3 scripts/serve-web.py PORT FOLDER   (PORT 0: any free port); prints the address, then serves until ended.
 Only regular files under FOLDER are served (GET and HEAD); text, scripts and WebAssembly go out gzipped to a
-browser that accepts gzip, each compressed once and kept while the file is unchanged."""
+browser that accepts gzip, each compressed once and kept while the file is unchanged. Every answer carries the
+two headers that make the page cross-origin isolated (the playground's threads need it)."""
 import gzip
 import http.server
 import os
@@ -33,6 +34,13 @@ def gzipped(path, stat, body):
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        # Every answer isolates the page, where the playground may share memory between threads
+        # (the threaded core); a page served without these two runs on one thread.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
     def do_GET(self):
         self.send(head_only=False)
 

@@ -1,5 +1,6 @@
 // orvane-gen: runs the embedded generator program, or a program file, on a canvas and writes the
 // resulting image as a PNG and/or raw dumps of the image, store and layer buffers.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generator/generator.h"
 #include "generator/program.h"
+#include "generator/thread_pool.h"
 #include "shell/scene.h"
 #include "tools/canvas_arena.h"
 #include "tools/image_writer.h"
@@ -26,7 +29,7 @@ namespace {
 constexpr const char kUsage[] =
     "usage: orvane-gen [--program FILE] [--tick N] [--fullness N] [--seed N] [--size WxH]\n"
     "                  [--wrap 0|1] [--png FILE] [--dump-image FILE] [--dump-store FILE]\n"
-    "                  [--dump-layer FILE] [--max-work N]\n"
+    "                  [--dump-layer FILE] [--max-work N] [--threads N]\n"
     "\n"
     "Runs a texture generator program and writes the image. FILE may be - (standard input or\n"
     "output). Outputs are written only when all of them can be; existing files are replaced whole.\n"
@@ -43,6 +46,8 @@ constexpr const char kUsage[] =
     "  --dump-layer FILE  raw bytes of the layer buffer\n"
     "  --max-work N       work budget of the program, in units of about one pixel operation\n"
     "                     (default %llu; a program estimated above it is refused)\n"
+    "  --threads N        threads that share the work, 1 to %d (default: the processor's cores);\n"
+    "                     the image is the same for every count\n"
     "A program file given with --program is patched like the embedded one only when --tick or\n"
     "--fullness is given.\n";
 
@@ -55,7 +60,14 @@ struct Options {
     std::int32_t wrap = 1;
     std::optional<std::string> png, dumpImage, dumpStore, dumpLayer;
     std::uint64_t maxWork = orvane::gen::kDefaultWorkBudget;
+    std::optional<int> threads;
 };
+
+// The processor's cores, as many threads as the pool takes at most.
+int DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : int(std::min<unsigned>(cores, orvane::gen::ThreadPool::kMaxThreads));
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "orvane-gen: %s\n", message.c_str());
@@ -96,12 +108,13 @@ int Run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::printf(kUsage, static_cast<unsigned long long>(orvane::gen::kDefaultWorkBudget));
+            std::printf(kUsage, static_cast<unsigned long long>(orvane::gen::kDefaultWorkBudget),
+                        orvane::gen::ThreadPool::kMaxThreads);
             return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the help text");
         }
         static const char* const kWithValue[] = {"--program",    "--tick",       "--fullness", "--seed",
                                                  "--size",       "--wrap",       "--png",      "--dump-image",
-                                                 "--dump-store", "--dump-layer", "--max-work"};
+                                                 "--dump-store", "--dump-layer", "--max-work", "--threads"};
         bool known = false;
         for (const char* name : kWithValue) known = known || arg == name;
         if (!known) return Fail("unknown option '" + arg + "' (see --help)");
@@ -137,6 +150,10 @@ int Run(int argc, char** argv) {
             if (value.empty() || value[0] == '-' || errno != 0 || *end != '\0')
                 return Fail("--max-work needs a whole number of work units");
             opt.maxWork = v;
+        } else if (arg == "--threads") {
+            if (!ParseInt(value, 1, orvane::gen::ThreadPool::kMaxThreads, n))
+                return Fail("--threads needs a number from 1 to " + std::to_string(orvane::gen::ThreadPool::kMaxThreads));
+            opt.threads = int(n);
         } else {
             opt.dumpLayer = value;
         }
@@ -178,6 +195,8 @@ int Run(int argc, char** argv) {
     } freeBeforeArena{g};
     if (orvane::gen::AllocateCanvas(*g, opt.width, opt.height, arena.Source())) return Fail("Not enough memory.");
     g->canvas.WrapEdges = opt.wrap;
+    orvane::gen::ThreadPool pool(opt.threads.value_or(DefaultThreads()));
+    g->Threads = &pool;
     if (!opt.program)
         orvane::shell::RunSceneProgram(*g, program, tick, fullness);  // as a saver scene runs it: the same patch
     else

@@ -5,7 +5,8 @@
 // Entry points (all return at once; none keeps a pointer the caller passed in):
 //   orv_alloc(n) / orv_free(p)             memory for arguments written by JavaScript
 //   orv_embedded_program() / _size()       the saver's embedded program, unpatched
-//   orv_run(prog, size, tick, fullness, patch, w, h, wrap)   0 ran, 1 not enough memory
+//   orv_run(prog, size, tick, fullness, patch, w, h, wrap, threads)   0 ran, 1 not enough memory
+//   orv_max_threads()                      the most threads orv_run uses (1 without threads)
 //   orv_image() / orv_image_bytes()        the ImageBuffer of the last run (ByteCount bytes)
 //   orv_image_width() / orv_image_height()
 //   orv_encode_png(bgra, w, h) / orv_png() / orv_png_bytes()   an image as orvane-gen --png writes it
@@ -25,6 +26,7 @@
 
 #include "generator/generator.h"
 #include "generator/program.h"
+#include "generator/thread_pool.h"
 #include "resources/generator_program.h"
 #include "tools/png_encoder.h"
 #include "tools/program_check.h"
@@ -35,6 +37,7 @@ namespace {
 // What the last calls produced; read by JavaScript through the getters below.
 struct Playground {
     std::unique_ptr<orvane::gen::Generator> gen;  // the last run's generator (a fresh one every run)
+    std::unique_ptr<orvane::gen::ThreadPool> pool;  // the threads of the last run, kept for the next
     std::vector<std::uint8_t> png;                // the last orv_encode_png's file
     orvane::text::Assembled assembled;            // the last orv_assemble
     std::string text;                             // the last string result
@@ -57,17 +60,33 @@ EMSCRIPTEN_KEEPALIVE void orv_free(void* p) { std::free(p); }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* orv_embedded_program() { return orvane::res::kGeneratorProgram; }
 EMSCRIPTEN_KEEPALIVE std::uint32_t orv_embedded_program_size() { return orvane::res::kGeneratorProgramSize; }
 
+// The threads a run may use: the pool's size in the build with threads (its workers start with the
+// module: PTHREAD_POOL_SIZE, web/CMakeLists.txt), the calling thread alone in the other.
+#if defined(__EMSCRIPTEN_PTHREADS__)
+constexpr int kMaxThreads = 8;
+#else
+constexpr int kMaxThreads = 1;
+#endif
+EMSCRIPTEN_KEEPALIVE int orv_max_threads() { return kMaxThreads; }
+
 // As orvane-gen runs a program: a fresh generator seeded with 0, a zeroed canvas, WrapEdges, and
-// the first record patched from tick and Fullness when `patch` is set. The program bytes are
+// the first record patched from tick and Fullness when `patch` is set; on `threads` threads
+// (clamped to 1 .. orv_max_threads(); the same image for any count). The program bytes are
 // copied first, so the caller's stay as they were.
 EMSCRIPTEN_KEEPALIVE int orv_run(const std::uint8_t* program, std::uint32_t size, std::uint32_t tick,
-                                 std::int32_t fullness, int patch, int width, int height, int wrap) {
+                                 std::int32_t fullness, int patch, int width, int height, int wrap, int threads) {
     Playground& p = State();
     p.gen.reset();
     auto g = std::make_unique<orvane::gen::Generator>();
     orvane::gen::GenSeed(*g, 0);
     if (orvane::gen::AllocateCanvas(*g, width, height)) return 1;
     g->canvas.WrapEdges = wrap;
+    threads = threads < 1 ? 1 : threads > kMaxThreads ? kMaxThreads : threads;
+    if (!p.pool || p.pool->Threads() != threads) {
+        p.pool.reset();
+        p.pool = std::make_unique<orvane::gen::ThreadPool>(threads);
+    }
+    g->Threads = p.pool.get();
     std::vector<std::uint8_t> copy(program, program + size);
     const orvane::gen::ProgramPatch patchWords{tick, fullness};
     orvane::gen::RunGenerator(*g, copy.data(), copy.size(), patch != 0 ? &patchWords : nullptr);

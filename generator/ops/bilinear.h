@@ -21,11 +21,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "generator/generator.h"
+#include "generator/sse2.h"
 #include "generator/wide_vectors.h"
 
 namespace orvane::gen {
@@ -220,7 +217,7 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
             const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(c, a))));
             const __m128 right = _mm_add_ps(_mm_cvtepi32_ps(b), _mm_mul_ps(fy, _mm_cvtepi32_ps(_mm_sub_epi32(d, b))));
             const __m128 above = _mm_add_ps(_mm_add_ps(left, _mm_mul_ps(fx, _mm_sub_ps(right, left))), spread);
-            const __m128i byte = _mm_cvttps_epi32(above);
+            const __m128i byte = sse2::TruncateFloats(above);
             // A channel equal in all four neighbours is that value in either precision (every
             // difference is 0), whatever its margin: a painted picture has many. Its mask, a
             // not-a-number, leaves the least margin as it was (minps then takes its second operand).
@@ -257,14 +254,15 @@ void SampleRun(const SampleView& v, const float* sx, const float* sy, std::int32
     int queued = 0;
     for (; k + 4 <= count; k += 4) {
         const __m128 fsx = _mm_loadu_ps(sx + k), fsy = _mm_loadu_ps(sy + k);
-        const __m128i tx = _mm_cvttps_epi32(fsx), ty = _mm_cvttps_epi32(fsy);
+        const __m128i tx = sse2::TruncateFloats(fsx), ty = sse2::TruncateFloats(fsy);
         __m128i ix = tx, iy = ty;
         __m128i lastColumn = _mm_setzero_si128(), lastRow = _mm_setzero_si128();
         bool inner = true;
         // Most blocks lie inside, away from the edges: columns 1 .. width - 2 and rows
         // 1 .. height - 2 (positions of 1 or more, no reduction, a right and a lower neighbour).
-        // The integer parts as 16 bits (saturated: not-a-number and 2^31 or more give -2^15,
-        // 2^15 or more 2^15 - 1), less 1, are at most width - 3 (height - 3) unsigned.
+        // The integer parts as 16 bits (saturated: 2^15 or more gives 2^15 - 1; not-a-number and
+        // 2^31 or more give -2^15 on x86, 0 and 2^15 - 1 on WebAssembly), less 1, are at most
+        // width - 3 (height - 3) unsigned: positions from 1 to width - 2 (height - 2) only.
         const __m128i parts = _mm_sub_epi16(_mm_packs_epi32(tx, ty), ones16);
         const bool inside = roomy && _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(parts, interior), _mm_setzero_si128())) == 0xFFFF;
         if (__builtin_expect(!inside, 0)) {

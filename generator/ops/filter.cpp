@@ -12,6 +12,7 @@
 
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
+#include "generator/thread_pool.h"
 #include "generator/wide_vectors.h"
 
 namespace orvane::gen {
@@ -197,21 +198,26 @@ ORVANE_WIDE std::int32_t MapBytesWide(std::uint8_t* img, std::int32_t count, con
 // processor has the wider vectors, else eight bytes to a 64-bit word (independent look-ups, one
 // load and one store a word).
 void MapAllBytes(Generator& g, const std::array<std::uint8_t, 256>& table) {
-    std::uint8_t* img = g.canvas.ImageBuffer.get();
-    if (img == nullptr) return;
+    const Canvas& c = g.canvas;
+    if (!c.ImageBuffer) return;
     const std::uint8_t* t = table.data();
-    const std::int32_t count = g.canvas.ByteCount;
-    std::int32_t i = 0;
+    [[maybe_unused]] const bool wide = WideVectorsAvailable();
+    // Every byte maps on its own: rows are shared out over the threads.
+    ForRows(g.Threads, c.Height, c.Width, [&](std::int32_t first, std::int32_t end) {
+        std::uint8_t* img = c.ImageBuffer.get() + std::size_t(first) * std::size_t(c.Stride);
+        const std::int32_t count = (end - first) * c.Stride;
+        std::int32_t i = 0;
 #if defined(ORVANE_WIDE_VECTORS)
-    if (WideVectorsAvailable()) i = MapBytesWide(img, count, t);
+        if (wide) i = MapBytesWide(img, count, t);
 #endif
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t v, out = 0;
-        std::memcpy(&v, img + i, 8);
-        for (int k = 0; k < 8; ++k) out |= std::uint64_t(t[(v >> (8 * k)) & 0xFF]) << (8 * k);
-        std::memcpy(img + i, &out, 8);
-    }
-    for (; i < count; ++i) img[i] = t[img[i]];
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t v, out = 0;
+            std::memcpy(&v, img + i, 8);
+            for (int k = 0; k < 8; ++k) out |= std::uint64_t(t[(v >> (8 * k)) & 0xFF]) << (8 * k);
+            std::memcpy(img + i, &out, 8);
+        }
+        for (; i < count; ++i) img[i] = t[img[i]];
+    });
 }
 
 // The two passes' combinations of a byte b with its neighbours' mean avg, for one byte and for

@@ -1,14 +1,12 @@
 // Flips and shifts: FlipImage, ShiftImage, ShiftChannels. Each copies the ImageBuffer into the
 // LayerBuffer and rebuilds the image from that copy by an index mapping; only these two buffers
-// are written.
+// are written. Rows are shared over g.Threads.
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "generator/ops/ops.h"
+#include "generator/sse2.h"
+#include "generator/thread_pool.h"
 
 namespace orvane::gen {
 namespace {
@@ -38,59 +36,66 @@ int AxisSpans(std::int32_t offset, std::int32_t n, bool wrap, Span out[2]) {
 // Copies bytes kFirst .. kFirst + kCount - 1 of every pixel that has a source under the offsets
 // from `src` (the copy) into `dst`; other bytes and pixels without a source are left alone.
 template <int kFirst, int kCount>
-void ShiftBytes(const Canvas& c, const std::uint8_t* src, std::uint8_t* dst, std::int32_t dx, std::int32_t dy,
-                bool wrap) {
+void ShiftBytes(const Canvas& c, ThreadPool* pool, const std::uint8_t* src, std::uint8_t* dst, std::int32_t dx,
+                std::int32_t dy, bool wrap) {
     Span xs[2], ys[2];
     const int nx = AxisSpans(dx, c.Width, wrap, xs);
     const int ny = AxisSpans(dy, c.Height, wrap, ys);
+    // Each destination row is written from one source row of the copy: rows shared over the threads.
     for (int j = 0; j < ny; ++j)
-        for (std::int32_t r = 0; r < ys[j].count; ++r) {
-            const std::uint8_t* srow = src + c.RowOffsets[std::size_t(ys[j].src + r)];
-            std::uint8_t* drow = dst + c.RowOffsets[std::size_t(ys[j].dst + r)];
-            for (int i = 0; i < nx; ++i) {
-                const std::uint8_t* s = srow + 4 * xs[i].src;
-                std::uint8_t* d = drow + 4 * xs[i].dst;
-                for (std::int32_t k = 0; k < xs[i].count; ++k, s += 4, d += 4)
-                    for (int b = kFirst; b < kFirst + kCount; ++b) d[b] = s[b];
+        ForRows(pool, ys[j].count, c.Width, [&](std::int32_t first, std::int32_t end) {
+            for (std::int32_t r = first; r < end; ++r) {
+                const std::uint8_t* srow = src + c.RowOffsets[std::size_t(ys[j].src + r)];
+                std::uint8_t* drow = dst + c.RowOffsets[std::size_t(ys[j].dst + r)];
+                for (int i = 0; i < nx; ++i) {
+                    const std::uint8_t* s = srow + 4 * xs[i].src;
+                    std::uint8_t* d = drow + 4 * xs[i].dst;
+                    for (std::int32_t k = 0; k < xs[i].count; ++k, s += 4, d += 4)
+                        for (int b = kFirst; b < kFirst + kCount; ++b) d[b] = s[b];
+                }
             }
-        }
+        });
 }
 
 bool HaveBuffers(const Canvas& c) { return c.ImageBuffer && c.LayerBuffer && c.Width > 0 && c.Height > 0; }
 
 // Row by row: the colour bytes of dst pixel x from src pixel width - 1 - x, its alpha from src
 // pixel x (src and dst distinct).
-void MirrorRows(const Canvas& c, const std::uint8_t* src, std::uint8_t* dst) {
+void MirrorRows(const Canvas& c, ThreadPool* pool, const std::uint8_t* src, std::uint8_t* dst) {
     const std::int32_t w = c.Width;
-    for (std::int32_t y = 0; y < c.Height; ++y) {
-        const std::uint8_t* s = src + c.RowOffsets[std::size_t(y)];
-        std::uint8_t* d = dst + c.RowOffsets[std::size_t(y)];
-        std::int32_t x = 0;
+    ForRows(pool, c.Height, w, [&](std::int32_t first, std::int32_t end) {
+        for (std::int32_t y = first; y < end; ++y) {
+            const std::uint8_t* s = src + c.RowOffsets[std::size_t(y)];
+            std::uint8_t* d = dst + c.RowOffsets[std::size_t(y)];
+            std::int32_t x = 0;
 #if defined(__SSE2__)
-        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-        for (; x + 4 <= w; x += 4) {
-            const __m128i far = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (w - 4 - x)));
-            const __m128i near = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
-            const __m128i turned = _mm_shuffle_epi32(far, _MM_SHUFFLE(0, 1, 2, 3));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x),
-                             _mm_or_si128(_mm_and_si128(turned, colour), _mm_andnot_si128(colour, near)));
-        }
+            const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+            for (; x + 4 <= w; x += 4) {
+                const __m128i far = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (w - 4 - x)));
+                const __m128i near = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+                const __m128i turned = _mm_shuffle_epi32(far, _MM_SHUFFLE(0, 1, 2, 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x),
+                                 _mm_or_si128(_mm_and_si128(turned, colour), _mm_andnot_si128(colour, near)));
+            }
 #endif
-        for (; x < w; ++x) {
-            const std::uint8_t* from = s + 4 * (w - 1 - x);
-            d[4 * x] = from[0];
-            d[4 * x + 1] = from[1];
-            d[4 * x + 2] = from[2];
-            d[4 * x + 3] = s[4 * x + 3];
+            for (; x < w; ++x) {
+                const std::uint8_t* from = s + 4 * (w - 1 - x);
+                d[4 * x] = from[0];
+                d[4 * x + 1] = from[1];
+                d[4 * x + 2] = from[2];
+                d[4 * x + 3] = s[4 * x + 3];
+            }
         }
-    }
+    });
 }
 
 // Row y of dst from row height - 1 - y of src, whole rows.
-void FlipRows(const Canvas& c, const std::uint8_t* src, std::uint8_t* dst) {
-    for (std::int32_t y = 0; y < c.Height; ++y)
-        std::memcpy(dst + c.RowOffsets[std::size_t(y)], src + c.RowOffsets[std::size_t(c.Height - 1 - y)],
-                    std::size_t(c.Stride));
+void FlipRows(const Canvas& c, ThreadPool* pool, const std::uint8_t* src, std::uint8_t* dst) {
+    ForRows(pool, c.Height, c.Width, [&](std::int32_t first, std::int32_t end) {
+        for (std::int32_t y = first; y < end; ++y)
+            std::memcpy(dst + c.RowOffsets[std::size_t(y)], src + c.RowOffsets[std::size_t(c.Height - 1 - y)],
+                        std::size_t(c.Stride));
+    });
 }
 
 }  // namespace
@@ -108,13 +113,13 @@ void FlipImage(Generator& g, const OpArgs& args) {
     if (mirror && flip) {
         // The mirrored image goes straight into the LayerBuffer, where the flip would copy it,
         // and the flip takes it back from there.
-        MirrorRows(c, img, layer);
-        FlipRows(c, layer, img);
+        MirrorRows(c, g.Threads, img, layer);
+        FlipRows(c, g.Threads, layer, img);
         return;
     }
-    if (mirror || flip) std::memcpy(layer, img, std::size_t(c.ByteCount));
-    if (mirror) MirrorRows(c, layer, img);
-    if (flip) FlipRows(c, layer, img);
+    if (mirror || flip) CopyCanvasBytes(g, layer, img);
+    if (mirror) MirrorRows(c, g.Threads, layer, img);
+    if (flip) FlipRows(c, g.Threads, layer, img);
 }
 
 // ShiftImage (38): destination (x, y) reads source (x + dx, y + dy). Every alpha byte becomes 0,
@@ -126,9 +131,9 @@ void ShiftImage(Generator& g, const OpArgs& args) {
     Canvas& c = g.canvas;
     if (!HaveBuffers(c)) return;
     const bool wrap = c.WrapEdges == 1;
-    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    CopyCanvasBytes(g, c.LayerBuffer.get(), c.ImageBuffer.get());
     std::memset(c.ImageBuffer.get(), 0, std::size_t(c.ByteCount));
-    ShiftBytes<0, 3>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), dx, dy, wrap);
+    ShiftBytes<0, 3>(c, g.Threads, c.LayerBuffer.get(), c.ImageBuffer.get(), dx, dy, wrap);
 }
 
 // ShiftChannels (44): each channel shifted by its own offsets, as ShiftImage shifts (wrapping,
@@ -139,10 +144,10 @@ void ShiftChannels(Generator& g, const OpArgs& args) {
     Canvas& c = g.canvas;
     if (!HaveBuffers(c)) return;
     const bool wrap = c.WrapEdges == 1;
-    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
-    ShiftBytes<2, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), w.redX, w.redY, wrap);
-    ShiftBytes<1, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), w.greenX, w.greenY, wrap);
-    ShiftBytes<0, 1>(c, c.LayerBuffer.get(), c.ImageBuffer.get(), w.blueX, w.blueY, wrap);
+    CopyCanvasBytes(g, c.LayerBuffer.get(), c.ImageBuffer.get());
+    ShiftBytes<2, 1>(c, g.Threads, c.LayerBuffer.get(), c.ImageBuffer.get(), w.redX, w.redY, wrap);
+    ShiftBytes<1, 1>(c, g.Threads, c.LayerBuffer.get(), c.ImageBuffer.get(), w.greenX, w.greenY, wrap);
+    ShiftBytes<0, 1>(c, g.Threads, c.LayerBuffer.get(), c.ImageBuffer.get(), w.blueX, w.blueY, wrap);
 }
 
 // Copies and index mappings, a few passes over the canvas each.

@@ -1,13 +1,17 @@
 // Kaleidoscope (49) and its scan-line rasteriser of textured triangles. The image is copied into
 // the LayerBuffer and rebuilt as an N x N grid of cells, each a mosaic of triangles that sample one
-// small triangle of the copy. Writes colour bytes of the ImageBuffer only, through g.SampleCursor.
+// small triangle of the copy. Writes colour bytes of the ImageBuffer only, and g.SampleCursor;
+// rows shared over g.Threads.
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "generator/gen_math.h"
 #include "generator/ops/ops.h"
+#include "generator/ops/bilinear.h"
 #include "generator/ops/warp.h"
+#include "generator/thread_pool.h"
 
 namespace orvane::gen {
 namespace {
@@ -64,26 +68,42 @@ struct Edge {
     }
 };
 
-void DrawSpanBetween(Generator& g, const Edge& shortEdge, const Edge& longEdge, std::int32_t row) {
+// The rows one drawing may write (the kaleidoscope shares its rows out over threads) and the
+// SampleCursor its last run of samples left: the drawing order of that run is the triangle's
+// number in the walk and its row, so that of several bands the one drawn last can be told.
+struct RowBand {
+    const SampleView* view;
+    std::int32_t from, to;           // rows from .. to - 1
+    std::int64_t triangle = 0;       // the number of the triangle being drawn
+    std::int64_t lastTriangle = -1;  // the last run's triangle (-1: no run yet) ...
+    std::int32_t lastRow = 0;        // ... its row ...
+    std::int32_t cursor = 0;         // ... and the cursor after it
+    bool Later(const RowBand& o) const {
+        return lastTriangle > o.lastTriangle || (lastTriangle == o.lastTriangle && lastRow > o.lastRow);
+    }
+};
+
+void DrawSpan(RowBand& band, float xa, float xb, float ua, float ub, float va, float vb, std::int32_t row);
+
+void DrawSpanBetween(RowBand& band, const Edge& shortEdge, const Edge& longEdge, std::int32_t row) {
     if (shortEdge.x < longEdge.x)
-        DrawTexturedSpan(g, shortEdge.x, longEdge.x, shortEdge.u, longEdge.u, shortEdge.v, longEdge.v, row);
+        DrawSpan(band, shortEdge.x, longEdge.x, shortEdge.u, longEdge.u, shortEdge.v, longEdge.v, row);
     else
-        DrawTexturedSpan(g, longEdge.x, shortEdge.x, longEdge.u, shortEdge.u, longEdge.v, shortEdge.v, row);
+        DrawSpan(band, longEdge.x, shortEdge.x, longEdge.u, shortEdge.u, longEdge.v, shortEdge.v, row);
 }
 
-}  // namespace
-
-void DrawTexturedSpan(Generator& g, float xa, float xb, float ua, float ub, float va, float vb, std::int32_t row) {
-    const Canvas& c = g.canvas;
-    // Rows below the canvas are cut by the triangle already; here too, so a direct call stays inside.
-    if (row < 0 || row >= c.Height) return;
+void DrawSpan(RowBand& band, float xa, float xb, float ua, float ub, float va, float vb, std::int32_t row) {
+    const SampleView& view = *band.view;
+    // Rows below the canvas are cut by the triangle already; here too, so a direct call stays
+    // inside; and rows of other bands are theirs.
+    if (row < 0 || row >= view.height || row < band.from || row >= band.to) return;
     if (!(xa > -kPositionLimit && xb < kPositionLimit)) return;
     const double len = double(xb) - double(xa);
     if (len <= 0) return;
     const double du = (double(ub) - double(ua)) / len;
     const double dv = (double(vb) - double(va)) / len;
-    const std::int32_t width = c.Width;
-    const std::int32_t rowStart = c.RowOffsets[std::size_t(row)];
+    const std::int32_t width = view.width;
+    const std::int32_t rowStart = row * view.stride;
     double u = ua;
     double v = va;
     // The samples go in runs of neighbouring pixels. A pixel out of turn starts a new run: the wrap
@@ -93,7 +113,12 @@ void DrawTexturedSpan(Generator& g, float xa, float xb, float ua, float ub, floa
     float us[kRun], vs[kRun];
     std::int32_t first = 0, n = 0;  // pixels first .. first + n - 1 wait for their samples
     auto flush = [&] {
-        if (n > 0) SampleRunWrapped(g, us, vs, n, rowStart + 4 * first);
+        if (n > 0) {
+            SampleRunWrappedOnCanvas(view, us, vs, n, rowStart + 4 * first);
+            band.lastTriangle = band.triangle;
+            band.lastRow = row;
+            band.cursor = rowStart + 4 * (first + n);
+        }
         n = 0;
     };
     for (std::int32_t i = 0; i < len; ++i, u += du, v += dv) {
@@ -112,20 +137,21 @@ void DrawTexturedSpan(Generator& g, float xa, float xb, float ua, float ub, floa
     flush();
 }
 
-void DrawTexturedTriangle(Generator& g, TexturedVertex p, TexturedVertex q, TexturedVertex r) {
+// The triangle's rows within the band (rows outside it still step the edges, as they would).
+void DrawTriangle(RowBand& band, TexturedVertex p, TexturedVertex q, TexturedVertex r) {
     if (p.y > q.y) std::swap(p, q);
     if (q.y > r.y) std::swap(q, r);
     if (p.y > q.y) std::swap(p, q);
     if (!(p.y > -kPositionLimit && r.y < kPositionLimit)) return;
     if (r.y - p.y == 0) return;
-    const float height = float(g.canvas.Height);
+    const float height = float(band.view->height);
 
     Edge longEdge(p, r);
     if (q.y - p.y != 0) {
         Edge shortEdge(p, q);
         for (float y = p.y; q.y > y; y = y + 1.0f) {
             if (y >= height) break;
-            DrawSpanBetween(g, shortEdge, longEdge, std::int32_t(y));
+            DrawSpanBetween(band, shortEdge, longEdge, std::int32_t(y));
             shortEdge.Step();
             longEdge.Step();
         }
@@ -135,10 +161,28 @@ void DrawTexturedTriangle(Generator& g, TexturedVertex p, TexturedVertex q, Text
     Edge shortEdge(q, r);
     for (float y = q.y; r.y > y; y = y + 1.0f) {
         if (y >= height) return;
-        DrawSpanBetween(g, shortEdge, longEdge, std::int32_t(y));
+        DrawSpanBetween(band, shortEdge, longEdge, std::int32_t(y));
         shortEdge.Step();
         longEdge.Step();
     }
+}
+
+}  // namespace
+
+void DrawTexturedSpan(Generator& g, float xa, float xb, float ua, float ub, float va, float vb, std::int32_t row) {
+    const SampleView view(g);
+    if (!view.Valid()) return;
+    RowBand band{&view, 0, view.height};
+    DrawSpan(band, xa, xb, ua, ub, va, vb, row);
+    if (band.lastTriangle >= 0) g.SampleCursor = band.cursor;
+}
+
+void DrawTexturedTriangle(Generator& g, TexturedVertex p, TexturedVertex q, TexturedVertex r) {
+    const SampleView view(g);
+    if (!view.Valid()) return;
+    RowBand band{&view, 0, view.height};
+    DrawTriangle(band, p, q, r);
+    if (band.lastTriangle >= 0) g.SampleCursor = band.cursor;
 }
 
 // Kaleidoscope (49): N = cells per side (0 or less draws nothing), each cell 8 triangles of
@@ -158,7 +202,7 @@ void Kaleidoscope(Generator& g, const OpArgs& args) {
 
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.LayerBuffer || c.ByteCount <= 0) return;
-    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    CopyCanvasBytes(g, c.LayerBuffer.get(), c.ImageBuffer.get());
     if (cells <= 0) return;
 
     const std::int32_t width = c.Width;
@@ -168,29 +212,46 @@ void Kaleidoscope(Generator& g, const OpArgs& args) {
     const std::int32_t cellH = (height - 1) / cells + 1;
     const double halfW = -math::Floor(-(width / d));  // ceil
     const double halfH = -math::Floor(-(height / d));
+    // Corners lie 0, 1 or 2 half cells below a cell's top: cell row j draws rows oy .. oy + reach - 1.
+    const std::int64_t reach = std::int64_t(2.0 * halfH);
 
-    // Any N is drawn, but only cells that can reach the canvas are visited: a cell row starting
-    // at or below the bottom edge draws no row, and a cell column starting two widths or more to
-    // the right has no column left after the one wrap. So the loops end within the canvas.
-    for (std::int32_t j = 0; j < cells; ++j) {
-        const std::int32_t oy = cellH * j;
-        if (oy >= height) break;
-        for (std::int32_t i = 0; i < cells; ++i) {
-            const std::int32_t ox = cellW * i;
-            if (ox >= 2 * width) break;
-            for (int t = 0; t < triangles; ++t) {
-                const float* k = table[t];
-                TexturedVertex corner[3];
-                for (int n = 0; n < 3; ++n) {
-                    corner[n].x = float(halfW * k[2 * n] + ox);
-                    corner[n].y = float(halfH * k[2 * n + 1] + oy);
-                    corner[n].u = float(width * double(k[6 + 2 * n]) / d + sourceX);
-                    corner[n].v = float(height * double(k[7 + 2 * n]) / d + sourceY);
+    // The rows are shared out over the threads in bands. Each band walks the cells in order from
+    // the first cell row that reaches it and draws its own rows only, so every pixel gets the
+    // triangles that cover it in the walk's order. The cursor is the last run's in that order.
+    const SampleView view(g);
+    std::vector<RowBand> ends(std::size_t(height), RowBand{&view, 0, 0});  // each band's, at its first row
+    ForRows(g.Threads, height, width, [&](std::int32_t from, std::int32_t to) {
+        RowBand band{&view, from, to};
+        // Any N is drawn, but only cells that can reach the band are visited: a cell row starting
+        // at or below its last row draws none of its rows, and a cell column starting two widths
+        // or more to the right has no column left after the one wrap. So the loops end.
+        const std::int64_t firstRow = std::max<std::int64_t>(0, (from - reach) / cellH);
+        for (std::int64_t j = firstRow; j < cells; ++j) {
+            const std::int64_t oy = cellH * j;
+            if (oy >= to) break;
+            for (std::int32_t i = 0; i < cells; ++i) {
+                const std::int32_t ox = cellW * i;
+                if (ox >= 2 * width) break;
+                for (int t = 0; t < triangles; ++t) {
+                    const float* k = table[t];
+                    TexturedVertex corner[3];
+                    for (int n = 0; n < 3; ++n) {
+                        corner[n].x = float(halfW * k[2 * n] + ox);
+                        corner[n].y = float(halfH * k[2 * n + 1] + oy);
+                        corner[n].u = float(width * double(k[6 + 2 * n]) / d + sourceX);
+                        corner[n].v = float(height * double(k[7 + 2 * n]) / d + sourceY);
+                    }
+                    band.triangle = (j << 32) + std::int64_t(i) * triangles + t;
+                    DrawTriangle(band, corner[0], corner[1], corner[2]);
                 }
-                DrawTexturedTriangle(g, corner[0], corner[1], corner[2]);
             }
         }
-    }
+        ends[std::size_t(from)] = band;
+    });
+    const RowBand* last = nullptr;
+    for (const RowBand& band : ends)
+        if (band.lastTriangle >= 0 && (last == nullptr || band.Later(*last))) last = &band;
+    if (last != nullptr) g.SampleCursor = last->cursor;
 }
 
 // The copy, a bilinear sample for every pixel covered (the cells reach up to twice across), and

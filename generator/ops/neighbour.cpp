@@ -1,6 +1,7 @@
 // Neighbourhood filters: EdgeBoost, Dilate, Erode, EmbossOverlay. Each copies the image into the
 // LayerBuffer and recomputes the colour bytes of every image pixel from fetches of that copy,
-// through FetchWrapped or FetchClamped as WrapEdges says. Alpha is never written.
+// through FetchWrapped or FetchClamped as WrapEdges says, rows shared over g.Threads. Alpha is
+// never written.
 #include "generator/ops/neighbour.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "generator/ops/ops.h"
+#include "generator/thread_pool.h"
 
 namespace orvane::gen {
 namespace {
@@ -28,18 +30,21 @@ std::int32_t ReduceOffset(std::int32_t offset, std::int32_t side, bool wrap) {
 template <typename Rule>
 void RecomputeFromCopy(Generator& g, Rule rule) {
     Canvas& cv = g.canvas;
-    std::memcpy(cv.LayerBuffer.get(), cv.ImageBuffer.get(), std::size_t(cv.ByteCount));
+    CopyCanvasBytes(g, cv.LayerBuffer.get(), cv.ImageBuffer.get());
     const std::uint8_t* layer = cv.LayerBuffer.get();
+    // Every pixel from the copy alone: rows are shared out over the threads.
     auto sweep = [&](auto fetch) {
-        for (std::int32_t y = 0; y < cv.Height; ++y) {
-            std::uint8_t* row = cv.ImageBuffer.get() + cv.RowOffsets[std::size_t(y)];
-            for (std::int32_t x = 0; x < cv.Width; ++x) {
-                const std::uint32_t v = rule(fetch, x, y);
-                row[4 * x + 0] = std::uint8_t(v);
-                row[4 * x + 1] = std::uint8_t(v >> 8);
-                row[4 * x + 2] = std::uint8_t(v >> 16);
+        ForRows(g.Threads, cv.Height, cv.Width, [&](std::int32_t first, std::int32_t end) {
+            for (std::int32_t y = first; y < end; ++y) {
+                std::uint8_t* row = cv.ImageBuffer.get() + cv.RowOffsets[std::size_t(y)];
+                for (std::int32_t x = 0; x < cv.Width; ++x) {
+                    const std::uint32_t v = rule(fetch, x, y);
+                    row[4 * x + 0] = std::uint8_t(v);
+                    row[4 * x + 1] = std::uint8_t(v >> 8);
+                    row[4 * x + 2] = std::uint8_t(v >> 16);
+                }
             }
-        }
+        });
     };
     if (cv.WrapEdges == 1)
         sweep([&](std::int32_t x, std::int32_t y) { return FetchWrapped(g, x, y, layer); });

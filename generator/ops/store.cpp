@@ -16,7 +16,7 @@ namespace orvane::gen {
 void StoreImage(Generator& g, const OpArgs&) {
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.StoreBuffer) return;
-    std::memcpy(c.StoreBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    CopyCanvasBytes(g, c.StoreBuffer.get(), c.ImageBuffer.get());
 }
 
 // BlendStore (15): composites the store onto the image's colour bytes (image x takes store

@@ -1,6 +1,7 @@
 // Tile twirl and bulge: TwirlTiles, BulgeTiles and their bilinear sampler SampleBilinearAt.
 // Both copy the ImageBuffer into the LayerBuffer, reseed the random state from their record and
-// rewrite the colour bytes of the image inside the ellipse inscribed in each tile.
+// rewrite the colour bytes of the image inside the ellipse inscribed in each tile; rows (or rows of
+// tiles) shared over g.Threads.
 #include "generator/ops/twirl.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "generator/gen_math.h"
 #include "generator/ops/bilinear.h"
 #include "generator/ops/ops.h"
+#include "generator/thread_pool.h"
 
 namespace orvane::gen {
 namespace {
@@ -170,103 +172,147 @@ void TileWalk(Generator& g, std::int32_t columns, std::int32_t rows, std::int32_
               Warp warp, Place place) {
     Canvas& c = g.canvas;
     if (!c.ImageBuffer || !c.LayerBuffer) return;
-    std::memcpy(c.LayerBuffer.get(), c.ImageBuffer.get(), std::size_t(c.ByteCount));
+    CopyCanvasBytes(g, c.LayerBuffer.get(), c.ImageBuffer.get());
     const std::int32_t tw = c.Width / columns;
     const std::int32_t th = c.Height / rows;
     GenSeed(g, seed);
+    // Every tile's strength first, in the walk's order: the tiles are then independent of each
+    // other (each writes only its own rectangle and reads the copy).
+    const std::int32_t tileRows = (c.Height + th - 1) / th, tileColumns = (c.Width + tw - 1) / tw;
+    std::vector<Strength> strengths;
+    strengths.reserve(std::size_t(tileRows) * std::size_t(tileColumns));
+    for (std::int32_t j = 0; j < tileRows; ++j)
+        for (std::int32_t i = 0; i < tileColumns; ++i) strengths.push_back(chooseStrength());
     const SampleView view(g);
     // Positions outside the run sampler's range (only a bulge's can be) take the tile rule.
     auto outside = [&c](float sx, float sy, std::int32_t at) {
         Bilinear(c, sx, sy, (at % c.Stride) / 4, at / c.Stride);
     };
-    std::vector<WarpValue> table, rowValues;
-    std::vector<std::int32_t> firstInside;
-    std::vector<float> sxs, sys;
-    std::vector<double> dxs, d2s;
-    for (std::int32_t j = 0; j * th < c.Height; ++j) {
-        for (std::int32_t i = 0; i * tw < c.Width; ++i) {
-            // A 4-pixel margin left and top of every tile and right and bottom of the canvas.
-            const std::int32_t x0 = 4 + i * tw, x1 = std::min((i + 1) * tw, c.Width - 4);
-            const std::int32_t y0 = 4 + j * th, y1 = std::min((j + 1) * th, c.Height - 4);
-            const Strength strength = chooseStrength();
-            if (x0 >= x1 || y0 >= y1) continue;  // tiles under 5 pixels, or past the margin
-            const float hw = float((x1 - x0) * 0.5), hh = float((y1 - y0) * 0.5);
-            TileShape t;
-            t.cx = float((x0 + x1 - 1) * 0.5);
-            t.cy = float((y0 + y1 - 1) * 0.5);
-            t.ex = hw < hh ? float(double(hh) / hw) : 1.0f;
-            t.ey = hw > hh ? float(double(hw) / hh) : 1.0f;
-            t.r = std::max(hw, hh);
-            const double r2 = double(t.r) * t.r;
 
-            // Steps from the nearer edge: column x0 + a and x1 - 1 - a are step a, both at the
-            // same |dx|; steps run 0 .. halfW (the centre column or the pair next to it).
-            const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;
-            const std::int32_t width = x1 - x0;
-            auto dxOf = [&](std::int32_t a) { return ((x0 + a) - double(t.cx)) * t.ex; };
-            auto dyOf = [&](std::int32_t b) { return ((y0 + b) - double(t.cy)) * t.ey; };
-            dxs.resize(std::size_t(width));
-            for (std::int32_t a = 0; a < width; ++a) dxs[std::size_t(a)] = dxOf(a);
-            d2s.resize(std::size_t(halfW + 1));
-            sxs.resize(std::size_t(width));
-            sys.resize(std::size_t(width));
-            rowValues.resize(std::size_t(width));
+    // What the rows of a tile share (its columns' offsets, a square tile's table) and what each
+    // band of its rows works in.
+    struct TileData {
+        std::vector<double> dxs;
+        std::vector<WarpValue> table;
+        std::vector<std::int32_t> firstInside;
+    };
+    struct RowScratch {
+        std::vector<WarpValue> tableRow, rowValues;
+        std::vector<float> sxs, sys;
+        std::vector<double> d2s;
+    };
+    // Tile (i, j), its rows shared over `pool` (null: this thread alone).
+    auto walkTile = [&](std::int32_t j, std::int32_t i, const Strength& strength, TileData& data, ThreadPool* pool) {
+        // A 4-pixel margin left and top of every tile and right and bottom of the canvas.
+        const std::int32_t x0 = 4 + i * tw, x1 = std::min((i + 1) * tw, c.Width - 4);
+        const std::int32_t y0 = 4 + j * th, y1 = std::min((j + 1) * th, c.Height - 4);
+        if (x0 >= x1 || y0 >= y1) return;  // tiles under 5 pixels, or past the margin
+        const float hw = float((x1 - x0) * 0.5), hh = float((y1 - y0) * 0.5);
+        TileShape t;
+        t.cx = float((x0 + x1 - 1) * 0.5);
+        t.cy = float((y0 + y1 - 1) * 0.5);
+        t.ex = hw < hh ? float(double(hh) / hw) : 1.0f;
+        t.ey = hw > hh ? float(double(hw) / hh) : 1.0f;
+        t.r = std::max(hw, hh);
+        const double r2 = double(t.r) * t.r;
 
-            // The values of steps b (row) and a = from .. last into into[a], from the first step
-            // inside (|dx| falls with a, so all after it are inside too); returns from.
-            auto warpRow = [&](std::int32_t b, std::int32_t last, WarpValue* into) {
-                const double dy = dyOf(b);
-                auto d2Of = [&](std::int32_t a) {
-                    const double dx = dxOf(a);
-                    return dx * dx + dy * dy;
-                };
-                std::int32_t from = 0;
-                while (from <= halfW && !(d2Of(from) < r2)) ++from;
-                if (from > last) return from;
-                for (std::int32_t a = from; a <= last; ++a) d2s[std::size_t(a - from)] = d2Of(a);
-                warp(t, strength, d2s.data(), last + 1 - from, into + from);
-                return from;
+        // Steps from the nearer edge: column x0 + a and x1 - 1 - a are step a, both at the
+        // same |dx|; steps run 0 .. halfW (the centre column or the pair next to it).
+        const std::int32_t halfW = (x1 - x0 - 1) / 2, halfH = (y1 - y0 - 1) / 2;
+        const std::int32_t width = x1 - x0;
+        auto dxOf = [&](std::int32_t a) { return ((x0 + a) - double(t.cx)) * t.ex; };
+        auto dyOf = [&](std::int32_t b) { return ((y0 + b) - double(t.cy)) * t.ey; };
+        data.dxs.resize(std::size_t(width));
+        for (std::int32_t a = 0; a < width; ++a) data.dxs[std::size_t(a)] = dxOf(a);
+        auto scratch = [&] {
+            RowScratch s;
+            s.d2s.resize(std::size_t(halfW + 1));
+            s.sxs.resize(std::size_t(width));
+            s.sys.resize(std::size_t(width));
+            s.rowValues.resize(std::size_t(width));
+            return s;
+        };
+
+        // The values of steps b (row) and a = from .. last into into[a], from the first step
+        // inside (|dx| falls with a, so all after it are inside too); returns from.
+        auto warpRow = [&](RowScratch& s, std::int32_t b, std::int32_t last, WarpValue* into) {
+            const double dy = dyOf(b);
+            auto d2Of = [&](std::int32_t a) {
+                const double dx = dxOf(a);
+                return dx * dx + dy * dy;
             };
-            // Row y, b steps from its nearer edge: columns x0 + from .. x1 - 1 - from lie inside,
-            // the first half of them at steps from .. halfW (valueOf(a)), the rest (less an odd
-            // width's middle column) mirroring them.
-            auto sampleRow = [&](std::int32_t y, std::int32_t from, auto valueOf) {
-                if (from > halfW) return;  // the row misses the circle
-                const std::int32_t count = width - 2 * from, half = halfW + 1 - from;
-                WarpValue* values = rowValues.data();
-                for (std::int32_t a = from; a <= halfW; ++a) values[a - from] = valueOf(a);
-                for (std::int32_t k = half; k < count; ++k) values[k] = values[count - 1 - k];
-                place(t, strength, values, dxs.data() + from, (y - double(t.cy)) * t.ey, sxs.data(), sys.data(), count);
-                SampleRun<true>(view, sxs.data(), sys.data(), count, c.RowOffsets[std::size_t(y)] + 4 * (x0 + from),
-                                outside);
-            };
+            std::int32_t from = 0;
+            while (from <= halfW && !(d2Of(from) < r2)) ++from;
+            if (from > last) return from;
+            for (std::int32_t a = from; a <= last; ++a) s.d2s[std::size_t(a - from)] = d2Of(a);
+            warp(t, strength, s.d2s.data(), last + 1 - from, into + from);
+            return from;
+        };
+        // Row y, b steps from its nearer edge: columns x0 + from .. x1 - 1 - from lie inside,
+        // the first half of them at steps from .. halfW (valueOf(a)), the rest (less an odd
+        // width's middle column) mirroring them.
+        auto sampleRow = [&](RowScratch& s, std::int32_t y, std::int32_t from, auto valueOf) {
+            if (from > halfW) return;  // the row misses the circle
+            const std::int32_t count = width - 2 * from, half = halfW + 1 - from;
+            WarpValue* values = s.rowValues.data();
+            for (std::int32_t a = from; a <= halfW; ++a) values[a - from] = valueOf(a);
+            for (std::int32_t k = half; k < count; ++k) values[k] = values[count - 1 - k];
+            place(t, strength, values, data.dxs.data() + from, (y - double(t.cy)) * t.ey, s.sxs.data(), s.sys.data(), count);
+            SampleRun<true>(view, s.sxs.data(), s.sys.data(), count, c.RowOffsets[std::size_t(y)] + 4 * (x0 + from), outside);
+        };
 
-            if (x1 - x0 != y1 - y0) {
-                table.resize(std::size_t(halfW + 1));
-                const WarpValue* row = table.data();
-                for (std::int32_t b = 0; b <= halfH; ++b) {
-                    const std::int32_t from = warpRow(b, halfW, table.data());
-                    sampleRow(y0 + b, from, [row](std::int32_t a) { return row[a]; });
-                    if (y1 - 1 - b != y0 + b) sampleRow(y1 - 1 - b, from, [row](std::int32_t a) { return row[a]; });
+        if (x1 - x0 != y1 - y0) {
+            // Each row of values serves the two rows b steps from the top and the bottom.
+            ForRows(pool, halfH + 1, 2 * width, [&](std::int32_t first, std::int32_t end) {
+                RowScratch s = scratch();
+                s.tableRow.resize(std::size_t(halfW + 1));
+                const WarpValue* row = s.tableRow.data();
+                for (std::int32_t b = first; b < end; ++b) {
+                    const std::int32_t from = warpRow(s, b, halfW, s.tableRow.data());
+                    sampleRow(s, y0 + b, from, [row](std::int32_t a) { return row[a]; });
+                    if (y1 - 1 - b != y0 + b) sampleRow(s, y1 - 1 - b, from, [row](std::int32_t a) { return row[a]; });
                 }
-                continue;
-            }
-            // A square tile: (a, b) at b (b + 1) / 2 + a for a <= b; (b, a) lies at the same
-            // distance (dxOf and dyOf agree), and row a holds it.
-            auto index = [](std::int32_t a, std::int32_t b) {
-                if (a > b) std::swap(a, b);
-                return std::size_t(b) * std::size_t(b + 1) / 2 + std::size_t(a);
-            };
-            table.resize(index(halfW, halfH) + 1);
-            firstInside.resize(std::size_t(halfH + 1));
-            for (std::int32_t b = 0; b <= halfH; ++b)
-                firstInside[std::size_t(b)] = warpRow(b, std::min(b, halfW), &table[index(0, b)]);
-            for (std::int32_t y = y0; y < y1; ++y) {
-                const std::int32_t b = std::min(y - y0, y1 - 1 - y);
-                sampleRow(y, firstInside[std::size_t(b)], [&](std::int32_t a) { return table[index(a, b)]; });
-            }
+            });
+            return;
         }
+        // A square tile: (a, b) at b (b + 1) / 2 + a for a <= b; (b, a) lies at the same
+        // distance (dxOf and dyOf agree), and row a holds it. The table, then the rows.
+        auto index = [](std::int32_t a, std::int32_t b) {
+            if (a > b) std::swap(a, b);
+            return std::size_t(b) * std::size_t(b + 1) / 2 + std::size_t(a);
+        };
+        data.table.resize(index(halfW, halfH) + 1);
+        data.firstInside.resize(std::size_t(halfH + 1));
+        ForRows(pool, halfH + 1, halfW + 1, [&](std::int32_t first, std::int32_t end) {
+            RowScratch s = scratch();
+            for (std::int32_t b = first; b < end; ++b)
+                data.firstInside[std::size_t(b)] = warpRow(s, b, std::min(b, halfW), &data.table[index(0, b)]);
+        });
+        ForRows(pool, y1 - y0, width, [&](std::int32_t first, std::int32_t end) {
+            RowScratch s = scratch();
+            for (std::int32_t y = y0 + first; y < y0 + end; ++y) {
+                const std::int32_t b = std::min(y - y0, y1 - 1 - y);
+                sampleRow(s, y, data.firstInside[std::size_t(b)], [&](std::int32_t a) { return data.table[index(a, b)]; });
+            }
+        });
+    };
+
+    // Many rows of tiles are shared out over the threads a row of tiles at a time; a few, a
+    // tile at a time, each tile's rows shared out.
+    constexpr std::int32_t kManyTileRows = 8;
+    if (tileRows >= kManyTileRows) {
+        ForRows(g.Threads, tileRows, c.Width * th, [&](std::int32_t first, std::int32_t end) {
+            TileData data;
+            for (std::int32_t j = first; j < end; ++j)
+                for (std::int32_t i = 0; i < tileColumns; ++i)
+                    walkTile(j, i, strengths[std::size_t(j) * std::size_t(tileColumns) + std::size_t(i)], data, nullptr);
+        });
+        return;
     }
+    TileData data;
+    for (std::int32_t j = 0; j < tileRows; ++j)
+        for (std::int32_t i = 0; i < tileColumns; ++i)
+            walkTile(j, i, strengths[std::size_t(j) * std::size_t(tileColumns) + std::size_t(i)], data, g.Threads);
 }
 
 // The random strength of a tile: two draws, r (0..89) decides the sign, s (0..119) the spread.
@@ -371,10 +417,9 @@ void BulgeTiles(Generator& g, const OpArgs& args) {
     // relatively, the correctly rounded one within 2^-53, and |e| < 1; with the power's own
     // 2^-44 and the correctly rounded one's 2^-53 the factor is within 2^-43.9 of the exact one,
     // under the 2^-43.8 that PlaceFactorRow allows for.
-    std::vector<double> angles, sines;
+    // Called from several threads at once: its scratch is its own.
     auto warp = [&](const TileShape& t, float e, const double* d2, std::int32_t count, double* factors) {
-        angles.resize(std::size_t(count));
-        sines.resize(std::size_t(count));
+        std::vector<double> angles(static_cast<std::size_t>(count)), sines(static_cast<std::size_t>(count));
         std::int32_t k = 0;
 #if defined(__SSE2__)
         for (; k + 2 <= count; k += 2)  // the same roundings in double lanes

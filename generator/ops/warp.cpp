@@ -14,6 +14,7 @@
 #include "generator/ops/bilinear.h"
 #include "generator/ops/ops.h"
 #include "generator/sine_approx.h"
+#include "generator/thread_pool.h"
 
 namespace orvane::gen {
 namespace {
@@ -162,8 +163,12 @@ void SampleRunWrapped(Generator& g, const float* sx, const float* sy, std::int32
         for (std::int32_t k = 0; k < n; ++k) SampleBilinear<true>(g, sx[k], sy[k]);
         return;
     }
-    SampleRun<true>(v, sx, sy, n, at, [&v](float x, float y, std::int32_t to) { SampleAt<true>(v, x, y, to); });
+    SampleRunWrappedOnCanvas(v, sx, sy, n, at);
     g.SampleCursor = at + 4 * n;
+}
+
+void SampleRunWrappedOnCanvas(const SampleView& v, const float* sx, const float* sy, std::int32_t n, std::int32_t at) {
+    SampleRun<true>(v, sx, sy, n, at, [&v](float x, float y, std::int32_t to) { SampleAt<true>(v, x, y, to); });
 }
 
 // SineWarp (13): x shifted by a sine of y, y by a cosine of x (a period count of 0: a constant
@@ -191,7 +196,6 @@ void SineWarp(Generator& g, const OpArgs& args) {
     };
 
     double colShift[kBlock], columnX[kBlock];
-    float sxs[kBlock], sys[kBlock];
     const SampleView view(g);
     WithSampler(w.sampleMode, [&](auto run) {
         for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
@@ -200,15 +204,19 @@ void SineWarp(Generator& g, const OpArgs& args) {
                 colShift[k] = math::Cos(angle(std::int64_t(x0 + k) + phaseX, width, periodsX)) * ampY;
                 columnX[k] = double(std::int64_t(x0 + k) + ampX);
             }
-            for (std::int32_t y = 0; y < height; ++y) {
-                const double rowShift = math::Sin(angle(std::int64_t(y) + phaseY, height, periodsY)) * ampX;
-                const double sy0 = double(std::int64_t(y) + ampY);
-                for (std::int32_t k = 0; k < count; ++k) {
-                    sxs[k] = float(rowShift + columnX[k]);
-                    sys[k] = float(colShift[k] + sy0);
+            // Each row samples the copy into its own pixels: rows are shared out over the threads.
+            ForRows(g.Threads, height, count, [&](std::int32_t first, std::int32_t end) {
+                float sxs[kBlock], sys[kBlock];
+                for (std::int32_t y = first; y < end; ++y) {
+                    const double rowShift = math::Sin(angle(std::int64_t(y) + phaseY, height, periodsY)) * ampX;
+                    const double sy0 = double(std::int64_t(y) + ampY);
+                    for (std::int32_t k = 0; k < count; ++k) {
+                        sxs[k] = float(rowShift + columnX[k]);
+                        sys[k] = float(colShift[k] + sy0);
+                    }
+                    run(view, sxs, sys, count, y * view.stride + 4 * x0);
                 }
-                run(view, sxs, sys, count, y * view.stride + 4 * x0);
-            }
+            });
         }
     });
     g.SampleCursor = view.byteCount;
@@ -246,22 +254,25 @@ void LumaWarp(Generator& g, const OpArgs& args) {
     const std::int32_t width = g.canvas.Width;
     const std::int32_t height = g.canvas.Height;
     const SampleView view(g);
-    float sxs[kBlock], sys[kBlock];
     WithSampler(w.sampleMode, [&](auto run) {
-        for (std::int32_t y = 0; y < height; ++y) {
-            const double sy0 = double(std::int64_t(y) + ampY);
-            for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
-                const std::int32_t count = std::min(kBlock, width - x0);
-                const std::int32_t at = y * view.stride + 4 * x0;
-                for (std::int32_t k = 0; k < count; ++k) {
-                    const std::uint8_t* s = store + at + 4 * k;
-                    const int luma = lumaBlue[s[0]] + lumaGreen[s[1]] + lumaRed[s[2]];
-                    sxs[k] = float(shiftX[luma] + double(std::int64_t(x0 + k) + ampX));
-                    sys[k] = float(shiftY[luma] + sy0);
+        // Each row samples the copy into its own pixels: rows are shared out over the threads.
+        ForRows(g.Threads, height, width, [&](std::int32_t first, std::int32_t end) {
+            float sxs[kBlock], sys[kBlock];
+            for (std::int32_t y = first; y < end; ++y) {
+                const double sy0 = double(std::int64_t(y) + ampY);
+                for (std::int32_t x0 = 0; x0 < width; x0 += kBlock) {
+                    const std::int32_t count = std::min(kBlock, width - x0);
+                    const std::int32_t at = y * view.stride + 4 * x0;
+                    for (std::int32_t k = 0; k < count; ++k) {
+                        const std::uint8_t* s = store + at + 4 * k;
+                        const int luma = lumaBlue[s[0]] + lumaGreen[s[1]] + lumaRed[s[2]];
+                        sxs[k] = float(shiftX[luma] + double(std::int64_t(x0 + k) + ampX));
+                        sys[k] = float(shiftY[luma] + sy0);
+                    }
+                    run(view, sxs, sys, count, at);
                 }
-                run(view, sxs, sys, count, at);
             }
-        }
+        });
     });
     g.SampleCursor = view.byteCount;
 }

@@ -4,6 +4,7 @@
 //   SampleBilinearWrapped(g, sx, sy)   sample the LayerBuffer, far edges wrap around
 //   SampleBilinearClamped(g, sx, sy)   sample the LayerBuffer, far edges repeat the last column/row
 //   SampleRunWrapped(g, sx, sy, n, at) n wrapped samples into neighbouring pixels from byte `at`
+//   SampleRunWrappedOnCanvas(v, ...)   the same for a run wholly on the canvas, cursor left alone
 //   DrawTexturedTriangle(g, p, q, r)   (kaleidoscope.cpp) rasterise one triangle of wrapped samples
 //   DrawTexturedSpan(g, xa, xb, ...)   (kaleidoscope.cpp) one row of such a triangle
 //
@@ -30,6 +31,10 @@ void SampleBilinearClamped(Generator& g, float sx, float sy);
 // The bytes and the cursor of n SampleBilinearWrapped samples at (sx[k], sy[k]) with the cursor
 // at `at` first: the pixels at, at + 4, ..., at + 4 (n - 1).
 void SampleRunWrapped(Generator& g, const float* sx, const float* sy, std::int32_t n, std::int32_t at);
+struct SampleView;
+// Its bytes for a run wholly on the canvas (at >= 0, at + 4 n <= ByteCount), without the cursor:
+// for loops that share rows over threads and set the cursor once (to the last run's at + 4 n).
+void SampleRunWrappedOnCanvas(const SampleView& v, const float* sx, const float* sy, std::int32_t n, std::int32_t at);
 
 // A corner of a textured triangle: destination pixel position (x, y) in the ImageBuffer and
 // source position (u, v) in the LayerBuffer.

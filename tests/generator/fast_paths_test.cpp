@@ -70,27 +70,6 @@ struct Twin {
     }
 };
 
-// Every canvas byte of the three buffers and every register a routine may leave behind.
-void ExpectSameState(Generator& a, Generator& b) {
-    const std::size_t n = std::size_t(a.canvas.ByteCount);
-    auto same = [n](const PixelBuffer& x, const PixelBuffer& y) { return std::memcmp(x.get(), y.get(), n) == 0; };
-    EXPECT_TRUE(same(a.canvas.ImageBuffer, b.canvas.ImageBuffer)) << "image";
-    EXPECT_TRUE(same(a.canvas.LayerBuffer, b.canvas.LayerBuffer)) << "layer";
-    EXPECT_TRUE(same(a.canvas.StoreBuffer, b.canvas.StoreBuffer)) << "store";
-    EXPECT_EQ(a.RandomState, b.RandomState);
-    EXPECT_EQ(a.SampleCursor, b.SampleCursor);
-    EXPECT_EQ(a.SpacingCounter, b.SpacingCounter);
-    EXPECT_EQ(a.BlendRamp, b.BlendRamp);
-    EXPECT_EQ(a.HsvChannel0, b.HsvChannel0);
-    EXPECT_EQ(a.HsvChannel1, b.HsvChannel1);
-    EXPECT_EQ(a.HsvChannel2, b.HsvChannel2);
-    EXPECT_EQ(0, std::memcmp(&a.HsvHue, &b.HsvHue, sizeof(float)));
-    EXPECT_EQ(0, std::memcmp(&a.HsvSaturation, &b.HsvSaturation, sizeof(float)));
-    EXPECT_EQ(0, std::memcmp(&a.HsvValue, &b.HsvValue, sizeof(float)));
-    EXPECT_EQ(a.ToneTables, b.ToneTables);
-    EXPECT_EQ(a.BlurOffsets, b.BlurOffsets);
-}
-
 // Runs one record through the library and the reference on both kinds of image (on the largest
 // canvas on the blocky one only, which takes every shortcut and every full path).
 void CheckRecord(Op op, const std::vector<std::int32_t>& words, Size size, int wrap) {

@@ -1,13 +1,17 @@
 // Small fixtures shared by the generator tests.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "generator/generator.h"
@@ -56,6 +60,51 @@ inline std::uint64_t Hash(const Generator& g, const std::uint8_t* buf) {
     for (std::int32_t i = 0; i < g.canvas.ByteCount; ++i) { h ^= buf[i]; h *= 1099511628211ull; }
     return h;
 }
+
+// Every canvas byte of the three buffers and every register a routine may leave behind.
+inline void ExpectSameState(Generator& a, Generator& b) {
+    const std::size_t n = std::size_t(a.canvas.ByteCount);
+    auto same = [n](const PixelBuffer& x, const PixelBuffer& y) { return std::memcmp(x.get(), y.get(), n) == 0; };
+    EXPECT_TRUE(same(a.canvas.ImageBuffer, b.canvas.ImageBuffer)) << "image";
+    EXPECT_TRUE(same(a.canvas.LayerBuffer, b.canvas.LayerBuffer)) << "layer";
+    EXPECT_TRUE(same(a.canvas.StoreBuffer, b.canvas.StoreBuffer)) << "store";
+    EXPECT_EQ(a.RandomState, b.RandomState);
+    EXPECT_EQ(a.SampleCursor, b.SampleCursor);
+    EXPECT_EQ(a.SpacingCounter, b.SpacingCounter);
+    EXPECT_EQ(a.BlendRamp, b.BlendRamp);
+    EXPECT_EQ(a.HsvChannel0, b.HsvChannel0);
+    EXPECT_EQ(a.HsvChannel1, b.HsvChannel1);
+    EXPECT_EQ(a.HsvChannel2, b.HsvChannel2);
+    EXPECT_EQ(0, std::memcmp(&a.HsvHue, &b.HsvHue, sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(&a.HsvSaturation, &b.HsvSaturation, sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(&a.HsvValue, &b.HsvValue, sizeof(float)));
+    EXPECT_EQ(a.ToneTables, b.ToneTables);
+    EXPECT_EQ(a.BlurOffsets, b.BlurOffsets);
+}
+
+#if defined(ORVANE_SOURCE_DIR)
+// The example programs (examples/*.isf), by name.
+struct ExampleProgram {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+inline std::vector<ExampleProgram> ExamplePrograms() {
+    std::vector<ExampleProgram> out;
+    const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/examples";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() < 5 || name.substr(name.size() - 4) != ".isf") continue;
+            std::ifstream in(dir + "/" + name, std::ios::binary);
+            out.push_back({name.substr(0, name.size() - 4),
+                           std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+        }
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end(), [](const ExampleProgram& a, const ExampleProgram& b) { return a.name < b.name; });
+    return out;
+}
+#endif
 
 // Canvas buffers with guard bytes before and after each, and its slack (the bytes after the
 // canvas's own) marked too: a write outside an operator's bytes changes a mark, with or without

@@ -1,8 +1,6 @@
 // Work estimates and the work budget of the program check: real programs stay far below the
 // budget, records that once ran for hours are refused up front, estimates saturate instead of
 // wrapping, and the budget's edge falls exactly on the program's estimate.
-#include <dirent.h>
-
 #include <climits>
 #include <cstdint>
 #include <fstream>
@@ -19,25 +17,11 @@
 namespace orvane::gen::test {
 namespace {
 
-std::vector<std::vector<std::uint8_t>> ExamplePrograms() {
-    std::vector<std::vector<std::uint8_t>> out;
-    const std::string dir = std::string(ORVANE_SOURCE_DIR) + "/examples";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() < 5 || name.substr(name.size() - 4) != ".isf") continue;
-            std::ifstream in(dir + "/" + name, std::ios::binary);
-            out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        closedir(d);
-    }
-    return out;
-}
-
 TEST(Work, RealProgramsStayFarBelowTheBudget) {
     // The saver's scene at every Fullness the dialog offers, and every example (all made for
     // 256 x 256); there with a margin of twenty, and still with a margin of three at 1024 x 1024.
-    std::vector<std::vector<std::uint8_t>> programs = ExamplePrograms();
+    std::vector<std::vector<std::uint8_t>> programs;
+    for (ExampleProgram& e : ExamplePrograms()) programs.push_back(std::move(e.bytes));
     ASSERT_GE(programs.size(), 40u);
     for (std::int32_t fullness = 1; fullness <= 128; ++fullness) {
         std::vector<std::uint8_t> p(res::kGeneratorProgram, res::kGeneratorProgram + res::kGeneratorProgramSize);

@@ -28,8 +28,10 @@ TEST_F(OrvaneGen, HelpAndBadOptions) {
     const Result help = RunGen("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--dump-layer FILE"), std::string::npos);
+    EXPECT_NE(help.output.find("--threads N"), std::string::npos);
     const char* bad[] = {"--bogus", "--size 15x16", "--size 1025x16", "--size 64", "--wrap 2", "--tick -1",
-                         "--tick 12x", "--seed -1", "--fullness", "--png"};
+                         "--tick 12x", "--seed -1", "--fullness", "--png", "--threads 0", "--threads 65",
+                         "--threads 2x", "--threads"};
     for (const char* args : bad) {
         const Result r = RunGen(args);
         EXPECT_EQ(r.status, 2) << args;

@@ -35,7 +35,8 @@ test("a first visit moves at most 1 MB, the page's text and WebAssembly gzipped"
   recordFigure("first visit: bytes moved", total);
   recordFigure("first visit: requests", moved.length);
   assert.ok(total <= 1000000, `${total} bytes`);
-  const wasm = moved.find((r) => r.url.endsWith("orvane-core.wasm"));
+  // The threaded core where the page is isolated (serve-web.py makes it so), else the other.
+  const wasm = moved.find((r) => /orvane-core(-threads)?\.wasm$/.test(r.url));
   assert.ok(wasm, "the worker's WebAssembly is counted");
   for (const r of moved.filter((r) => /\.(js|wasm|html|css|json)$/.test(new URL(r.url).pathname)))
     assert.equal(r.encoding, "gzip", r.url);

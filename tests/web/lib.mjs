@@ -34,7 +34,7 @@ function serve() {
 }
 
 // The flags this machine's Chromium needs as root and without a network; WebGL through SwiftShader.
-const kChromiumArgs = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+export const kChromiumArgs = ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                        "--disable-component-update", "--disable-sync", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
 
 export async function openEnv() {

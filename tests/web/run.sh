@@ -27,6 +27,10 @@ content_type() {
 for _ in $(seq 100); do content_type "http://127.0.0.1:$port/" >/dev/null && break; sleep 0.1; done
 type=$(content_type "http://127.0.0.1:$port/orvane-core.wasm" || true)
 [ "$type" = application/wasm ] || { echo "serve-web.sh: orvane-core.wasm served as '$type'"; exit 1; }
+# ... and isolates the page, so that it may run the core on threads.
+isolation=$(python3 -c 'import sys, urllib.request; h = urllib.request.urlopen(sys.argv[1]).headers
+print(h["Cross-Origin-Opener-Policy"], h["Cross-Origin-Embedder-Policy"])' "http://127.0.0.1:$port/")
+[ "$isolation" = "same-origin require-corp" ] || { echo "serve-web.sh: the page is not isolated ($isolation)"; exit 1; }
 
 cd "$root/tests/web"
 status=0

@@ -125,7 +125,7 @@ function requestRun(requestedAt = performance.now()) {
   preview.dataset.state = "running";
   runner.run({
     text: state.text, tick: state.tick, fullness: state.fullness, patch: state.patch,
-    width: state.width, height: state.height, wrap: state.wrap, requestedAt,
+    width: state.width, height: state.height, wrap: state.wrap, threads: Number($("threads").value), requestedAt,
   });
 }
 
@@ -293,6 +293,9 @@ function showControlsEnabled() {
 
 for (const c of Object.keys(kRanges)) controls[c].addEventListener("input", readControls);
 for (const c of [controls.patch, controls.wrap]) c.addEventListener("change", readControls);
+// Threads: a choice only where the page is isolated (the threaded core); the same image either way.
+$("threads").disabled = !self.crossOriginIsolated;
+$("threads").addEventListener("change", () => requestRun());
 controls.fullnessRange.addEventListener("input", () => {
   controls.fullness.value = controls.fullnessRange.value;
   readControls();

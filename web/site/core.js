@@ -27,12 +27,18 @@ self.OrvaneApi = (() => {
       embeddedProgram() {
         return copyOut(M, M._orv_embedded_program(), M._orv_embedded_program_size());
       },
+      // The most threads run() uses: 1 unless this is the threaded core.
+      maxThreads() {
+        return M._orv_max_threads();
+      },
       // Runs program bytes as orvane-gen does; the ImageBuffer's bytes, or null when the canvas
       // cannot be allocated.
-      run({ program, tick, fullness, patch, width, height, wrap }) {
+      // threads: how many share the work (the same bytes for any count; 1 without the threaded core).
+      run({ program, tick, fullness, patch, width, height, wrap, threads = 1 }) {
         const p = put(M, program);
         try {
-          if (M._orv_run(p, program.length, tick >>> 0, fullness | 0, patch ? 1 : 0, width, height, wrap ? 1 : 0) !== 0)
+          if (M._orv_run(p, program.length, tick >>> 0, fullness | 0, patch ? 1 : 0, width, height, wrap ? 1 : 0,
+                         threads | 0) !== 0)
             return null;
         } finally {
           M._orv_free(p);
@@ -108,9 +114,15 @@ self.OrvaneApi = (() => {
 
   let loading = null;
   return {
-    load() {
+    // threaded: the core on threads (orvane-core-threads.js, which the caller has loaded), for a
+    // cross-origin isolated page; its thread workers load the same script again.
+    load(threaded = false) {
       if (!loading) {
         loading = (async () => {
+          if (threaded) {
+            const script = new URL("orvane-core-threads.js", self.location.href).href;
+            return wrap(await self.OrvaneCoreThreads({ mainScriptUrlOrBlob: script }));
+          }
           if (!self.OrvaneCore) await loadScript("orvane-core.js");
           return wrap(await self.OrvaneCore());
         })();

@@ -1,7 +1,7 @@
 // The page's generator thread: assembles the editor's text, checks it, runs it and hashes the
 // image, so that a slow program never blocks typing. One request at a time; the page sends the
 // next only when this one has answered (or ends this worker when it takes too long).
-//   in:  {id, kind: "run", text, tick, fullness, patch, width, height, wrap}
+//   in:  {id, kind: "run", text, tick, fullness, patch, width, height, wrap, threads (0: the cores)}
 //        {id, kind: "png", raw, width, height}     that image as orvane-gen --png writes it
 //        {id, kind: "open", name, bytes, width, height, maxBytes}   a program file: orvane-gen's verdict,
 //                                                  then its text form unless it has more than maxBytes
@@ -9,10 +9,15 @@
 //        {id, kind: "hello"}                       the operator catalogue and the embedded program's text
 //   out: {id, ok: true, ...} or {id, ok: false, error: {line, message}}
 "use strict";
-importScripts("orvane-core.js", "core.js");
+// On a cross-origin isolated page (scripts/serve-web.sh sends the two headers) the core runs on
+// threads; elsewhere shared memory is not to be had, and the single-thread core runs.
+const threaded = self.crossOriginIsolated === true;
+importScripts(threaded ? "orvane-core-threads.js" : "orvane-core.js", "core.js");
 
-const ready = self.OrvaneApi.load();
+const ready = self.OrvaneApi.load(threaded);
 ready.catch(() => {});  // each request reports the failure
+// Threads a run uses unless the page asks for another count: the cores, as many as the core has.
+const defaultThreads = (core) => Math.max(1, Math.min(navigator.hardwareConcurrency || 1, core.maxThreads()));
 
 async function sha256Hex(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
@@ -43,7 +48,7 @@ async function handle(core, msg) {
       if (verdict)
         return { ok: false, error: { line: core.recordLine(verdict.record), message: verdict.message.replace(/^program: /, "") } };
       const t1 = performance.now();
-      const image = core.run({ ...msg, program: assembled.bytes });
+      const image = core.run({ ...msg, program: assembled.bytes, threads: msg.threads || defaultThreads(core) });
       if (image === null) return { ok: false, error: { line: 0, message: "Not enough memory." } };
       const t2 = performance.now();
       const sha = await sha256Hex(image.raw);
