@@ -15,7 +15,7 @@ packages=(
     libgl1-mesa-dri fonts-wine fonts-liberation
     libx11-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
     xscreensaver xscreensaver-data dpkg-dev libxml2-utils linux-perf hyperfine
-    libwayland-dev wayland-protocols libxkbcommon-dev libegl-dev sway grim wtype swayidle lintian
+    libwayland-dev wayland-protocols libxkbcommon-dev libegl-dev sway grim wtype swayidle weston lintian
     emscripten node-acorn chromium python3
 )
 missing=()
