@@ -35,7 +35,7 @@ test_packages=(
     libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev  # native unit tests, benchmarks
     xdotool                                                # input to the saver under Wine and to the Linux hack
     xscreensaver xscreensaver-data dpkg-dev libxml2-utils  # the Linux hack: its daemon, package and settings XML
-    sway grim wtype swayidle lintian                       # the Wayland saver: a headless compositor, its packages
+    sway grim wtype swayidle weston lintian                # the Wayland saver: headless compositors, its packages
     clang libclang-rt-14-dev                               # the generator's fuzz target
     linux-perf hyperfine                                   # the speed report (scripts/bench-report.sh)
     emscripten node-acorn chromium python3                 # the web playground and its browser tests

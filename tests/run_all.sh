@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the native unit tests (ASan + UBSan), the Linux hack's tests on Xvfb (with the
 # XScreenSaver daemon and the Debian package), the Wayland saver's on a headless sway (with
-# swayidle and its Debian package), the Windows build's byte-for-byte agreement with
-# the native generator, a minute of fuzzing the generator, the Windows saver's tests under Wine
-# on Xvfb, and the web playground's tests in headless Chromium.
+# swayidle and its Debian package) and on a headless weston, the Windows build's byte-for-byte
+# agreement with the native generator, a minute of fuzzing the generator, the Windows saver's tests
+# under Wine on Xvfb, and the web playground's tests in headless Chromium.
 # First installs what the tests need beyond the saver (scripts/setup.sh --tests; quick when it is
 # there) and builds every tree (scripts/build.sh); set ORVANE_SKIP_BUILD=1 to reuse build/ as it is.
 set -uo pipefail

@@ -35,8 +35,11 @@ EGLint Attrib(EGLDisplay d, EGLConfig c, EGLint name) {
     return v;
 }
 
-// The first config without alpha and with a depth buffer of at least 16 bits, the deepest one
-// (the scene asks for 32 bits); one with alpha only when there is no other.
+// The first config of 8 bits a colour, without alpha and with a depth buffer of at least 16 bits,
+// the deepest one (the scene asks for 32 bits); one with alpha only when there is no other.
+// eglChooseConfig lists deeper colour first, and a 10-bit buffer (XRGB2101010, which a
+// compositor may offer for shared memory) can show black there although the frames are drawn;
+// the textures have 8 bits a colour anyway.
 bool ChooseConfig(EGLDisplay d, EGLConfig& chosen) {
     const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                              EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 16,
@@ -48,8 +51,11 @@ bool ChooseConfig(EGLDisplay d, EGLConfig& chosen) {
     configs.resize(std::size_t(count));
     EGLint best = -1;
     for (EGLConfig c : configs) {
-        // Opaque first, then depth, so an opaque config always beats one with alpha.
-        const EGLint score = (Attrib(d, c, EGL_ALPHA_SIZE) == 0 ? 1000 : 0) + Attrib(d, c, EGL_DEPTH_SIZE);
+        // 8-bit colour first, then opaque, then depth: each outweighs all that follow.
+        const bool eightBits = Attrib(d, c, EGL_RED_SIZE) == 8 && Attrib(d, c, EGL_GREEN_SIZE) == 8 &&
+                               Attrib(d, c, EGL_BLUE_SIZE) == 8;
+        const EGLint score = (eightBits ? 2000 : 0) + (Attrib(d, c, EGL_ALPHA_SIZE) == 0 ? 1000 : 0) +
+                             Attrib(d, c, EGL_DEPTH_SIZE);
         if (score > best) {
             best = score;
             chosen = c;

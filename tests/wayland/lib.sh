@@ -1,9 +1,12 @@
-# Shared set-up for orvane-wayland's end-to-end tests on a headless sway. Source it:
+# Shared set-up for orvane-wayland's end-to-end tests on a headless sway (or weston). Source it:
 #   . tests/wayland/lib.sh; wl_setup; ...   (wl_cleanup runs on exit)
 # sway refuses to run as root, so the test makes an unprivileged user with its own
 # XDG_RUNTIME_DIR and runs the compositor (headless backend, pixman renderer) and every client as
 # that user; clients render with Mesa's llvmpipe. A virtual pointer (wl_virtual_pointer) gives the
 # seat a pointer, which `swaymsg seat - cursor ...` then moves and presses. Every wait is bounded.
+#   wl_setup [WxH]          the user, sway with HEADLESS-1 at that size, the virtual pointer
+#   wl_setup_weston [WxH]   the user and weston's desktop shell on one output of that size, with
+#                           no panel and a black background: no layer shell, no seat
 #   $SAVER                  the program (default: the sanitizer build's orvane-wayland, run with
 #                           LeakSanitizer; Mesa's driver preloaded as in tests/x11/lib.sh)
 #   as_user CMD...          a command as the test's user in the compositor's environment
@@ -13,8 +16,9 @@
 #   start_saver ARGS...     orvane-wayland in the background: SAVER_PID; stderr in $WL_TMP/saver.err
 #   wait_saver_exit SECONDS SAVER_EXIT; fails on timeout
 #   still_running SECONDS WHAT   the saver must not end within this time
-#   grab OUTPUT FILE        a screenshot of one output (grim)
+#   grab OUTPUT FILE        a screenshot of one output (grim; weston: its screenshooter, its one output)
 #   wait_lit OUTPUT SECONDS waits until the output shows a lit scene, then 1.5 s more
+#   wait_dark OUTPUT SECONDS   waits until the output is dark (a scene change's fade)
 #   expect_scene FILE BOX WHAT   lit, not flat, mirror-symmetric outside BOX (WxH+X+Y)
 #   expect_clean_exit WHAT  exit status 0 and nothing on stderr
 #   frame_log_value NAME    one figure of the saver's frame log, written at exit
@@ -28,9 +32,11 @@ SAVER=${SAVER:-$BUILD_NATIVE/orvane-wayland}
 VIRTUAL_POINTER=${VIRTUAL_POINTER:-$BUILD_NATIVE/tests/wayland/wl_virtual_pointer}
 [ -x "$SAVER" ] || { echo "FAIL: no orvane-wayland at $SAVER (build the native tree first)" >&2; exit 1; }
 skip_unless_root "wayland: creating the test's user"
-for tool in sway swaymsg grim wtype setpriv; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh)"
-done
+need_tools() {
+    local tool
+    for tool in "$@"; do command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh)"; done
+}
+need_tools setpriv
 
 # As in tests/x11/lib.sh: the sanitizer's runtime first, then Mesa's driver, never unloaded, so
 # that its allocations keep its name for the suppressions.
@@ -43,8 +49,9 @@ fi
 
 WL_TMP=""
 WL_USER=""
+WL_COMPOSITOR=""  # sway or weston, set by the set-up
 SAVER_PID=""
-_sway_pid=""
+_compositor_pid=""
 _pointer_pid=""
 _user_pids=()  # other processes of the test's user that a test started (add_user_pid)
 
@@ -54,7 +61,8 @@ add_user_pid() { _user_pids+=("$1"); }
 # only once it is there (sway takes an empty SWAYSOCK as its path).
 _user_command() {
     local compositor=()
-    [ -z "${WL_SOCKET:-}" ] || compositor+=(WAYLAND_DISPLAY="$WL_SOCKET" SWAYSOCK="$SWAYSOCK")
+    [ -z "${WL_SOCKET:-}" ] || compositor+=(WAYLAND_DISPLAY="$WL_SOCKET")
+    [ -z "${SWAYSOCK:-}" ] || compositor+=(SWAYSOCK="$SWAYSOCK")
     _USER_CMD=(setpriv --reuid "$WL_USER" --regid "$WL_USER" --init-groups --reset-env
         env HOME="$WL_HOME" XDG_RUNTIME_DIR="$WL_RUN" LIBGL_ALWAYS_SOFTWARE=1 PATH=/usr/sbin:/usr/bin:/sbin:/bin
         "${compositor[@]}" "$@")
@@ -76,13 +84,13 @@ wl_cleanup() {
     local p
     for p in "${_user_pids[@]}"; do _stop "$p"; done
     if [ -n "$_pointer_pid" ]; then exec 9>&- || true; _stop "$_pointer_pid"; fi
-    _stop "$_sway_pid"
+    _stop "$_compositor_pid"
     if [ -n "$WL_USER" ] && id "$WL_USER" >/dev/null 2>&1; then userdel -r -f "$WL_USER" 2>/dev/null || true; fi
     if [ -n "$WL_TMP" ] && [ -z "${WL_KEEP:-}" ]; then rm -rf "$WL_TMP"; fi
 }
 
-# wl_setup [WIDTHxHEIGHT]: the user, sway with HEADLESS-1 at that size, the virtual pointer.
-wl_setup() {
+# The test's folder and user, with its XDG_RUNTIME_DIR.
+_make_user() {
     WL_TMP=$(mktemp -d /tmp/orvane-wayland.XXXXXX)
     trap wl_cleanup EXIT
     chmod 755 "$WL_TMP"
@@ -92,6 +100,35 @@ wl_setup() {
     WL_RUN=$WL_TMP/run
     mkdir -m 700 "$WL_RUN"
     chown "$WL_USER:" "$WL_RUN"
+}
+
+# _wait_socket PATTERN: the compositor's socket in WL_RUN whose name matches (grep -E): WL_SOCKET.
+_wait_socket() {
+    local deadline=$((SECONDS + 30)) socket
+    until socket=$(ls "$WL_RUN" 2>/dev/null | grep -E "$1" | head -1) && [ -n "$socket" ]; do
+        kill -0 "$_compositor_pid" 2>/dev/null ||
+            fail "$WL_COMPOSITOR did not start: $(tail -5 "$WL_TMP/$WL_COMPOSITOR.log")"
+        [ $SECONDS -lt $deadline ] || fail "no $WL_COMPOSITOR socket after 30 s"
+        sleep 0.1
+    done
+    WL_SOCKET=$socket
+}
+
+# The test's user runs copies of the programs: the tree may lie where only root can read.
+_copy_programs() {
+    mkdir -p "$WL_TMP/bin"
+    cp "$SAVER" "$WL_TMP/bin/orvane-wayland"
+    cp "$ORVANE_ROOT/tests/x11/lsan.supp" "$WL_TMP/bin/lsan.supp"
+    chmod -R a+rX "$WL_TMP/bin"
+    SAVER=$WL_TMP/bin/orvane-wayland
+    LSAN_OPTIONS=${_lsan_options:-suppressions=$WL_TMP/bin/lsan.supp:print_suppressions=0}
+    export ORVANE_FRAME_LOG=$WL_RUN/frames.txt
+}
+
+wl_setup() {
+    need_tools sway swaymsg grim wtype
+    _make_user
+    WL_COMPOSITOR=sway
     cat >"$WL_TMP/sway.conf" <<CONF
 output HEADLESS-1 resolution ${1:-1024x768} position 0 0
 default_border none
@@ -99,28 +136,21 @@ CONF
     chmod 644 "$WL_TMP/sway.conf"
     as_user_bg env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         sway -c "$WL_TMP/sway.conf" >"$WL_TMP/sway.log" 2>&1
-    _sway_pid=$!
-    local deadline=$((SECONDS + 30)) socket sock
-    until socket=$(ls "$WL_RUN" 2>/dev/null | grep -E '^wayland-[0-9]+$' | head -1) && [ -n "$socket" ] &&
-        sock=$(ls "$WL_RUN"/sway-ipc.*.sock 2>/dev/null | head -1) && [ -n "$sock" ]; do
-        kill -0 "$_sway_pid" 2>/dev/null || fail "sway did not start: $(tail -5 "$WL_TMP/sway.log")"
-        [ $SECONDS -lt $deadline ] || fail "no sway socket after 30 s"
+    _compositor_pid=$!
+    _wait_socket '^wayland-[0-9]+$'
+    local deadline=$((SECONDS + 30)) sock
+    until sock=$(ls "$WL_RUN"/sway-ipc.*.sock 2>/dev/null | head -1) && [ -n "$sock" ]; do
+        [ $SECONDS -lt $deadline ] || fail "no sway IPC socket after 30 s"
         sleep 0.1
     done
-    WL_SOCKET=$socket
     SWAYSOCK=$sock
     until as_user swaymsg -t get_version >/dev/null 2>&1; do
         [ $SECONDS -lt $deadline ] || fail "sway does not answer on $SWAYSOCK"
         sleep 0.1
     done
-    # The test's user runs copies: the tree may lie where only root can read.
-    mkdir -p "$WL_TMP/bin"
-    cp "$SAVER" "$WL_TMP/bin/orvane-wayland"
+    _copy_programs
     cp "$VIRTUAL_POINTER" "$WL_TMP/bin/wl_virtual_pointer"
-    cp "$ORVANE_ROOT/tests/x11/lsan.supp" "$WL_TMP/bin/lsan.supp"
-    chmod -R a+rX "$WL_TMP/bin"
-    SAVER=$WL_TMP/bin/orvane-wayland
-    LSAN_OPTIONS=${_lsan_options:-suppressions=$WL_TMP/bin/lsan.supp:print_suppressions=0}
+    chmod a+rx "$WL_TMP/bin/wl_virtual_pointer"
     # The helper holds its pointer until its input closes: our end of the pipe, opened first
     # (read-write, which does not wait for a reader) and closed in wl_cleanup.
     mkfifo "$WL_TMP/pointer.in"
@@ -132,7 +162,38 @@ CONF
         [ $SECONDS -lt $deadline ] || fail "virtual pointer not ready"
         sleep 0.1
     done
-    export ORVANE_FRAME_LOG=$WL_RUN/frames.txt
+}
+
+# Weston's screenshooter (allowed by --debug) writes into its working folder: shots/, the user's.
+wl_setup_weston() {
+    need_tools weston weston-screenshooter
+    _make_user
+    WL_COMPOSITOR=weston
+    local size=${1:-1024x768}
+    cat >"$WL_TMP/weston.ini" <<CONF
+[core]
+idle-time=0
+
+[shell]
+panel-position=none
+background-color=0xff000000
+
+[input-method]
+path=
+CONF
+    chmod 644 "$WL_TMP/weston.ini"
+    mkdir "$WL_TMP/shots"
+    chown "$WL_USER:" "$WL_TMP/shots"
+    as_user_bg weston --backend=headless-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
+        --socket=orvane-weston --config="$WL_TMP/weston.ini" --debug >"$WL_TMP/weston.log" 2>&1
+    _compositor_pid=$!
+    _wait_socket '^orvane-weston$'
+    local deadline=$((SECONDS + 30))
+    until as_user weston-info >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || fail "weston does not answer on $WL_SOCKET"
+        sleep 0.1
+    done
+    _copy_programs
 }
 
 use_saver() {
@@ -164,7 +225,17 @@ still_running() {
     done
 }
 
-grab() { as_user grim -o "$1" - >"$2"; }
+grab() {
+    if [ "$WL_COMPOSITOR" = weston ]; then
+        rm -f "$WL_TMP"/shots/*.png
+        (cd "$WL_TMP/shots" && as_user weston-screenshooter >/dev/null) || return 1
+        local taken=("$WL_TMP"/shots/*.png)
+        [ -f "${taken[0]}" ] || return 1
+        convert "${taken[0]}" -alpha off "$2"  # the output's alpha is nothing the screen shows
+    else
+        as_user grim -o "$1" - >"$2"
+    fi
+}
 
 wait_lit() {
     local deadline=$((SECONDS + $2))
@@ -175,6 +246,15 @@ wait_lit() {
         sleep 0.3
     done
     sleep 1.5  # the rest of the fade-in at Speed 100 takes 0.75 s
+}
+
+wait_dark() {
+    local deadline=$((SECONDS + $2))
+    until grab "$1" "$WL_TMP/poll.png" && float_lt "$(image_stat "$WL_TMP/poll.png" mean)" 0.05; do
+        kill -0 "$SAVER_PID" 2>/dev/null || fail "orvane-wayland ended: $(head -c 2000 "$WL_TMP/saver.err")"
+        [ $SECONDS -lt $deadline ] || fail "$1: never dark in $2 s"
+        sleep 0.1
+    done
 }
 
 # The same judgement as tests/x11/lib.sh's: lit, not flat, mirror-symmetric outside BOX.

@@ -20,10 +20,10 @@ wl_setup "$size"
 
 start_saver --speed 70
 wait_lit HEADLESS-1 60
-c0=$(cpu_ticks "$SAVER_PID"); s0=$(cpu_ticks "$_sway_pid"); t0=$(date +%s%3N)
+c0=$(cpu_ticks "$SAVER_PID"); s0=$(cpu_ticks "$_compositor_pid"); t0=$(date +%s%3N)
 perf record -q -e cpu-clock -F 1000 --call-graph dwarf,16384 -t "$SAVER_PID" -o "$WL_TMP/perf.data" \
     -- sleep "$seconds" >/dev/null 2>&1 || true
-c1=$(cpu_ticks "$SAVER_PID"); s1=$(cpu_ticks "$_sway_pid"); t1=$(date +%s%3N)
+c1=$(cpu_ticks "$SAVER_PID"); s1=$(cpu_ticks "$_compositor_pid"); t1=$(date +%s%3N)
 kill -TERM "$SAVER_PID"
 wait_saver_exit 10
 read -r own drv < <(perf_share "$WL_TMP/perf.data" orvane-wayland)

@@ -3,7 +3,8 @@
 # fade-in, lit and mirror-symmetric about their centre lines away from the text; an output added
 # while it runs gets a surface of its own; outputs taken away do not end it; every frame after a
 # surface's first waits for the frame callback of the one before (the client's own protocol trace
-# says so); SIGTERM ends it cleanly, within 250 ms.
+# says so); over short scenes, after each scene change (every output goes dark) every output is lit
+# again, and the frame log counts a new texture per scene; SIGTERM ends it cleanly, within 250 ms.
 . "$(dirname "$0")/lib.sh"
 wl_setup 1024x768
 sway_cmd create_output
@@ -70,6 +71,29 @@ echo "trace: $frames frames on $surfaces surfaces, $unprompted without a configu
 [ "$surfaces" -ge 2 ] || fail "trace: frames on $surfaces surfaces, not both outputs"
 [ "$frames" -ge 10 ] || fail "trace: only $frames frames"
 [ "$unprompted" -eq 0 ] || fail "trace: $unprompted frames drawn without a frame callback"
+# ---- scene changes: scenes of 8 s (test-only hook) at Speed 70, whose fades last seconds, so
+# that the dark moment between two scenes is seen; each output's new scene lit, on both outputs ----
+declare -A text_box=([HEADLESS-1]=410x308+307+230 [HEADLESS-2]=320x240+240+180)
+SAVER_ENV="ORVANE_TEST_SCENE_MS=8000" start_saver --speed 70 --no-time-mode --text .
+wait_lit HEADLESS-1 90
+for change in 1 2; do
+    wait_dark HEADLESS-1 60
+    for output in HEADLESS-1 HEADLESS-2; do
+        wait_lit "$output" 60
+        grab "$output" "$WL_TMP/scene$change-$output.png"
+        expect_scene "$WL_TMP/scene$change-$output.png" "${text_box[$output]}" "$output after scene change $change"
+    done
+done
+kill -TERM "$SAVER_PID"
+wait_saver_exit 10
+expect_clean_exit "scene changes"
+scenes=$(frame_log_value scenes)
+echo "scene changes: $scenes, textures $(frame_log_value textures), repeated $(frame_log_value texture_repeats)"
+[ "${scenes:-0}" -ge 2 ] || fail "the frame log counts ${scenes:-0} scene changes"
+[ "$(frame_log_value textures)" -eq $((scenes + 1)) ] || fail "$(frame_log_value textures) textures for $scenes scene changes"
+[ "$(frame_log_value texture_repeats)" = 0 ] || fail "a scene showed the texture of the one before"
+[ "$(frame_log_value darkest_texture_mean)" -ge 8 ] || fail "a dark texture"
+
 # ---- SIGTERM within 250 ms, timed on the release build (the sanitizer build's exit adds its own
 # leak scan); a blocking wait measures the end exactly, a watchdog bounds it ----
 use_saver "${BUILD_RELEASE:-$ORVANE_ROOT/build/release}/orvane-wayland"

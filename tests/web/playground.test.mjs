@@ -6,8 +6,9 @@ import assert from "node:assert/strict";
 import { readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join, basename } from "node:path";
 import { execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
 import { openEnv, settled, setProgramText, reference, sha256, root, artefact, renderFramePng, preview, editorText,
-         loadExample } from "./lib.mjs";
+         loadExample, orvaneGen } from "./lib.mjs";
 
 let env;
 before(async () => {
@@ -135,6 +136,49 @@ test("the collection in the gallery is orvane-gen's images; Use in saver saves a
   assert.match(await page.textContent("#use-result"), /Give the file a name/);
   await page.keyboard.press("Escape");
   assert.equal(await page.isHidden("#use-in-saver"), true);
+  await page.close();
+});
+
+test("every gallery entry shows its 48x48 picture, loaded lazily; the embedded program's is orvane-gen's texture of the build's tick", async () => {
+  const page = await env.page("index.html?tick=1");
+  const pictures = await page.$$eval("#gallery-list button", async (buttons) => {
+    const out = [];
+    for (const b of buttons) {
+      const img = b.querySelector("img");
+      if (!img) {
+        out.push({ name: b.dataset.program });
+        continue;
+      }
+      const lazy = img.loading;  // before it is scrolled to
+      img.scrollIntoView();
+      await img.decode().catch(() => {});
+      out.push({ name: b.dataset.program, lazy, size: `${img.naturalWidth}x${img.naturalHeight}` });
+    }
+    return out;
+  });
+  assert.ok(pictures.length >= 40, `${pictures.length} entries`);
+  assert.deepEqual(pictures.filter((p) => p.lazy !== "lazy" || p.size !== "48x48"), []);
+
+  // The embedded program's picture, as the browser decodes it, against orvane-gen's image of the
+  // tick the build uses (default Fullness), shrunk as the build shrinks every picture.
+  const rgba = await page.$eval('#gallery-list button[data-program="Embedded program"] img', (img) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = img.naturalWidth;
+    canvas.height = img.naturalHeight;
+    const context = canvas.getContext("2d");
+    context.drawImage(img, 0, 0);
+    return Array.from(context.getImageData(0, 0, canvas.width, canvas.height).data);
+  });
+  const tick = readFileSync(join(root, "web", "CMakeLists.txt"), "utf8").match(/set\(kEmbeddedThumbnailTick (\d+)\)/)[1];
+  const dump = artefact("embedded-reference.img");
+  execFileSync(orvaneGen, ["--tick", tick, "--dump-image", dump]);
+  const { shrink } = createRequire(import.meta.url)(join(root, "web", "make_thumbnails.cjs"));
+  const bgra = shrink(readFileSync(dump), 256, 256, 48);
+  const differing = [];
+  for (let i = 0; i < 48 * 48; i++)
+    if (rgba[i * 4] !== bgra[i * 4 + 2] || rgba[i * 4 + 1] !== bgra[i * 4 + 1] || rgba[i * 4 + 2] !== bgra[i * 4] || rgba[i * 4 + 3] !== 255)
+      differing.push(i);
+  assert.equal(differing.length, 0, `${differing.length} of 2304 pixels differ, the first at ${differing[0]}`);
   await page.close();
 });
 

@@ -4,7 +4,8 @@
 // program into the editor.
 //   const {collection, examples} = await buildGallery(list, {onEmbedded(), onProgram(folder, name)});
 //   (each a list of {name, about}; folder is "collection" or "examples")
-// Pictures are small and load lazily, so the list costs little on a first visit.
+// Pictures are small and load lazily, so the list costs little on a first visit; the embedded
+// program's is one of its textures (made at build time, as the others).
 
 const kThumbnailPixels = 48;
 
@@ -14,20 +15,14 @@ function entry(list, name, about, thumb, onClick) {
   button.type = "button";
   button.dataset.program = name;
   button.title = about;
-  if (thumb) {
-    const img = document.createElement("img");
-    img.src = thumb;
-    img.alt = "";
-    img.width = kThumbnailPixels;
-    img.height = kThumbnailPixels;
-    img.loading = "lazy";
-    img.decoding = "async";
-    button.append(img);
-  } else {
-    const blank = document.createElement("span");
-    blank.className = "thumb";
-    button.append(blank);
-  }
+  const img = document.createElement("img");
+  img.src = thumb;
+  img.alt = "";
+  img.width = kThumbnailPixels;
+  img.height = kThumbnailPixels;
+  img.loading = "lazy";
+  img.decoding = "async";
+  button.append(img);
   const label = document.createElement("span");
   label.textContent = name;
   button.append(label);
@@ -59,7 +54,7 @@ async function listed(folder) {
 
 export async function buildGallery(list, { onEmbedded, onProgram }) {
   list.replaceChildren();
-  entry(list, "Embedded program", "The saver's own program: a new texture every scene", null, onEmbedded);
+  entry(list, "Embedded program", "The saver's own program: a new texture every scene", "embedded.thumb.png", onEmbedded);
   const [collection, examples] = await Promise.all([listed("collection"), listed("examples")]);
   const groups = [
     ["collection", "Collection", collection],
